@@ -1,1 +1,72 @@
-// filled in shortly
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+
+bool parseCount(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text.front() == '-' || text.front() == '+') return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+} // namespace
+
+std::string usageText() {
+    return "Usage: multiplyjump [options]\n"
+           "  --headless          run without a window or sound, on a simulated 60 fps clock\n"
+           "  --frames N          stop after N frames\n"
+           "  --seed N            seed the game's randomness with N\n"
+           "  --prefs PATH        keep progress and settings in the file PATH\n"
+           "  --screen NAME|POS   start on the screen with that name or build position\n"
+           "  --help              show this help and exit\n"
+           "  --version           show the version and exit\n";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    auto fail = [&](std::string message) {
+        r.error = std::move(message);
+        return r;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            r.options.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            r.options.help = true;
+        } else if (a == "--version") {
+            r.options.version = true;
+        } else if (a == "--frames") {
+            std::uint64_t n;
+            if (!value(v)) return fail("--frames needs a number of frames");
+            if (!parseCount(v, n)) return fail("--frames takes a whole number of frames, not '" + v + "'");
+            r.options.frames = n;
+        } else if (a == "--seed") {
+            std::uint64_t n;
+            if (!value(v)) return fail("--seed needs a number");
+            if (!parseCount(v, n)) return fail("--seed takes a whole number, not '" + v + "'");
+            r.options.seed = n;
+        } else if (a == "--prefs") {
+            if (!value(v) || v.empty()) return fail("--prefs needs a file path");
+            r.options.prefsPath = v;
+        } else if (a == "--screen") {
+            if (!value(v) || v.empty()) return fail("--screen needs a screen name or build position");
+            r.options.screen = v;
+        } else {
+            return fail("unknown option '" + a + "'");
+        }
+    }
+    return r;
+}
+
+} // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+    bool headless = false;
+    std::optional<std::uint64_t> frames;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> prefsPath;
+    std::optional<std::string> screen; // a name or a build position
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    CommandLine options;
+    std::string error; // empty when the command line is fine
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+
+} // namespace app

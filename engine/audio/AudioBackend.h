@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+namespace engine {
+
+class AudioSource;
+
+// The sound back end. One source plays one sound at a time: playing a source
+// that is still playing starts it again from the beginning.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void play(AudioSource& source) = 0;
+    virtual void stop(AudioSource& source) = 0;
+    virtual bool isPlaying(const AudioSource& source) const = 0;
+    virtual void sourceRemoved(AudioSource& source) = 0;
+};
+
+// Plays nothing but keeps the books, so tests can see what would be heard.
+class NullAudio : public AudioBackend {
+public:
+    void play(AudioSource& source) override {
+        auto& s = sources_[&source];
+        s.playing = true;
+        ++s.plays;
+        ++totalPlays_;
+    }
+    void stop(AudioSource& source) override { sources_[&source].playing = false; }
+    bool isPlaying(const AudioSource& source) const override {
+        auto it = sources_.find(&source);
+        return it != sources_.end() && it->second.playing;
+    }
+    void sourceRemoved(AudioSource& source) override { sources_.erase(&source); }
+
+    int plays(const AudioSource& source) const {
+        auto it = sources_.find(&source);
+        return it == sources_.end() ? 0 : it->second.plays;
+    }
+    std::uint64_t totalPlays() const { return totalPlays_; }
+
+private:
+    struct State {
+        bool playing = false;
+        int plays = 0;
+    };
+    std::unordered_map<const AudioSource*, State> sources_;
+    std::uint64_t totalPlays_ = 0;
+};
+
+} // namespace engine

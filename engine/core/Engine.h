@@ -1,0 +1,259 @@
+#pragma once
+
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Template.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class AudioBackend;
+class Camera;
+class Input;
+class InputSource;
+class PhysicsWorld;
+class PrefsStore;
+class Renderer;
+class UIButton;
+
+// One running program's world: its scene objects, screens, clock, randomness,
+// physics, input, audio, drawing and preferences. Nothing here is global, so
+// several engines can live in one process (the tests do that).
+//
+// One frame, in this order:
+//   input events and UI callbacks
+//   -> zero or more fixed physics steps, each: onPhysicsStep of every
+//      component, the physics world steps, then trigger-begin callbacks
+//   -> onFrame of every component -> timed routines resume -> draw
+//   -> end of frame: due and requested destroys, then a requested screen load.
+// onStart runs before whichever of a physics step or a frame pass comes first
+// for a component, so objects made mid-frame start before their first pass
+// and are left out of the pass that was running when they were made.
+class Engine {
+public:
+    struct Options {
+        std::uint64_t seed = 1;
+        std::int64_t fixedStepMicros = 20000;
+        int maxStepsPerFrame = 5;
+    };
+
+    Engine();
+    explicit Engine(Options options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // --- scene objects
+    // An empty root object, at the origin.
+    GameObject& createObject(std::string name = "GameObject");
+    // A copy of a template at `position` with no rotation.
+    GameObject& spawn(const Template& recipe, Vec3 position);
+    GameObject& spawn(const TemplateRef& recipe, Vec3 position) { return spawn(*recipe, position); }
+    // Removes the object (and its children) at the end of the current frame.
+    // The caller carries on; asking again changes nothing.
+    void destroy(GameObject& object);
+    // Removes it at the end of the first frame at which `seconds` have passed.
+    // A later request never postpones an earlier one.
+    void destroy(GameObject& object, float seconds);
+    // The object (a root) survives screen loads.
+    void keepAcrossLoads(GameObject& object);
+
+    GameObject* get(ObjectHandle handle) const;
+    bool isAlive(ObjectHandle handle) const { return get(handle) != nullptr; }
+    std::size_t objectCount() const { return liveObjects_; }
+
+    // The first component of exactly type T among the live objects (kept
+    // objects and inactive ones included), skipping objects that are asked to
+    // be destroyed. An index lookup, not a walk.
+    template <class T>
+    T* findComponent() const;
+    // The first live object with this tag that is not asked to be destroyed.
+    GameObject* findWithTag(std::string_view tag) const;
+
+    // Set-up of a screen or a template: onCreate runs once the outermost
+    // build has finished, so that the recipe's settings are in place first.
+    void beginBuild() { ++buildDepth_; }
+    void endBuild();
+
+    // --- screens
+    using ScreenBuilder = std::function<void(Engine&)>;
+    // Screens get build positions in the order they are added.
+    void addScreen(std::string name, ScreenBuilder build);
+    std::size_t screenCount() const { return screens_.size(); }
+    const std::string& screenName(std::size_t position) const { return screens_.at(position).name; }
+    std::optional<std::size_t> screenPosition(std::string_view name) const;
+    // Builds a screen right away; for start-up, outside any frame.
+    void startScreen(std::size_t position);
+    // The load takes effect at the end of the frame; the last request of a
+    // frame wins. Unknown names and positions are logged and ignored.
+    void loadScreen(std::size_t position);
+    void loadScreen(std::string_view name);
+    std::size_t currentScreen() const { return currentScreen_; }
+
+    // --- time and frames
+    void runFrame();
+    std::uint64_t frameIndex() const { return frameIndex_; }
+    std::int64_t timeMicros() const { return nowMicros_; }
+    double time() const { return static_cast<double>(nowMicros_) / 1e6; }
+    // Seconds since the previous frame; inside a physics step, the step length.
+    float deltaTime() const;
+    float fixedStep() const { return static_cast<float>(options_.fixedStepMicros) / 1e6f; }
+    bool inPhysicsStep() const { return inPhysicsStep_; }
+    void setClock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
+    std::uint64_t physicsStepsTaken() const { return physicsSteps_; }
+
+    // --- timed routines (see Routine.h)
+    void startRoutine(GameObject& owner, Routine routine);
+    std::size_t runningRoutines() const { return routines_.size(); }
+
+    // --- services
+    Random& random() { return random_; }
+    Log& log() { return log_; }
+    PhysicsWorld& physics() { return *physics_; }
+    Input& input() { return *input_; }
+    void setInputSource(std::unique_ptr<InputSource> source);
+    AudioBackend& audio() { return *audio_; }
+    void setAudioBackend(std::unique_ptr<AudioBackend> backend);
+    Renderer& renderer() { return *renderer_; }
+    void setRenderer(std::unique_ptr<Renderer> renderer);
+    PrefsStore& prefs() { return *prefs_; }
+    // The store is the caller's and must outlive the engine's use of it.
+    void setPrefs(PrefsStore* store);
+    PlatformName platform() const { return platform_; }
+    void setPlatform(PlatformName name) { platform_ = name; }
+    // Drawable area in pixels.
+    Vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+    // The camera the world is seen through: the first Camera component.
+    Camera* mainCamera() const;
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Program-wide state owned by this engine, made on first use and kept for
+    // its whole life, across screen loads. One value per type.
+    template <class T>
+    T& state();
+
+    // Buttons in creation order, for pointer routing and drawing.
+    const std::vector<UIButton*>& buttons() const { return buttons_; }
+
+    // Live objects in creation order (for drawing and tests); rebuilt lazily.
+    const std::vector<GameObject*>& objectsInOrder() const;
+
+private:
+    friend class GameObject;
+    friend class UIButton;
+
+    struct Slot {
+        std::unique_ptr<GameObject> object;
+        std::uint32_t generation = 1;
+    };
+    struct ScreenEntry {
+        std::string name;
+        ScreenBuilder build;
+    };
+    struct DelayedDestroy {
+        std::int64_t dueMicros;
+        ObjectHandle handle;
+        bool operator>(const DelayedDestroy& o) const { return dueMicros > o.dueMicros; }
+    };
+
+    GameObject& newObject(std::string name);
+    void componentAttached(Component& c, bool wantsFrame, bool wantsPhysics);
+    void tagChanged(GameObject& object, const std::string& oldTag);
+    void markPendingDestroy(GameObject& object);
+    void removeObject(GameObject& object);
+    void runPendingStarts();
+    void physicsPass();
+    void framePass();
+    void routinePass();
+    void deliverTriggers();
+    void endOfFrame();
+    void compact();
+    void buildScreen(std::size_t position);
+    void registerButton(UIButton& button) { buttons_.push_back(&button); }
+
+    Options options_;
+    Log log_;
+    Random random_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<InputSource> inputSource_;
+    std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<PrefsStore> ownPrefs_;
+    PrefsStore* prefs_ = nullptr;
+    PlatformName platform_ = currentPlatform();
+    Vec2 screenSize_{1280, 720};
+    bool quitRequested_ = false;
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::size_t liveObjects_ = 0;
+    std::uint64_t nextOrder_ = 1;
+    mutable std::vector<GameObject*> ordered_;
+    mutable bool orderedDirty_ = true;
+
+    std::vector<Component*> frameList_;
+    std::vector<Component*> physicsList_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> pendingCreate_;
+    std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    std::vector<UIButton*> buttons_;
+    std::vector<std::unique_ptr<Component>> graveyard_;
+    std::vector<std::unique_ptr<GameObject>> objectGraveyard_;
+    bool needsCompaction_ = false;
+    int buildDepth_ = 0;
+
+    std::vector<ObjectHandle> destroyQueue_;
+    std::vector<DelayedDestroy> delayed_; // a min-heap on dueMicros
+
+    std::vector<Routine::Handle> routines_;
+    bool routinesFinished_ = false;
+
+    std::vector<ScreenEntry> screens_;
+    std::size_t currentScreen_ = 0;
+    std::optional<std::size_t> requestedScreen_;
+
+    std::uint64_t frameIndex_ = 0;
+    std::int64_t nowMicros_ = 0;
+    std::int64_t frameMicros_ = 0;
+    std::int64_t accumulatorMicros_ = 0;
+    std::uint64_t physicsSteps_ = 0;
+    bool inPhysicsStep_ = false;
+
+    std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+};
+
+template <class T>
+T* Engine::findComponent() const {
+    auto it = byType_.find(std::type_index(typeid(T)));
+    if (it == byType_.end()) return nullptr;
+    for (Component* c : it->second)
+        if (!c->dead_ && !c->object_->pendingDestroy_) return static_cast<T*>(c);
+    return nullptr;
+}
+
+template <class T>
+T& Engine::state() {
+    auto& slot = states_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+}
+
+} // namespace engine

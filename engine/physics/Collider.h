@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsMaterial.h"
+
+class b2CircleShape;
+class b2Fixture;
+class b2PolygonShape;
+class b2Shape;
+
+namespace engine {
+
+// A 2D collider on its object's body. A trigger reports contacts and pushes
+// nothing. Shapes follow the object's scale; changes take effect at once.
+class Collider : public Component {
+public:
+    bool isTrigger() const { return trigger_; }
+    void setTrigger(bool trigger);
+    Vec2 offset() const { return offset_; }
+    void setOffset(Vec2 offset);
+    float density() const { return density_; }
+    void setDensity(float density);
+    const PhysicsMaterialRef& sharedMaterial() const { return material_; }
+    void setSharedMaterial(PhysicsMaterialRef material);
+
+    b2Fixture* fixture() const { return fixture_; }
+
+protected:
+    void onAttach() override;
+    void onDetach() override;
+    void changed();
+
+private:
+    friend class PhysicsWorld;
+    // Writes this collider's shape, in body space, for the given world scale.
+    // Returns false when the shape would be empty.
+    virtual bool makeShape(Vec3 scale, ::b2PolygonShape& box, ::b2CircleShape& circle,
+                           const b2Shape*& chosen) const = 0;
+
+    bool trigger_ = false;
+    Vec2 offset_{};
+    float density_ = 1.f;
+    PhysicsMaterialRef material_;
+    b2Fixture* fixture_ = nullptr;
+};
+
+} // namespace engine

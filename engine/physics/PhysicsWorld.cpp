@@ -1,0 +1,296 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
+b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
+} // namespace
+
+// Box2D calls this inside Step; the world must not change then, so contacts
+// are only written down here and handed to components after the step.
+class PhysicsWorld::ContactCollector : public b2ContactListener {
+public:
+    explicit ContactCollector(std::vector<TriggerContact>& out) : out_(out) {}
+    void BeginContact(b2Contact* contact) override {
+        b2Fixture* a = contact->GetFixtureA();
+        b2Fixture* b = contact->GetFixtureB();
+        if (!a->IsSensor() && !b->IsSensor()) return;
+        out_.push_back({colliderOf(a), colliderOf(b)});
+    }
+
+private:
+    std::vector<TriggerContact>& out_;
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(engine), world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))),
+      collector_(std::make_unique<ContactCollector>(begun_)) {
+    world_->SetContactListener(collector_.get());
+    std::fill(std::begin(matrix_), std::end(matrix_), std::uint16_t(0xFFFF));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    world_->SetContactListener(nullptr);
+}
+
+void PhysicsWorld::setGravity(Vec2 g) { world_->SetGravity(toB2(g)); }
+
+Vec2 PhysicsWorld::gravity() const {
+    const b2Vec2 g = world_->GetGravity();
+    return {g.x, g.y};
+}
+
+std::size_t PhysicsWorld::bodyCount() const { return static_cast<std::size_t>(world_->GetBodyCount()); }
+
+std::uint16_t PhysicsWorld::maskFor(int layer) const { return matrix_[std::clamp(layer, 0, 15)]; }
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    return (maskFor(a) & (1u << std::clamp(b, 0, 15))) != 0;
+}
+
+void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
+    a = std::clamp(a, 0, 15);
+    b = std::clamp(b, 0, 15);
+    if (collide) {
+        matrix_[a] |= std::uint16_t(1u << b);
+        matrix_[b] |= std::uint16_t(1u << a);
+    } else {
+        matrix_[a] &= std::uint16_t(~(1u << b));
+        matrix_[b] &= std::uint16_t(~(1u << a));
+    }
+    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext())
+        refilter(*reinterpret_cast<PhysicsBody*>(body->GetUserData().pointer));
+}
+
+PhysicsBody& PhysicsWorld::ensureBody(GameObject& object) {
+    if (object.body_) return *object.body_;
+    auto* pb = new PhysicsBody;
+    pb->object = &object;
+    pb->bornAtStep = stepsTaken_;
+    b2BodyDef def;
+    const Vec3 p = object.position();
+    def.position = {p.x, p.y};
+    def.angle = object.eulerAngles().z * kDegToRad;
+    def.type = b2_staticBody;
+    def.enabled = object.activeInHierarchy();
+    def.userData.pointer = reinterpret_cast<uintptr_t>(pb);
+    pb->body = world_->CreateBody(&def);
+    object.body_ = pb;
+    return *pb;
+}
+
+void PhysicsWorld::trackDynamic(PhysicsBody& pb) {
+    const bool dynamic = pb.body->GetType() == b2_dynamicBody;
+    if (dynamic && pb.dynamicSlot == SIZE_MAX) {
+        pb.dynamicSlot = dynamic_.size();
+        dynamic_.push_back(&pb);
+    } else if (!dynamic && pb.dynamicSlot != SIZE_MAX) {
+        dynamic_[pb.dynamicSlot] = dynamic_.back();
+        dynamic_[pb.dynamicSlot]->dynamicSlot = pb.dynamicSlot;
+        dynamic_.pop_back();
+        pb.dynamicSlot = SIZE_MAX;
+    }
+}
+
+void PhysicsWorld::applyBodyType(PhysicsBody& pb) {
+    b2BodyType type = b2_staticBody;
+    bool neverSleep = false;
+    if (pb.rigidbody) {
+        switch (pb.rigidbody->type_) {
+        case BodyType::Static: type = b2_staticBody; break;
+        case BodyType::Kinematic: type = b2_kinematicBody; break;
+        case BodyType::Dynamic: type = b2_dynamicBody; break;
+        }
+        pb.body->SetGravityScale(pb.rigidbody->gravityScale_);
+        pb.body->SetFixedRotation(pb.rigidbody->fixedRotation_);
+        pb.body->SetSleepingAllowed(pb.rigidbody->sleepingAllowed_);
+    } else {
+        const bool anyTrigger = std::any_of(pb.colliders.begin(), pb.colliders.end(),
+                                            [](Collider* c) { return c->trigger_; });
+        if (anyTrigger || pb.movedByPosition) {
+            type = b2_kinematicBody;
+            neverSleep = true;
+        }
+    }
+    if (pb.body->GetType() != type) pb.body->SetType(type);
+    if (!pb.rigidbody) pb.body->SetSleepingAllowed(!neverSleep);
+    if (type != b2_staticBody && (neverSleep || pb.rigidbody)) pb.body->SetAwake(true);
+    trackDynamic(pb);
+}
+
+void PhysicsWorld::rebuildFixture(PhysicsBody& pb, Collider& c) {
+    if (c.fixture_) {
+        pb.body->DestroyFixture(c.fixture_);
+        c.fixture_ = nullptr;
+    }
+    if (!c.enabled()) return;
+    b2PolygonShape box;
+    b2CircleShape circle;
+    const b2Shape* shape = nullptr;
+    if (!c.makeShape(pb.object->lossyScale(), box, circle, shape) || !shape) return;
+    b2FixtureDef def;
+    def.shape = shape;
+    def.isSensor = c.trigger_;
+    def.density = c.density_;
+    def.friction = c.material_ ? c.material_->friction : PhysicsMaterial{}.friction;
+    def.restitution = c.material_ ? c.material_->bounciness : PhysicsMaterial{}.bounciness;
+    def.filter.categoryBits = std::uint16_t(1u << pb.object->layer());
+    def.filter.maskBits = maskFor(pb.object->layer());
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    c.fixture_ = pb.body->CreateFixture(&def);
+}
+
+void PhysicsWorld::refilter(PhysicsBody& pb) {
+    b2Filter filter;
+    filter.categoryBits = std::uint16_t(1u << pb.object->layer());
+    filter.maskBits = maskFor(pb.object->layer());
+    for (Collider* c : pb.colliders)
+        if (c->fixture_) c->fixture_->SetFilterData(filter);
+}
+
+void PhysicsWorld::colliderAttached(Collider& collider) {
+    PhysicsBody& pb = ensureBody(collider.gameObject());
+    pb.colliders.push_back(&collider);
+    rebuildFixture(pb, collider);
+    applyBodyType(pb);
+}
+
+void PhysicsWorld::colliderChanged(Collider& collider) {
+    PhysicsBody* pb = collider.gameObject().body_;
+    if (!pb) return;
+    rebuildFixture(*pb, collider);
+    applyBodyType(*pb);
+}
+
+void PhysicsWorld::colliderDetached(Collider& collider) {
+    PhysicsBody* pb = collider.gameObject().body_;
+    if (!pb) return;
+    if (collider.fixture_) pb->body->DestroyFixture(collider.fixture_);
+    collider.fixture_ = nullptr;
+    std::erase(pb->colliders, &collider);
+}
+
+void PhysicsWorld::rigidbodyAttached(Rigidbody& rigidbody) {
+    PhysicsBody& pb = ensureBody(rigidbody.gameObject());
+    pb.rigidbody = &rigidbody;
+    applyBodyType(pb);
+}
+
+void PhysicsWorld::rigidbodyChanged(Rigidbody& rigidbody) {
+    if (PhysicsBody* pb = rigidbody.gameObject().body_) applyBodyType(*pb);
+}
+
+b2Body* PhysicsWorld::bodyOf(const Rigidbody& rigidbody) const {
+    PhysicsBody* pb = rigidbody.gameObject().body_;
+    return pb ? pb->body : nullptr;
+}
+
+void PhysicsWorld::objectMoved(GameObject& object) {
+    PhysicsBody* pb = object.body_;
+    if (!pb) return;
+    const Vec3 p = object.position();
+    pb->body->SetTransform({p.x, p.y}, object.eulerAngles().z * kDegToRad);
+    if (!pb->rigidbody && !pb->movedByPosition && stepsTaken_ > pb->bornAtStep) {
+        // A collider that moves once the world is running is no longer
+        // scenery: it must stay awake to meet resting bodies. Placing it
+        // during set-up does not count.
+        pb->movedByPosition = true;
+        applyBodyType(*pb);
+    }
+    if (pb->body->GetType() != b2_staticBody) pb->body->SetAwake(true);
+}
+
+void PhysicsWorld::objectScaled(GameObject& object) {
+    PhysicsBody* pb = object.body_;
+    if (!pb) return;
+    for (Collider* c : pb->colliders) rebuildFixture(*pb, *c);
+}
+
+void PhysicsWorld::objectActiveChanged(GameObject& object) {
+    if (PhysicsBody* pb = object.body_) pb->body->SetEnabled(object.activeInHierarchy());
+}
+
+void PhysicsWorld::objectLayerChanged(GameObject& object) {
+    if (PhysicsBody* pb = object.body_) refilter(*pb);
+}
+
+void PhysicsWorld::objectRemoved(GameObject& object) {
+    PhysicsBody* pb = object.body_;
+    if (!pb) return;
+    for (Collider* c : pb->colliders) c->fixture_ = nullptr;
+    if (pb->dynamicSlot != SIZE_MAX) {
+        dynamic_[pb->dynamicSlot] = dynamic_.back();
+        dynamic_[pb->dynamicSlot]->dynamicSlot = pb->dynamicSlot;
+        dynamic_.pop_back();
+    }
+    world_->DestroyBody(pb->body);
+    object.body_ = nullptr;
+    delete pb;
+}
+
+void PhysicsWorld::step(float seconds) {
+    world_->Step(seconds, velocityIterations, positionIterations);
+    ++stepsTaken_;
+    for (PhysicsBody* pb : dynamic_) {
+        b2Body* b = pb->body;
+        if (!b->IsAwake() || !b->IsEnabled()) continue;
+        const b2Vec2 p = b->GetPosition();
+        const float z = pb->object->position().z;
+        pb->object->setPoseFromBody({p.x, p.y, z}, b->GetAngle() * kRadToDeg, !b->IsFixedRotation());
+    }
+}
+
+namespace {
+struct OverlapQuery : b2QueryCallback {
+    const b2CircleShape* circle;
+    b2Transform xf;
+    std::uint32_t mask;
+    bool includeTriggers;
+    Collider* found = nullptr;
+    bool ReportFixture(b2Fixture* f) override {
+        if (f->IsSensor() && !includeTriggers) return true;
+        if ((mask & f->GetFilterData().categoryBits) == 0) return true;
+        const b2Body* body = f->GetBody();
+        for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+            if (b2TestOverlap(circle, 0, f->GetShape(), child, xf, body->GetTransform())) {
+                found = colliderOf(f);
+                return false;
+            }
+        }
+        return true;
+    }
+};
+} // namespace
+
+Collider* PhysicsWorld::overlapCircleFirst(Vec2 center, float radius, std::uint32_t layerMask,
+                                           bool includeTriggers) const {
+    if (!(radius >= 0)) return nullptr;
+    b2CircleShape circle;
+    circle.m_radius = radius;
+    OverlapQuery q;
+    q.circle = &circle;
+    q.xf.Set({center.x, center.y}, 0);
+    q.mask = layerMask;
+    q.includeTriggers = includeTriggers;
+    b2AABB box;
+    box.lowerBound = {center.x - radius, center.y - radius};
+    box.upperBound = {center.x + radius, center.y + radius};
+    world_->QueryAABB(&q, box);
+    return q.found;
+}
+
+bool PhysicsWorld::overlapCircle(Vec2 center, float radius, std::uint32_t layerMask, bool includeTriggers) const {
+    return overlapCircleFirst(center, radius, layerMask, includeTriggers) != nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/render/UIElement.h"
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+// A pressable area. Pointer down and up are reported separately (a move
+// button held with one finger); a click is a release over the button that
+// the same pointer went down on. A button that is not interactable reports
+// nothing.
+class UIButton : public UIElement {
+public:
+    using Callback = std::function<void()>;
+
+    bool interactable = true;
+    std::vector<Callback> onClick;
+    std::vector<Callback> onPointerDown;
+    std::vector<Callback> onPointerUp;
+
+    bool isPressed() const { return pressedBy_ > 0; }
+
+    // What the pointer routing calls; tests and keyboard shortcuts may too.
+    void pointerDown();
+    void pointerUp(bool releasedOver);
+    void click();
+
+protected:
+    void onAttach() override;
+
+private:
+    int pressedBy_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,10 @@
+#include "engine/render/UIImage.h"
+
+namespace engine {
+
+const std::string& UIImage::spriteName() const {
+    static const std::string kNone;
+    return sprite ? sprite->name : kNone;
+}
+
+} // namespace engine

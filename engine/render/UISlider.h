@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/render/UIElement.h"
+
+#include <algorithm>
+
+namespace engine {
+
+// A filled bar. The value always lies between the minimum and the maximum.
+class UISlider : public UIElement {
+public:
+    float minValue() const { return min_; }
+    float maxValue() const { return max_; }
+    float value() const { return value_; }
+    void setMaxValue(float max) {
+        max_ = std::max(max, min_);
+        value_ = std::clamp(value_, min_, max_);
+    }
+    void setValue(float value) { value_ = std::clamp(value, min_, max_); }
+    // 0 to 1: how much of the bar is filled.
+    float fraction() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.f; }
+
+private:
+    float min_ = 0, max_ = 1, value_ = 0;
+};
+
+} // namespace engine
