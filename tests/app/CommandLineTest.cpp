@@ -32,6 +32,7 @@ TEST(CommandLine, ParsesEveryOption) {
 }
 
 struct BadArgs {
+    const char* label;
     std::vector<std::string> args;
     const char* named; // what the message must mention
 };
@@ -46,13 +47,16 @@ TEST_P(CommandLineRefuses, WithStatus2AndAMessageNamingIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(App, CommandLineRefuses,
-                         ::testing::Values(BadArgs{{"--frames", "x"}, "'x'"}, BadArgs{{"--frames", "-3"}, "'-3'"},
-                                           BadArgs{{"--frames"}, "--frames"},
-                                           BadArgs{{"--frames", "99999999999999999999999"}, "--frames"},
-                                           BadArgs{{"--seed", "1.5"}, "'1.5'"}, BadArgs{{"--prefs"}, "--prefs"},
-                                           BadArgs{{"--bogus"}, "'--bogus'"},
-                                           BadArgs{{"--headless", "--screen", "9"}, "'9'"},
-                                           BadArgs{{"--headless", "--screen", "Nowhere"}, "'Nowhere'"}));
+                         ::testing::Values(BadArgs{"FramesText", {"--frames", "x"}, "'x'"},
+                                           BadArgs{"FramesNegative", {"--frames", "-3"}, "'-3'"},
+                                           BadArgs{"FramesMissing", {"--frames"}, "--frames"},
+                                           BadArgs{"FramesTooLarge", {"--frames", "99999999999999999999999"}, "--frames"},
+                                           BadArgs{"SeedFraction", {"--seed", "1.5"}, "'1.5'"},
+                                           BadArgs{"PrefsMissing", {"--prefs"}, "--prefs"},
+                                           BadArgs{"UnknownOption", {"--bogus"}, "'--bogus'"},
+                                           BadArgs{"ScreenPosition", {"--headless", "--screen", "9"}, "'9'"},
+                                           BadArgs{"ScreenName", {"--headless", "--screen", "Nowhere"}, "'Nowhere'"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Program, HelpAndVersion) {
     const ProgramRun help = run({"--help"});

@@ -1,0 +1,111 @@
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/render/UIButton.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+struct Pad {
+    Engine e;
+    std::vector<std::string> heard;
+    UIButton& make(const char* name, Rect r) {
+        GameObject& o = e.createObject(name);
+        auto& b = o.addComponent<UIButton>();
+        b.rect().position = {r.x, r.y};
+        b.rect().size = {r.width, r.height};
+        const std::string n = name;
+        b.onPointerDown.push_back([this, n] { heard.push_back(n + " down"); });
+        b.onPointerUp.push_back([this, n] { heard.push_back(n + " up"); });
+        b.onClick.push_back([this, n] { heard.push_back(n + " click"); });
+        return b;
+    }
+    void down(int finger, Vec2 at) { e.input().pushPointer({PointerEvent::Kind::Down, finger, at}); }
+    void up(int finger, Vec2 at) { e.input().pushPointer({PointerEvent::Kind::Up, finger, at}); }
+};
+
+} // namespace
+
+TEST(PointerRouting, HoldOneButtonWhileTappingAnother) {
+    Pad p;
+    p.make("left", {0, 600, 100, 100});
+    p.make("jump", {1100, 600, 100, 100});
+    p.down(1, {50, 650});
+    p.e.runFrame();
+    p.down(2, {1150, 650});
+    p.up(2, {1150, 650});
+    p.e.runFrame();
+    p.up(1, {50, 650});
+    p.e.runFrame();
+    EXPECT_EQ(p.heard, (std::vector<std::string>{"left down", "jump down", "jump up", "jump click", "left up",
+                                                 "left click"}));
+}
+
+TEST(PointerRouting, ReleaseOutsideIsAnUpWithoutAClick) {
+    Pad p;
+    p.make("right", {100, 600, 100, 100});
+    p.down(0, {150, 650});
+    p.up(0, {400, 300}); // the finger slid off
+    p.e.runFrame();
+    EXPECT_EQ(p.heard, (std::vector<std::string>{"right down", "right up"}));
+}
+
+TEST(PointerRouting, TopmostActiveInteractableButtonGetsThePress) {
+    Pad p;
+    p.make("under", {0, 0, 200, 200});
+    UIButton& over = p.make("over", {50, 50, 100, 100});
+    p.down(0, {100, 100});
+    p.up(0, {100, 100});
+    p.e.runFrame();
+    over.interactable = false;
+    p.down(0, {100, 100});
+    p.up(0, {100, 100});
+    p.e.runFrame();
+    over.interactable = true;
+    over.gameObject().setActive(false);
+    p.down(0, {100, 100});
+    p.up(0, {100, 100});
+    p.e.runFrame();
+    p.down(0, {500, 500}); // on no button at all
+    p.up(0, {500, 500});
+    p.e.runFrame();
+    EXPECT_EQ(p.heard, (std::vector<std::string>{"over down", "over up", "over click", "under down", "under up",
+                                                 "under click", "under down", "under up", "under click"}));
+}
+
+TEST(PointerRouting, ChildRectsAreRelativeToTheirParent) {
+    Pad p;
+    GameObject& panel = p.e.createObject("panel");
+    panel.addComponent<RectTransform>().position = {400, 200};
+    UIButton& close = p.make("close", {10, 10, 50, 50});
+    close.gameObject().setParent(&panel);
+    EXPECT_EQ(close.rect().screenRect(), (Rect{410, 210, 50, 50}));
+    p.down(0, {420, 220});
+    p.up(0, {420, 220});
+    p.e.runFrame();
+    EXPECT_EQ(p.heard.back(), "close click");
+}
+
+TEST(PointerRouting, AButtonRemovedWhileHeldIsForgotten) {
+    Pad p;
+    UIButton& b = p.make("gone", {0, 0, 100, 100});
+    p.down(0, {10, 10});
+    p.e.runFrame();
+    p.e.destroy(b.gameObject());
+    p.e.runFrame();
+    p.up(0, {10, 10});
+    p.e.runFrame(); // must not reach the removed button
+    EXPECT_EQ(p.heard, (std::vector<std::string>{"gone down"}));
+}
+
+TEST(InputState, AxesAndKeys) {
+    Input in;
+    EXPECT_EQ(in.axis("Horizontal"), 0.f);
+    in.setAxis("Horizontal", -3.f);
+    EXPECT_EQ(in.axis("Horizontal"), -1.f) << "clamped to -1..1";
+    EXPECT_FALSE(in.keyHeld(Key::Space));
+    in.setKeyHeld(Key::Space, true);
+    EXPECT_TRUE(in.keyHeld(Key::Space));
+}
