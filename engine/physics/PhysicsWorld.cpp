@@ -76,7 +76,6 @@ PhysicsBody& PhysicsWorld::ensureBody(GameObject& object) {
     if (object.body_) return *object.body_;
     auto* pb = new PhysicsBody;
     pb->object = &object;
-    pb->bornAtStep = stepsTaken_;
     b2BodyDef def;
     const Vec3 p = object.position();
     def.position = {p.x, p.y};
@@ -104,7 +103,6 @@ void PhysicsWorld::trackDynamic(PhysicsBody& pb) {
 
 void PhysicsWorld::applyBodyType(PhysicsBody& pb) {
     b2BodyType type = b2_staticBody;
-    bool neverSleep = false;
     if (pb.rigidbody) {
         switch (pb.rigidbody->type_) {
         case BodyType::Static: type = b2_staticBody; break;
@@ -114,18 +112,48 @@ void PhysicsWorld::applyBodyType(PhysicsBody& pb) {
         pb.body->SetGravityScale(pb.rigidbody->gravityScale_);
         pb.body->SetFixedRotation(pb.rigidbody->fixedRotation_);
         pb.body->SetSleepingAllowed(pb.rigidbody->sleepingAllowed_);
-    } else {
-        const bool anyTrigger = std::any_of(pb.colliders.begin(), pb.colliders.end(),
-                                            [](Collider* c) { return c->trigger_; });
-        if (anyTrigger || pb.movedByPosition) {
-            type = b2_kinematicBody;
-            neverSleep = true;
-        }
     }
     if (pb.body->GetType() != type) pb.body->SetType(type);
-    if (!pb.rigidbody) pb.body->SetSleepingAllowed(!neverSleep);
-    if (type != b2_staticBody && (neverSleep || pb.rigidbody)) pb.body->SetAwake(true);
+    if (type != b2_staticBody) pb.body->SetAwake(true);
     trackDynamic(pb);
+}
+
+namespace {
+
+void wakeIfAsleep(b2Body* b) {
+    if (b->GetType() == b2_dynamicBody && !b->IsAwake()) b->SetAwake(true);
+}
+
+// Wakes the resting dynamic bodies whose shapes' boxes overlap `box`.
+struct WakeQuery : b2QueryCallback {
+    const b2Body* self;
+    bool ReportFixture(b2Fixture* f) override {
+        if (f->GetBody() != self) wakeIfAsleep(f->GetBody());
+        return true;
+    }
+};
+
+} // namespace
+
+void PhysicsWorld::wakeRestingNeighbours(PhysicsBody& pb, bool searchAround) {
+    b2Body* body = pb.body;
+    if (body->GetType() == b2_dynamicBody || !body->IsEnabled()) return;
+    // Box2D only updates a contact when one of its bodies is awake, and a
+    // static or kinematic collider that is moved by hand never is: wake what
+    // it may now touch, or a resting body would never feel it arrive.
+    if (!searchAround) {
+        for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) wakeIfAsleep(edge->other);
+        return;
+    }
+    WakeQuery q;
+    q.self = body;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, body->GetTransform(), child);
+            world_->QueryAABB(&q, box);
+        }
+    }
 }
 
 void PhysicsWorld::rebuildFixture(PhysicsBody& pb, Collider& c) {
@@ -163,6 +191,7 @@ void PhysicsWorld::colliderAttached(Collider& collider) {
     pb.colliders.push_back(&collider);
     rebuildFixture(pb, collider);
     applyBodyType(pb);
+    wakeRestingNeighbours(pb, true);
 }
 
 void PhysicsWorld::colliderChanged(Collider& collider) {
@@ -170,6 +199,7 @@ void PhysicsWorld::colliderChanged(Collider& collider) {
     if (!pb) return;
     rebuildFixture(*pb, collider);
     applyBodyType(*pb);
+    wakeRestingNeighbours(*pb, true);
 }
 
 void PhysicsWorld::colliderDetached(Collider& collider) {
@@ -199,15 +229,16 @@ void PhysicsWorld::objectMoved(GameObject& object) {
     PhysicsBody* pb = object.body_;
     if (!pb) return;
     const Vec3 p = object.position();
+    const b2Vec2 before = pb->body->GetPosition();
     pb->body->SetTransform({p.x, p.y}, object.eulerAngles().z * kDegToRad);
-    if (!pb->rigidbody && !pb->movedByPosition && stepsTaken_ > pb->bornAtStep) {
-        // A collider that moves once the world is running is no longer
-        // scenery: it must stay awake to meet resting bodies. Placing it
-        // during set-up does not count.
-        pb->movedByPosition = true;
-        applyBodyType(*pb);
+    if (pb->body->GetType() == b2_dynamicBody) {
+        pb->body->SetAwake(true);
+        return;
     }
-    if (pb->body->GetType() != b2_staticBody) pb->body->SetAwake(true);
+    // A short move stays inside the shapes' padded boxes, so the contacts
+    // Box2D already keeps name every body it can reach.
+    const b2Vec2 moved = pb->body->GetPosition() - before;
+    wakeRestingNeighbours(*pb, moved.Length() > b2_aabbExtension);
 }
 
 void PhysicsWorld::objectScaled(GameObject& object) {
@@ -240,7 +271,6 @@ void PhysicsWorld::objectRemoved(GameObject& object) {
 
 void PhysicsWorld::step(float seconds) {
     world_->Step(seconds, velocityIterations, positionIterations);
-    ++stepsTaken_;
     for (PhysicsBody* pb : dynamic_) {
         b2Body* b = pb->body;
         if (!b->IsAwake() || !b->IsEnabled()) continue;

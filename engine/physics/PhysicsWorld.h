@@ -22,15 +22,13 @@ struct PhysicsBody {
     GameObject* object = nullptr;
     Rigidbody* rigidbody = nullptr;
     std::vector<Collider*> colliders;
-    bool movedByPosition = false;
-    std::uint64_t bornAtStep = 0;
     std::size_t dynamicSlot = SIZE_MAX;
 };
 
 // The 2D physics of one engine, over Box2D. Objects with colliders and no
-// rigid body are static, or, for triggers and for solid colliders moved by
-// position, kinematic bodies that never sleep, so that a moving trigger meets
-// resting bodies too.
+// rigid body are static bodies, which may still be moved by position; a move
+// wakes the resting bodies it may reach, so that a walking trigger meets a
+// character standing still.
 class PhysicsWorld {
 public:
     struct TriggerContact {
@@ -82,6 +80,7 @@ private:
     PhysicsBody& ensureBody(GameObject& object);
     void rebuildFixture(PhysicsBody& pb, Collider& collider);
     void applyBodyType(PhysicsBody& pb);
+    void wakeRestingNeighbours(PhysicsBody& pb, bool searchAround);
     void refilter(PhysicsBody& pb);
     void trackDynamic(PhysicsBody& pb);
     std::uint16_t maskFor(int layer) const;
@@ -92,7 +91,6 @@ private:
     std::vector<PhysicsBody*> dynamic_;
     std::vector<TriggerContact> begun_;
     std::uint16_t matrix_[16];
-    std::uint64_t stepsTaken_ = 0;
 };
 
 } // namespace engine
