@@ -11,8 +11,9 @@ class Engine;
 class GameObject;
 
 // Base of everything attached to a scene object. The engine calls the
-// lifecycle hooks; a component overrides the ones it needs. Only overridden
-// onFrame/onPhysicsStep hooks cost anything per frame.
+// lifecycle hooks; a component overrides the ones it needs, publicly (the
+// engine looks at the overrides when the component is added, and only the
+// components that override onFrame or onPhysicsStep are visited by that pass).
 class Component {
 public:
     virtual ~Component() = default;

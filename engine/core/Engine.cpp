@@ -224,21 +224,7 @@ const std::vector<GameObject*>& Engine::objectsInOrder() const {
 }
 
 void Engine::compact() {
-    if (needsCompaction_) {
-        auto dead = [](Component* c) { return c->dead_; };
-        std::erase_if(frameList_, dead);
-        std::erase_if(physicsList_, dead);
-        std::erase_if(pendingStart_, dead);
-        std::erase_if(buttons_, [](UIButton* b) { return static_cast<Component*>(b)->dead_; });
-        for (auto it = byType_.begin(); it != byType_.end();) {
-            std::erase_if(it->second, dead);
-            it = it->second.empty() ? byType_.erase(it) : std::next(it);
-        }
-        if (!objectGraveyard_.empty()) input_->releaseAll();
-        graveyard_.clear();
-        objectGraveyard_.clear();
-        needsCompaction_ = false;
-    }
+    // Routine frames first: their locals may still point at components.
     if (routinesFinished_) {
         std::erase_if(routines_, [](Routine::Handle h) {
             if (!h.promise().finished) return false;
@@ -247,6 +233,19 @@ void Engine::compact() {
         });
         routinesFinished_ = false;
     }
+    if (!needsCompaction_) return;
+    auto dead = [](Component* c) { return c->dead_; };
+    std::erase_if(frameList_, dead);
+    std::erase_if(physicsList_, dead);
+    std::erase_if(pendingStart_, dead);
+    std::erase_if(buttons_, [](UIButton* b) { return static_cast<Component*>(b)->dead_; });
+    for (auto it = byType_.begin(); it != byType_.end();) {
+        std::erase_if(it->second, dead);
+        it = it->second.empty() ? byType_.erase(it) : std::next(it);
+    }
+    graveyard_.clear();
+    objectGraveyard_.clear();
+    needsCompaction_ = false;
 }
 
 // ---------------------------------------------------------------- routines

@@ -37,8 +37,6 @@ public:
     // topmost active, interactable button under the pointer; up goes back to
     // the button that pointer went down on, and clicks it when still over it.
     void routePointers(Engine& engine);
-    // Forget a pointer's button (its object is gone).
-    void releaseAll() { pressed_.clear(); }
 
 private:
     std::unordered_map<std::string, float> axes_;

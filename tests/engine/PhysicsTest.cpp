@@ -89,9 +89,13 @@ TEST(Physics, SolidContactsCallNothing) {
     EXPECT_TRUE(linesStartingWith(log, "ball.trigger").empty());
 }
 
-TEST(Physics, AMovingTriggerMeetsABodyAtRest) {
-    // The zombie's case: a collider moved by position, no body of its own,
-    // reaching a character that has long stopped moving.
+// The zombie's case and its cousins: a collider with no body of its own
+// reaching a character that has long stopped moving (and so sleeps in Box2D).
+enum class Arrival { Walks, SpawnedOnTop, TeleportedFromAfar };
+
+class TriggerReachesARestingBody : public ::testing::TestWithParam<Arrival> {};
+
+TEST_P(TriggerReachesARestingBody, AndBothSidesHearIt) {
     EventLog log;
     Engine e;
     makeGround(e);
@@ -101,19 +105,35 @@ TEST(Physics, AMovingTriggerMeetsABodyAtRest) {
     player.addComponent<BoxCollider>().setSize({0.6f, 1.2f});
     player.addComponent<Recorder>(log, "player");
     runFrames(e, 180); // long enough for Box2D to put it to sleep
-    GameObject& zombie = e.createObject("zombie");
-    zombie.setPosition({-4, -2.8f, 0});
-    zombie.addComponent<CircleCollider>().setRadius(0.35f);
-    zombie.getComponent<CircleCollider>()->setTrigger(true);
+    ASSERT_FALSE(player.getComponent<BoxCollider>()->fixture()->GetBody()->IsAwake());
+
     struct Walker : Component {
         void onPhysicsStep() override {
             gameObject().setPosition(gameObject().position() + Vec3{2 * engine().deltaTime(), 0, 0});
         }
     };
-    zombie.addComponent<Walker>();
+    const Arrival how = GetParam();
+    GameObject& zombie = e.createObject("zombie");
+    zombie.setPosition(how == Arrival::SpawnedOnTop ? Vec3{0, -2.8f, 0} : Vec3{-4, -2.8f, 0});
+    auto& c = zombie.addComponent<CircleCollider>();
+    c.setRadius(0.35f);
+    c.setTrigger(true);
+    if (how == Arrival::Walks) zombie.addComponent<Walker>();
+    e.runFrame();
+    if (how == Arrival::TeleportedFromAfar) zombie.setPosition({0.1f, -2.8f, 0});
     runFrames(e, 180);
     EXPECT_EQ(linesStartingWith(log, "player.trigger"), std::vector<std::string>{"player.trigger:zombie"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Engine, TriggerReachesARestingBody,
+                         ::testing::Values(Arrival::Walks, Arrival::SpawnedOnTop, Arrival::TeleportedFromAfar),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Arrival::Walks: return std::string("Walks");
+                             case Arrival::SpawnedOnTop: return std::string("SpawnedOnTop");
+                             default: return std::string("TeleportedFromAfar");
+                             }
+                         });
 
 TEST(Physics, SettingThePositionTeleportsTheBody) {
     Engine e;
