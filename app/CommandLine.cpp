@@ -22,6 +22,7 @@ std::string usageText() {
            "  --seed N            seed the game's randomness with N\n"
            "  --prefs PATH        keep progress and settings in the file PATH\n"
            "  --screen NAME|POS   start on the screen with that name or build position\n"
+           "  --screenshot F:PATH save frame F (1 is the first) as a PNG; may be repeated\n"
            "  --help              show this help and exit\n"
            "  --version           show the version and exit\n";
 }
@@ -62,6 +63,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--screen") {
             if (!value(v) || v.empty()) return fail("--screen needs a screen name or build position");
             r.options.screen = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return fail("--screenshot needs FRAME:PATH");
+            const auto colon = v.find(':');
+            std::uint64_t frame = 0;
+            if (colon == std::string::npos || colon + 1 >= v.size() || !parseCount(v.substr(0, colon), frame) ||
+                frame == 0)
+                return fail("--screenshot takes FRAME:PATH with a frame number from 1, not '" + v + "'");
+            r.options.screenshots.push_back({frame, v.substr(colon + 1)});
         } else {
             return fail("unknown option '" + a + "'");
         }

@@ -13,6 +13,11 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;
     std::optional<std::string> prefsPath;
     std::optional<std::string> screen; // a name or a build position
+    struct Screenshot {
+        std::uint64_t frame;
+        std::string path;
+    };
+    std::vector<Screenshot> screenshots;
     bool help = false;
     bool version = false;
 };

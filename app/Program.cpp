@@ -1,17 +1,28 @@
 #include "app/Program.h"
 
 #include "app/CommandLine.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/SdlAudio.h"
 #include "engine/core/Engine.h"
+#include "engine/input/SdlInput.h"
 #include "engine/prefs/MemoryPrefs.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/SdlWindow.h"
 #include "game/layouts/Screens.h"
+
+#include <SDL.h>
 
 #include <charconv>
 #include <ostream>
 #include <random>
+#include <stdexcept>
 
 namespace app {
 
 namespace {
+
+constexpr const char* kWindowTitle = "MultiplyJump - times tables";
 
 bool resolveScreen(const engine::Engine& engine, const std::string& text, std::size_t& position) {
     std::size_t n = 0;
@@ -50,6 +61,12 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     engine::Engine::Options options;
     options.seed = cl.seed ? *cl.seed : std::random_device{}();
     engine::Engine engine(options);
+    engine.log().setSink([&err](engine::LogLevel level, std::string_view message) {
+        if (level == engine::LogLevel::Warning) err << "warning: ";
+        if (level == engine::LogLevel::Error) err << "error: ";
+        err << message << "\n";
+        err.flush();
+    });
     game::registerScreens(engine);
 
     std::size_t firstScreen = 0;
@@ -57,9 +74,47 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "multiplyjump: no screen named or numbered '" << *cl.screen << "'\n";
         return 2;
     }
-    if (!cl.headless) {
-        err << "multiplyjump: this build has no window yet; run it with --headless\n";
-        return 1;
+
+    // Back ends. The window owns the SDL renderer, so it must outlive the
+    // engine's use of it: it is declared before the engine is torn down.
+    std::unique_ptr<engine::SdlWindow> window;
+    engine::SdlRenderer* drawing = nullptr;
+    if (cl.headless) {
+        if (!cl.screenshots.empty()) {
+            auto offscreen = engine::SdlRenderer::offscreen();
+            if (!offscreen) {
+                err << "multiplyjump: cannot draw off screen: " << SDL_GetError() << "\n";
+                return 1;
+            }
+            offscreen->setDrawEveryFrame(false);
+            drawing = offscreen.get();
+            engine.setRenderer(std::move(offscreen));
+        }
+    } else {
+        try {
+            window = std::make_unique<engine::SdlWindow>(kWindowTitle);
+        } catch (const std::exception& e) {
+            err << "multiplyjump: " << e.what() << "\n";
+            return 1;
+        }
+        auto onScreen = std::make_unique<engine::SdlRenderer>(*window);
+        drawing = onScreen.get();
+        engine.setRenderer(std::move(onScreen));
+        engine.setInputSource(std::make_unique<engine::SdlInput>(*window));
+        engine.setClock(std::make_unique<engine::RealClock>());
+        std::string audioError;
+        if (auto audio = engine::SdlAudio::open(audioError)) {
+            engine.setAudioBackend(std::move(audio));
+        } else {
+            engine.log().warn(audioError + "; playing without sound");
+        }
+    }
+    if (drawing) {
+        if (!drawing->fontError().empty()) {
+            err << "multiplyjump: " << drawing->fontError() << "\n";
+            return 1;
+        }
+        for (const auto& shot : cl.screenshots) drawing->addScreenshot(shot.frame, shot.path);
     }
 
     engine::MemoryPrefs prefs;
@@ -67,7 +122,11 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     engine.startScreen(firstScreen);
     for (std::uint64_t frame = 0; !engine.quitRequested() && (!cl.frames || frame < *cl.frames); ++frame)
         engine.runFrame();
-    return 0;
+    const bool shotFailed = drawing && drawing->screenshotFailed();
+    // The renderer goes before the window it draws into.
+    engine.setRenderer(std::make_unique<engine::NullRenderer>());
+    engine.setInputSource(nullptr);
+    return shotFailed ? 1 : 0;
 }
 
 } // namespace app

@@ -23,7 +23,29 @@ bool Input::keyHeld(Key key) const {
 
 void Input::setKeyHeld(Key key, bool held) { keys_[static_cast<int>(key)] = held; }
 
+namespace {
+
+bool reachable(UIButton& b) {
+    GameObject& obj = b.gameObject();
+    return b.enabled() && b.interactable && obj.activeInHierarchy() && !obj.isPendingDestroy();
+}
+
+} // namespace
+
 void Input::routePointers(Engine& engine) {
+    auto presses = std::move(keyPresses_);
+    keyPresses_.clear();
+    for (Key key : presses) {
+        const auto& buttons = engine.buttons();
+        for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+            UIButton* b = *it;
+            if (!reachable(*b) || std::find(b->shortcuts.begin(), b->shortcuts.end(), key) == b->shortcuts.end())
+                continue;
+            b->pointerDown();
+            b->pointerUp(true);
+            break;
+        }
+    }
     auto events = std::move(pointerEvents_);
     pointerEvents_.clear();
     for (const PointerEvent& e : events) {
@@ -32,11 +54,8 @@ void Input::routePointers(Engine& engine) {
             const auto& buttons = engine.buttons();
             for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
                 UIButton* b = *it;
-                if (!b->enabled() || !b->interactable) continue;
-                GameObject& obj = b->gameObject();
-                if (!obj.activeInHierarchy() || obj.isPendingDestroy()) continue;
-                if (!b->rect().screenRect().contains(e.position)) continue;
-                pressed_.push_back({e.pointer, b, obj.handle()});
+                if (!reachable(*b) || !b->rect().screenRect().contains(e.position)) continue;
+                pressed_.push_back({e.pointer, b, b->gameObject().handle()});
                 b->pointerDown();
                 break;
             }

@@ -12,7 +12,7 @@ namespace engine {
 
 class Engine;
 
-enum class Key { Space, Left, Right, A, D, Escape, Enter, F11 };
+enum class Key { Space, Left, Right, A, D, Escape, Enter, F11, GamepadA, GamepadB, GamepadX };
 
 struct PointerEvent {
     enum class Kind { Down, Up };
@@ -32,16 +32,21 @@ public:
     void setKeyHeld(Key key, bool held);
 
     void pushPointer(PointerEvent event) { pointerEvents_.push_back(event); }
+    // A key or pad button went down this frame (held state is separate).
+    void pushKeyPress(Key key) { keyPresses_.push_back(key); }
 
     // Hands this frame's pointer events to the UI buttons: down goes to the
     // topmost active, interactable button under the pointer; up goes back to
     // the button that pointer went down on, and clicks it when still over it.
+    // A key press presses and releases the topmost button that lists it as a
+    // shortcut.
     void routePointers(Engine& engine);
 
 private:
     std::unordered_map<std::string, float> axes_;
     std::unordered_map<int, bool> keys_;
     std::vector<PointerEvent> pointerEvents_;
+    std::vector<Key> keyPresses_;
     struct Pressed {
         int pointer;
         class UIButton* button;

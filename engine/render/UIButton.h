@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/Input.h"
 #include "engine/render/UIElement.h"
 
 #include <functional>
@@ -19,6 +20,8 @@ public:
     std::vector<Callback> onClick;
     std::vector<Callback> onPointerDown;
     std::vector<Callback> onPointerUp;
+    // Keys and pad buttons that press this button (a press and a release).
+    std::vector<Key> shortcuts;
 
     bool isPressed() const { return pressedBy_ > 0; }
 

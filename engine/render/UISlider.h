@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/Sprite.h"
 #include "engine/render/UIElement.h"
 
 #include <algorithm>
@@ -9,6 +10,9 @@ namespace engine {
 // A filled bar. The value always lies between the minimum and the maximum.
 class UISlider : public UIElement {
 public:
+    Color trackColor{0.15f, 0.2f, 0.35f, 0.85f};
+    Color fillColor{1.f, 0.78f, 0.1f, 1.f};
+
     float minValue() const { return min_; }
     float maxValue() const { return max_; }
     float value() const { return value_; }

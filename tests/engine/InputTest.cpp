@@ -109,3 +109,20 @@ TEST(InputState, AxesAndKeys) {
     in.setKeyHeld(Key::Space, true);
     EXPECT_TRUE(in.keyHeld(Key::Space));
 }
+
+TEST(PointerRouting, ShortcutKeysPressTheTopmostButtonThatListsThem) {
+    Pad p;
+    UIButton& jump = p.make("jump", {1100, 600, 100, 100});
+    jump.shortcuts = {Key::GamepadA};
+    UIButton& back = p.make("back", {0, 0, 100, 100});
+    back.shortcuts = {Key::GamepadB, Key::Escape};
+    p.e.input().pushKeyPress(Key::Escape);
+    p.e.input().pushKeyPress(Key::GamepadA);
+    p.e.input().pushKeyPress(Key::GamepadX); // bound to nothing
+    p.e.runFrame();
+    back.gameObject().setActive(false);
+    p.e.input().pushKeyPress(Key::GamepadB);
+    p.e.runFrame();
+    EXPECT_EQ(p.heard, (std::vector<std::string>{"back down", "back up", "back click", "jump down", "jump up",
+                                                 "jump click"}));
+}

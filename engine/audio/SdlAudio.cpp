@@ -1,0 +1,110 @@
+#include "engine/audio/SdlAudio.h"
+
+#include "engine/audio/AudioSource.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+std::unique_ptr<SdlAudio> SdlAudio::open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("cannot start the sound system: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        error = std::string("cannot open the sound device: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    return std::unique_ptr<SdlAudio>(new SdlAudio(frequency, format, channels));
+}
+
+SdlAudio::SdlAudio(int frequency, unsigned short format, int channels)
+    : frequency_(frequency), format_(format), deviceChannels_(channels) {
+    Mix_AllocateChannels(0);
+}
+
+SdlAudio::~SdlAudio() {
+    Mix_HaltChannel(-1);
+    for (auto& [key, c] : chunks_) Mix_FreeChunk(c->chunk);
+    chunks_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int SdlAudio::channelFor(AudioSource& source) {
+    if (auto it = channels_.find(&source); it != channels_.end()) return it->second;
+    int channel;
+    if (!freeChannels_.empty()) {
+        channel = freeChannels_.back();
+        freeChannels_.pop_back();
+    } else {
+        channel = allocated_++;
+        Mix_AllocateChannels(allocated_);
+    }
+    channels_[&source] = channel;
+    return channel;
+}
+
+Mix_Chunk* SdlAudio::chunkFor(const AudioClipRef& clip, float pitch) {
+    pitch = std::clamp(pitch, 0.1f, 3.f);
+    const auto key = std::make_pair(clip.get(), int(std::lround(pitch * 1000)));
+    if (auto it = chunks_.find(key); it != chunks_.end()) return it->second->chunk;
+    auto conv = std::make_unique<Converted>();
+    conv->clip = clip;
+    // A pitch is a faster or slower playback: tell the converter the clip was
+    // recorded at rate * pitch and let it resample to the device.
+    const int sourceRate = std::max(1000, int(std::lround(float(clip->sampleRate) * pitch)));
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, sourceRate, format_, Uint8(deviceChannels_), frequency_) < 0)
+        return nullptr;
+    const std::size_t inBytes = clip->samples.size() * sizeof(float);
+    std::vector<unsigned char> buffer(inBytes * std::size_t(std::max(1, cvt.len_mult)));
+    std::memcpy(buffer.data(), clip->samples.data(), inBytes);
+    cvt.buf = buffer.data();
+    cvt.len = int(inBytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
+    buffer.resize(std::size_t(cvt.needed ? cvt.len_cvt : cvt.len));
+    conv->bytes = std::move(buffer);
+    conv->chunk = Mix_QuickLoad_RAW(conv->bytes.data(), Uint32(conv->bytes.size()));
+    Mix_Chunk* chunk = conv->chunk;
+    chunks_[key] = std::move(conv);
+    return chunk;
+}
+
+void SdlAudio::play(AudioSource& source) {
+    if (!source.clip || source.clip->samples.empty()) return;
+    Mix_Chunk* chunk = chunkFor(source.clip, source.pitch);
+    if (!chunk) return;
+    const int channel = channelFor(source);
+    Mix_Volume(channel, int(std::lround(std::clamp(source.volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+    // Playing on a busy channel cuts what it was playing: a restart.
+    Mix_PlayChannel(channel, chunk, source.loop ? -1 : 0);
+}
+
+void SdlAudio::stop(AudioSource& source) {
+    if (auto it = channels_.find(&source); it != channels_.end()) Mix_HaltChannel(it->second);
+}
+
+bool SdlAudio::isPlaying(const AudioSource& source) const {
+    auto it = channels_.find(&source);
+    return it != channels_.end() && Mix_Playing(it->second) != 0;
+}
+
+void SdlAudio::sourceRemoved(AudioSource& source) {
+    auto it = channels_.find(&source);
+    if (it == channels_.end()) return;
+    Mix_HaltChannel(it->second);
+    freeChannels_.push_back(it->second);
+    channels_.erase(it);
+}
+
+} // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/input/Input.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <set>
+
+namespace engine {
+
+class SdlWindow;
+
+// Reads SDL's events into the engine's Input: the keyboard (arrows and A/D
+// make the axis "Horizontal", space is held for jumping), mouse and fingers
+// as pointers on the UI, and game controllers (stick and d-pad steer, A, B
+// and X are pad buttons that UI buttons take as shortcuts). F11 or Alt+Enter
+// toggle full screen; closing the window quits.
+class SdlInput : public InputSource {
+public:
+    explicit SdlInput(SdlWindow& window);
+    ~SdlInput() override;
+    void poll(Engine& engine, Input& input) override;
+    // One event into the Input; poll() calls it for every pending event.
+    void handle(const SDL_Event& e, Engine& engine, Input& input);
+    // The held keys, pad buttons and stick, as the axis and the space key.
+    void updateHeld(Input& input) const;
+
+private:
+    Vec2 toReference(Vec2 windowPoint) const;
+
+    SdlWindow& window_;
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    std::set<SDL_Scancode> keysDown_;
+    std::map<SDL_JoystickID, float> stickX_;
+    std::map<SDL_JoystickID, std::pair<bool, bool>> dpadHeld_; // left, right
+    std::map<SDL_FingerID, int> fingers_;
+    int nextFinger_ = 1;
+};
+
+} // namespace engine
