@@ -1,0 +1,176 @@
+#include "engine/core/Engine.h"
+#include "engine/input/SdlInput.h"
+#include "engine/render/SdlWindow.h"
+#include "engine/render/UIButton.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace engine;
+
+namespace {
+
+// A real SDL window on the dummy video driver: no screen needed.
+class SdlInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        window = std::make_unique<SdlWindow>("test", 1280, 720);
+        input = std::make_unique<SdlInput>(*window);
+    }
+    void send(const SDL_Event& e) { input->handle(e, engine, engine.input()); }
+    void key(SDL_Scancode code, SDL_Keycode sym, bool down, Uint16 mod = 0) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        send(e);
+    }
+    void pad(Uint8 button, bool down, SDL_JoystickID which = 3) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = button;
+        e.cbutton.which = which;
+        send(e);
+    }
+    float axis() {
+        input->updateHeld(engine.input());
+        return engine.input().axis("Horizontal");
+    }
+    UIButton& button(Rect r, std::vector<std::string>& heard, const char* name) {
+        auto& b = engine.createObject(name).addComponent<UIButton>();
+        b.rect().position = {r.x, r.y};
+        b.rect().size = {r.width, r.height};
+        const std::string n = name;
+        b.onPointerDown.push_back([&heard, n] { heard.push_back(n + " down"); });
+        b.onPointerUp.push_back([&heard, n] { heard.push_back(n + " up"); });
+        b.onClick.push_back([&heard, n] { heard.push_back(n + " click"); });
+        return b;
+    }
+
+    Engine engine;
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<SdlInput> input;
+};
+
+} // namespace
+
+struct AxisCase {
+    const char* name;
+    std::vector<std::pair<SDL_Scancode, SDL_Keycode>> held;
+    float expected;
+};
+
+TEST_F(SdlInputTest, KeysMakeTheHorizontalAxis) {
+    const AxisCase cases[] = {
+        {"nothing", {}, 0.f},
+        {"right arrow", {{SDL_SCANCODE_RIGHT, SDLK_RIGHT}}, 1.f},
+        {"D", {{SDL_SCANCODE_D, SDLK_d}}, 1.f},
+        {"left arrow", {{SDL_SCANCODE_LEFT, SDLK_LEFT}}, -1.f},
+        {"A", {{SDL_SCANCODE_A, SDLK_a}}, -1.f},
+        {"both ways cancel", {{SDL_SCANCODE_LEFT, SDLK_LEFT}, {SDL_SCANCODE_D, SDLK_d}}, 0.f},
+        {"right twice is still 1", {{SDL_SCANCODE_RIGHT, SDLK_RIGHT}, {SDL_SCANCODE_D, SDLK_d}}, 1.f},
+    };
+    for (const auto& c : cases) {
+        for (auto [code, sym] : c.held) key(code, sym, true);
+        EXPECT_FLOAT_EQ(axis(), c.expected) << c.name;
+        for (auto [code, sym] : c.held) key(code, sym, false);
+        EXPECT_FLOAT_EQ(axis(), 0.f) << c.name << " released";
+    }
+}
+
+TEST_F(SdlInputTest, SpaceIsHeldNotPressed) {
+    key(SDL_SCANCODE_SPACE, SDLK_SPACE, true);
+    input->updateHeld(engine.input());
+    EXPECT_TRUE(engine.input().keyHeld(Key::Space));
+    key(SDL_SCANCODE_SPACE, SDLK_SPACE, false);
+    input->updateHeld(engine.input());
+    EXPECT_FALSE(engine.input().keyHeld(Key::Space));
+}
+
+TEST_F(SdlInputTest, PadSteersAndItsButtonsPressShortcuts) {
+    pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    EXPECT_FLOAT_EQ(axis(), -1.f);
+    pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    EXPECT_FLOAT_EQ(axis(), 0.f);
+    SDL_Event stick{};
+    stick.type = SDL_CONTROLLERAXISMOTION;
+    stick.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    stick.caxis.which = 3;
+    stick.caxis.value = 32767;
+    send(stick);
+    EXPECT_FLOAT_EQ(axis(), 1.f);
+    stick.caxis.value = 4000; // inside the dead zone
+    send(stick);
+    EXPECT_FLOAT_EQ(axis(), 0.f);
+
+    std::vector<std::string> heard;
+    button({1100, 600, 100, 100}, heard, "jump").shortcuts = {Key::GamepadA};
+    button({1000, 600, 100, 100}, heard, "bomb").shortcuts = {Key::GamepadX};
+    button({0, 0, 100, 100}, heard, "back").shortcuts = {Key::GamepadB, Key::Escape};
+    pad(SDL_CONTROLLER_BUTTON_A, true);
+    pad(SDL_CONTROLLER_BUTTON_A, false);
+    pad(SDL_CONTROLLER_BUTTON_X, true);
+    pad(SDL_CONTROLLER_BUTTON_B, true);
+    key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
+    engine.input().routePointers(engine);
+    EXPECT_EQ(heard, (std::vector<std::string>{"jump down", "jump up", "jump click", "bomb down", "bomb up",
+                                               "bomb click", "back down", "back up", "back click", "back down",
+                                               "back up", "back click"}));
+}
+
+TEST_F(SdlInputTest, MouseAndFingersAreSeparatePointers) {
+    std::vector<std::string> heard;
+    button({0, 600, 120, 120}, heard, "left");
+    button({1100, 600, 120, 120}, heard, "jump");
+    auto finger = [&](SDL_FingerID id, bool down, float x, float y) {
+        SDL_Event e{};
+        e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        send(e);
+    };
+    // A thumb holds "left" while another taps "jump".
+    finger(11, true, 60.f / 1280, 660.f / 720);
+    finger(12, true, 1150.f / 1280, 660.f / 720);
+    finger(12, false, 1150.f / 1280, 660.f / 720);
+    engine.input().routePointers(engine);
+    finger(11, false, 60.f / 1280, 660.f / 720);
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 1150;
+    click.button.y = 650;
+    send(click);
+    click.type = SDL_MOUSEBUTTONUP;
+    send(click);
+    click.button.which = SDL_TOUCH_MOUSEID; // a touch dressed up as a mouse: ignored
+    click.type = SDL_MOUSEBUTTONDOWN;
+    send(click);
+    engine.input().routePointers(engine);
+    EXPECT_EQ(heard, (std::vector<std::string>{"left down", "jump down", "jump up", "jump click", "left up",
+                                               "left click", "jump down", "jump up", "jump click"}));
+}
+
+TEST_F(SdlInputTest, ClosingTheWindowQuits) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    send(e);
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST(Viewport, LetterboxesTheReferenceLayout) {
+    const Viewport wide = Viewport::fit(1920, 1080);
+    EXPECT_EQ((std::array<int, 4>{wide.x, wide.y, wide.width, wide.height}), (std::array<int, 4>{0, 0, 1920, 1080}));
+    const Viewport square = Viewport::fit(800, 600); // bars above and below
+    EXPECT_EQ((std::array<int, 4>{square.x, square.y, square.width, square.height}),
+              (std::array<int, 4>{0, 75, 800, 450}));
+    const Viewport tall = Viewport::fit(2000, 720); // bars at the sides
+    EXPECT_EQ((std::array<int, 4>{tall.x, tall.y, tall.width, tall.height}), (std::array<int, 4>{360, 0, 1280, 720}));
+    const Vec2 r = square.toReference({400, 75 + 225});
+    EXPECT_NEAR(r.x, 640, 0.01);
+    EXPECT_NEAR(r.y, 360, 0.01);
+}
