@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace app {
@@ -13,6 +14,20 @@ bool parseCount(const std::string& text, std::uint64_t& out) {
     return ec == std::errc() && ptr == end;
 }
 
+bool parseTables(const std::string& text, std::vector<int>& out) {
+    if (text.empty()) return false;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string item = text.substr(start, comma - start);
+        std::uint64_t t = 0;
+        if (!parseCount(item, t) || t < 1 || t > 12) return false;
+        out.push_back(int(t));
+        start = comma + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string usageText() {
@@ -23,6 +38,8 @@ std::string usageText() {
            "  --prefs PATH        keep progress and settings in the file PATH\n"
            "  --screen NAME|POS   start on the screen with that name or build position\n"
            "  --screenshot F:PATH save frame F (1 is the first) as a PNG; may be repeated\n"
+           "  --tables LIST       select these times tables first, e.g. 3,7 (each 1 to 12)\n"
+           "  --dump-prefs        print every stored value as key=value and exit\n"
            "  --help              show this help and exit\n"
            "  --version           show the version and exit\n";
 }
@@ -71,6 +88,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 frame == 0)
                 return fail("--screenshot takes FRAME:PATH with a frame number from 1, not '" + v + "'");
             r.options.screenshots.push_back({frame, v.substr(colon + 1)});
+        } else if (a == "--tables") {
+            std::vector<int> tables;
+            if (!value(v)) return fail("--tables needs a list such as 3,7");
+            if (!parseTables(v, tables))
+                return fail("--tables takes times tables from 1 to 12 separated by commas, not '" + v + "'");
+            r.options.tables = std::move(tables);
+        } else if (a == "--dump-prefs") {
+            r.options.dumpPrefs = true;
         } else {
             return fail("unknown option '" + a + "'");
         }

@@ -18,6 +18,8 @@ struct CommandLine {
         std::string path;
     };
     std::vector<Screenshot> screenshots;
+    std::optional<std::vector<int>> tables; // 1 to 12 each
+    bool dumpPrefs = false;
     bool help = false;
     bool version = false;
 };

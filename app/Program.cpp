@@ -5,11 +5,12 @@
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Engine.h"
 #include "engine/input/SdlInput.h"
-#include "engine/prefs/MemoryPrefs.h"
+#include "engine/prefs/SqlitePrefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SdlWindow.h"
 #include "game/layouts/Screens.h"
+#include "game/shared/GameState.h"
 
 #include <SDL.h>
 
@@ -69,6 +70,18 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     });
     game::registerScreens(engine);
 
+    const std::string prefsPath = cl.prefsPath ? *cl.prefsPath : engine::SqlitePrefs::defaultPath(engine.log());
+    if (cl.dumpPrefs) {
+        auto snapshot = engine::SqlitePrefs::openReadOnly(prefsPath, engine.log());
+        if (!snapshot.values) {
+            err << "multiplyjump: " << snapshot.refusal << "\n";
+            return 1;
+        }
+        for (const std::string& key : snapshot.values->keys())
+            out << key << "=" << snapshot.values->getInt(key) << "\n";
+        return 0;
+    }
+
     std::size_t firstScreen = 0;
     if (cl.screen && !resolveScreen(engine, *cl.screen, firstScreen)) {
         err << "multiplyjump: no screen named or numbered '" << *cl.screen << "'\n";
@@ -117,8 +130,14 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         for (const auto& shot : cl.screenshots) drawing->addScreenshot(shot.frame, shot.path);
     }
 
-    engine::MemoryPrefs prefs;
-    engine.setPrefs(&prefs);
+    // Declared after the engine, so it closes first: it writes to the engine's log.
+    auto opened = engine::SqlitePrefs::open(prefsPath, engine.log());
+    if (!opened.store) {
+        err << "multiplyjump: " << opened.refusal << "\n";
+        return 1;
+    }
+    engine.setPrefs(opened.store.get());
+    if (cl.tables) engine.state<game::GameState>().timeTables = *cl.tables;
     engine.startScreen(firstScreen);
     for (std::uint64_t frame = 0; !engine.quitRequested() && (!cl.frames || frame < *cl.frames); ++frame)
         engine.runFrame();
@@ -126,6 +145,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     // The renderer goes before the window it draws into.
     engine.setRenderer(std::make_unique<engine::NullRenderer>());
     engine.setInputSource(nullptr);
+    engine.setPrefs(nullptr);
     return shotFailed ? 1 : 0;
 }
 

@@ -2,21 +2,30 @@
 
 #include "engine/prefs/PrefsStore.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
-class MemoryPrefs : public PrefsStore {
+// Values held in memory only: the store of tests, the stand-in when nothing
+// can be saved, and what a read-only look at the saved progress hands back.
+class MemoryPrefs final : public PrefsStore {
 public:
-    bool hasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
-    std::int32_t getInt(std::string_view key) const override {
-        auto it = values_.find(key);
-        return it == values_.end() ? 0 : it->second;
-    }
-    void setInt(std::string_view key, std::int32_t value) override { values_[std::string(key)] = value; }
+    MemoryPrefs() = default;
+
+    bool hasKey(std::string_view key) const override;
+    std::int32_t getInt(std::string_view key) const override;
+    void setInt(std::string_view key, std::int32_t value) override;
+
+    // Every key held, in byte order, so a tool can list them.
+    std::vector<std::string> keys() const;
+    std::size_t size() const { return values_.size(); }
 
 private:
+    // std::less<> lets lookups take a string_view without building a string.
     std::map<std::string, std::int32_t, std::less<>> values_;
 };
 

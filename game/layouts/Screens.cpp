@@ -1,12 +1,13 @@
 #include "game/layouts/Screens.h"
 
+#include "game/layouts/ScreenLayouts.h"
+
 namespace game {
 
 void registerScreens(engine::Engine& engine) {
-    // Their contents arrive with the layouts; the order and names are fixed now.
-    engine.addScreen(kTitleScreen, [](engine::Engine&) {});
-    engine.addScreen(kSelectQuestionsScreen, [](engine::Engine&) {});
-    engine.addScreen(kGameScreen, [](engine::Engine&) {});
+    engine.addScreen(kTitleScreen, buildTitleScreen);
+    engine.addScreen(kSelectQuestionsScreen, buildSelectQuestionsScreen);
+    engine.addScreen(kGameScreen, buildGameScreen);
 }
 
 } // namespace game

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -55,7 +58,15 @@ INSTANTIATE_TEST_SUITE_P(App, CommandLineRefuses,
                                            BadArgs{"PrefsMissing", {"--prefs"}, "--prefs"},
                                            BadArgs{"UnknownOption", {"--bogus"}, "'--bogus'"},
                                            BadArgs{"ScreenPosition", {"--headless", "--screen", "9"}, "'9'"},
-                                           BadArgs{"ScreenName", {"--headless", "--screen", "Nowhere"}, "'Nowhere'"}),
+                                           BadArgs{"ScreenName", {"--headless", "--screen", "Nowhere"}, "'Nowhere'"},
+                                           BadArgs{"TablesEmpty", {"--tables", ""}, "--tables"},
+                                           BadArgs{"TablesMissing", {"--tables"}, "--tables"},
+                                           BadArgs{"TableZero", {"--tables", "0"}, "'0'"},
+                                           BadArgs{"TableThirteen", {"--tables", "3,13"}, "'3,13'"},
+                                           BadArgs{"TablesText", {"--tables", "seven"}, "'seven'"},
+                                           BadArgs{"TablesTrailingComma", {"--tables", "3,"}, "'3,'"},
+                                           BadArgs{"ScreenshotNoPath", {"--screenshot", "3:"}, "'3:'"},
+                                           BadArgs{"ScreenshotFrameZero", {"--screenshot", "0:a.png"}, "'0:a.png'"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Program, HelpAndVersion) {
@@ -67,9 +78,40 @@ TEST(Program, HelpAndVersion) {
     EXPECT_EQ(version.out.rfind("multiplyjump ", 0), 0u);
 }
 
+namespace {
+// A folder of its own for each test's store, never the player's real one.
+std::string freshPrefsPath(const char* name) {
+    const auto dir = std::filesystem::temp_directory_path() / ("mj-app-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / name;
+    std::filesystem::remove(path);
+    return path.string();
+}
+} // namespace
+
 TEST(Program, HeadlessRunOfSomeFramesOnEachScreen) {
+    const std::string prefs = freshPrefsPath("screens.sqlite");
     for (const char* screen : {"0", "1) SelectQuestions", "2) Scene1"}) {
-        const ProgramRun r = run({"--headless", "--frames", "120", "--seed", "1", "--screen", screen});
+        const ProgramRun r =
+            run({"--headless", "--frames", "120", "--seed", "1", "--prefs", prefs, "--tables", "4", "--screen", screen});
         EXPECT_EQ(r.status, 0) << screen << ": " << r.err;
+        EXPECT_EQ(r.err, "") << screen;
     }
+}
+
+TEST(Program, AGameStartedFromTheCommandLineStoresItsDefaults) {
+    const std::string prefs = freshPrefsPath("dump.sqlite");
+    ASSERT_EQ(run({"--headless", "--prefs", prefs, "--screen", "2) Scene1", "--tables", "7", "--frames", "5"}).status, 0);
+    ProgramRun dump = run({"--prefs", prefs, "--dump-prefs"});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    std::string expected = "coins=20\n";
+    for (int t : {1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9}) expected += "corr" + std::to_string(t) + "=0\n";
+    expected += "currentLevel=0\nmaxScore=5\npointsCounter=0\n";
+    for (int t : {1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9}) expected += "totQues" + std::to_string(t) + "=0\n";
+    EXPECT_EQ(dump.out, expected);
+    // The title screen's sound settings add the two switches.
+    ASSERT_EQ(run({"--headless", "--prefs", prefs, "--frames", "2"}).status, 0);
+    dump = run({"--prefs", prefs, "--dump-prefs"});
+    EXPECT_NE(dump.out.find("effect=1\n"), std::string::npos);
+    EXPECT_NE(dump.out.find("music=1\n"), std::string::npos);
 }

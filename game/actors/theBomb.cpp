@@ -1,0 +1,15 @@
+#include "game/actors/theBomb.h"
+
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/UIButton.h"
+#include "engine/render/UIImage.h"
+
+namespace game {
+
+void theBomb::checkStatus() {
+    const bool canBuy = engine().prefs().getInt("coins") > 9;
+    if (auto* img = gameObject().getComponent<engine::UIImage>()) img->sprite = canBuy ? bombOn : bombOff;
+    if (auto* button = gameObject().getComponent<engine::UIButton>()) button->interactable = canBuy;
+}
+
+} // namespace game

@@ -1,0 +1,81 @@
+#include "game/layouts/LayoutKit.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace game {
+
+using namespace engine;
+
+LayoutKit::LayoutKit(Engine& engine) : engine_(engine), art_(engine.state<Art>()) {}
+
+GameObject& LayoutKit::camera() {
+    GameObject& cam = engine_.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.setPosition({0, 0, -10});
+    auto& c = cam.addComponent<Camera>();
+    c.orthographicSize = 5;
+    c.background = {0.55f, 0.83f, 0.98f, 1};
+    return cam;
+}
+
+GameObject& LayoutKit::object(const std::string& name, Vec3 position, GameObject* parent) {
+    GameObject& o = engine_.createObject(name);
+    if (parent) o.setParent(parent, false);
+    o.setLocalPosition(position);
+    return o;
+}
+
+GameObject& LayoutKit::sprite(const std::string& name, const std::string& picture, Vec3 position, Vec2 size, int order,
+                              GameObject* parent) {
+    GameObject& o = object(name, position, parent);
+    auto& sr = o.addComponent<SpriteRenderer>();
+    sr.sprite = art_.sprite(picture, size);
+    sr.sortingOrder = order;
+    return o;
+}
+
+GameObject& LayoutKit::canvas(const std::string& name) {
+    GameObject& c = engine_.createObject(name);
+    auto& rt = c.addComponent<RectTransform>();
+    rt.position = {0, 0};
+    rt.size = {1280, 720};
+    return c;
+}
+
+GameObject& LayoutKit::rect(GameObject& parent, const std::string& name, Rect r) {
+    GameObject& o = engine_.createObject(name);
+    o.setParent(&parent, false);
+    auto& rt = o.addComponent<RectTransform>();
+    rt.position = {r.x, r.y};
+    rt.size = {r.width, r.height};
+    return o;
+}
+
+UIImage& LayoutKit::image(GameObject& parent, const std::string& name, Rect r, const std::string& picture) {
+    auto& img = rect(parent, name, r).addComponent<UIImage>();
+    img.sprite = art_.ui(picture);
+    return img;
+}
+
+UIButton& LayoutKit::button(GameObject& parent, const std::string& name, Rect r, const std::string& picture) {
+    UIImage& img = image(parent, name, r, picture);
+    return img.gameObject().addComponent<UIButton>();
+}
+
+UIText& LayoutKit::label(GameObject& parent, const std::string& name, Rect r, const std::string& text, float size,
+                         TextAlign align, bool bold, Color color) {
+    auto& t = rect(parent, name, r).addComponent<UIText>();
+    t.text = text;
+    t.fontSize = size;
+    t.align = align;
+    t.bold = bold;
+    t.color = color;
+    return t;
+}
+
+UISlider& LayoutKit::slider(GameObject& parent, const std::string& name, Rect r) {
+    return rect(parent, name, r).addComponent<UISlider>();
+}
+
+} // namespace game

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/render/RectTransform.h"
+#include "engine/render/UIButton.h"
+#include "engine/render/UIImage.h"
+#include "engine/render/UISlider.h"
+#include "engine/render/UIText.h"
+#include "game/art/Art.h"
+
+#include <string>
+
+namespace game {
+
+// Small helpers that the three screens' layouts are written with. UI
+// rectangles are in the 1280 x 720 reference layout, relative to the parent.
+class LayoutKit {
+public:
+    explicit LayoutKit(engine::Engine& engine);
+
+    engine::Engine& engine() const { return engine_; }
+    Art& art() const { return art_; }
+
+    static constexpr engine::Color kInk{0.11f, 0.12f, 0.28f, 1.f};
+    static constexpr engine::Color kWhite{1.f, 1.f, 1.f, 1.f};
+
+    // --- world
+    engine::GameObject& camera();
+    engine::GameObject& object(const std::string& name, engine::Vec3 position, engine::GameObject* parent = nullptr);
+    // An object with a sprite of `size` world units.
+    engine::GameObject& sprite(const std::string& name, const std::string& picture, engine::Vec3 position,
+                               engine::Vec2 size, int order = 0, engine::GameObject* parent = nullptr);
+
+    // --- UI
+    engine::GameObject& canvas(const std::string& name);
+    engine::GameObject& rect(engine::GameObject& parent, const std::string& name, engine::Rect r);
+    engine::UIImage& image(engine::GameObject& parent, const std::string& name, engine::Rect r,
+                           const std::string& picture);
+    engine::UIButton& button(engine::GameObject& parent, const std::string& name, engine::Rect r,
+                             const std::string& picture);
+    engine::UIText& label(engine::GameObject& parent, const std::string& name, engine::Rect r, const std::string& text,
+                          float size, engine::TextAlign align = engine::TextAlign::Center, bool bold = false,
+                          engine::Color color = kInk);
+    engine::UISlider& slider(engine::GameObject& parent, const std::string& name, engine::Rect r);
+
+private:
+    engine::Engine& engine_;
+    Art& art_;
+};
+
+} // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace game {
+
+// Where things stand on the game screen, in world units. The camera shows
+// y from -5 to 5 and x from about -8.9 to 8.9.
+inline constexpr float kGroundTop = -3.2f;     // zombies walk on y = -2.8 with their feet here
+inline constexpr float kZombieLineY = -2.8f;
+inline constexpr float kPlayerScale = 0.663f;   // the character's scale when walking by buttons
+inline constexpr float kPlayerWidth = 0.6f;     // world size of its collider
+inline constexpr float kPlayerHeight = 1.2f;
+inline constexpr float kPlayerStartY = kGroundTop + kPlayerHeight / 2;
+inline constexpr float kQuestionY = 3.7f;
+inline constexpr float kAnswerBoxY = 0.9f;
+inline constexpr float kAnswerBoxWidth = 3.0f;
+inline constexpr float kAnswerBoxHeight = 1.35f;
+inline constexpr float kAnswerBoxX[4] = {-5.7f, -1.9f, 1.9f, 5.7f};
+inline constexpr engine::Vec2 kDigitSize{0.72f, 1.0f};
+// Ground tiles stand 3.2 apart and overlap a little, so no seam shows.
+inline constexpr engine::Vec2 kGroundTileSize{3.26f, 1.8f};
+
+// Physics layers.
+inline constexpr int kDefaultLayer = 0;
+inline constexpr int kPlayerLayer = 1;
+inline constexpr int kCoinLayer = 2;
+inline constexpr int kEnemyLayer = 3;
+inline constexpr int kGroundLayer = 8;
+
+} // namespace game

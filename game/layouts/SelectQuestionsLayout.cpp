@@ -1,0 +1,45 @@
+#include "game/layouts/ScreenLayouts.h"
+
+#include "game/layouts/LayoutKit.h"
+#include "game/layouts/PlayField.h"
+
+namespace game {
+
+using namespace engine;
+
+void buildSelectQuestionsScreen(Engine& engine) {
+    LayoutKit kit(engine);
+    kit.camera();
+    for (int i = 0; i < 2; ++i)
+        kit.sprite("Hills" + std::to_string(i + 1), "backgroundHills", {-6.5f + 13.f * float(i), -1.f, 0}, {13, 5}, -10);
+    for (int i = 0; i < 6; ++i)
+        kit.sprite("GroundTile" + std::to_string(i + 1), "ground", {-8.f + 3.2f * float(i), -4.1f, 0}, kGroundTileSize, -5);
+
+    GameObject& canvas = kit.canvas("Canvas");
+    kit.label(canvas, "Heading", {240, 30, 800, 80}, "Choose your times tables", 48, TextAlign::Center, true);
+    kit.button(canvas, "BackButton", {30, 30, 90, 90}, "backButton").shortcuts = {Key::Escape, Key::GamepadB};
+
+    // Six across, two rows: 1 to 6 above 7 to 12.
+    for (int k = 1; k <= 12; ++k) {
+        const int col = (k - 1) % 6, row = (k - 1) / 6;
+        UIButton& b = kit.button(canvas, "Table" + std::to_string(k),
+                                 {95.f + float(col) * 185.f, 150.f + float(row) * 165.f, 165, 140}, "deselectedButton");
+        kit.label(b.gameObject(), "Number", {0, 10, 165, 120}, std::to_string(k), 64, TextAlign::Center, true);
+    }
+
+    UIButton& all = kit.button(canvas, "SelectAllButton", {250, 505, 380, 100}, "selectAllButton");
+    kit.label(all.gameObject(), "selectTableText", {20, 0, 340, 100}, "SELECT ALL TABLES", 28, TextAlign::Center, true,
+              LayoutKit::kWhite);
+    UIButton& start = kit.button(canvas, "StartButton", {670, 505, 360, 100}, "startButton");
+    start.shortcuts = {Key::Enter, Key::GamepadA};
+    kit.label(start.gameObject(), "Caption", {20, 0, 320, 100}, "START", 40, TextAlign::Center, true, LayoutKit::kWhite);
+
+    UIImage& popup = kit.image(canvas, "selectATimeTable", {340, 170, 600, 380}, "selectTablePopup");
+    GameObject& p = popup.gameObject();
+    kit.label(p, "Text", {50, 70, 500, 140}, "Pick at least one times table to play!", 34, TextAlign::Center, true);
+    UIButton& ok = kit.button(p, "CloseButton", {200, 250, 200, 90}, "okButton");
+    ok.shortcuts = {Key::Enter, Key::Escape, Key::GamepadA};
+    p.setActive(false);
+}
+
+} // namespace game

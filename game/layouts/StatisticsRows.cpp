@@ -1,0 +1,28 @@
+#include "game/layouts/StatisticsRows.h"
+
+namespace game {
+
+using namespace engine;
+
+StatisticsTable statisticsRows(LayoutKit& kit, GameObject& panel, float top, float rowHeight,
+                               const float (&columnsX)[4], float fontSize) {
+    constexpr float kColumnWidth = 130;
+    const char* headings[4] = {"Table", "Correct", "Asked", "Score"};
+    for (int c = 0; c < 4; ++c)
+        kit.label(panel, std::string("Heading") + headings[c],
+                  {columnsX[c] - kColumnWidth / 2, top - rowHeight - 4, kColumnWidth, rowHeight}, headings[c],
+                  fontSize * 0.85f, TextAlign::Center, true);
+    StatisticsTable table;
+    StatisticsTable::Column* columns[4] = {&table.timeTable, &table.numCorrect, &table.quesAsked, &table.Percentage};
+    const char* names[4] = {"Table", "Correct", "Asked", "Percentage"};
+    for (int row = 0; row < StatisticsTable::kRows; ++row) {
+        for (int c = 0; c < 4; ++c) {
+            const Rect r{columnsX[c] - kColumnWidth / 2, top + float(row) * rowHeight, kColumnWidth, rowHeight};
+            UIText& t = kit.label(panel, "Row" + std::to_string(row + 1) + names[c], r, "", fontSize);
+            (*columns[c])[std::size_t(row)] = &t;
+        }
+    }
+    return table;
+}
+
+} // namespace game

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
+#include "game/quiz/GameManager.h"
+#include "game/screens/AudioManager.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace game {
+
+// One of the four answer boxes. Butted by the character it plays "box",
+// judges the answer by its own name against the slot of the right answer,
+// has the game controller spawn the outcome, and bumps up and back; it
+// cannot be judged again until the bump is over.
+class AnswerBox : public engine::Component {
+public:
+    bool isMoving = false;
+    engine::Ref<GameManager> theGamMan;
+    std::int32_t thePosEn = 0;
+    engine::Ref<AudioManager> audioPlay;
+
+    void onStart() override;
+    void onTriggerBegin(engine::Collider& other) override;
+    engine::Routine MoveToPosition(float dist, float time);
+
+    // "AnswerBox_1" to "AnswerBox_4" are the slots 0 to 3; -1 for any other name.
+    static int slotOf(std::string_view name);
+    static const char* nameOfSlot(int slot);
+};
+
+} // namespace game

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/UISlider.h"
+#include "engine/render/UIText.h"
+#include "game/shared/GameState.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace game {
+
+class resultsManager;
+
+// The game controller of the game screen: draws and shows the questions,
+// fills the answer boxes, counts the answers per table for this game and for
+// all time, runs the level bar and ends the game with the results panel.
+// The selected tables and the flags it shares with the rest of the game are
+// the program's GameState.
+class GameManager : public engine::Component {
+public:
+    std::array<engine::Ref<engine::GameObject>, 4> answerBoxes;
+    std::array<engine::Ref<engine::GameObject>, 3> questionBoxes;
+    std::array<engine::SpriteRef, 10> numbers;
+    engine::SpriteRef blankBox;
+    engine::GameObject* theQuestionTrans[2][2] = {};
+    engine::GameObject* theTransforms[4][3] = {};
+    std::string characters_1, characters_2;
+    std::array<int, 2> question{};
+    std::array<int, 4> questionNumbers{};
+    std::array<int, 4> answerNumbers{};
+    engine::Ref<engine::GameObject> firstQuest;
+    engine::Ref<engine::GameObject> secondQuest;
+    int finalAnswer = 0;
+    std::vector<int> potAnswers;
+    bool canUse = false;
+    int potentialAnswer = 0;
+    engine::TemplateRef theEnemy;
+    std::array<engine::Ref<engine::GameObject>, 4> enemySpawnPoints;
+    engine::TemplateRef explosion;
+    engine::TemplateRef goldCoin;
+    engine::Ref<engine::UIText> totCoinsText;
+    engine::Ref<engine::UIText> correctCounterText;
+    engine::Ref<engine::UIText> totalQuestionsAsked;
+    std::int32_t numOfQuestionsCorrect = 0;
+    std::int32_t numOfQuestionsAsked = 0;
+    engine::Ref<engine::UISlider> theSilder;
+    engine::Ref<engine::UIText> currentLevel;
+    engine::Ref<engine::UIText> nextLevel;
+    bool firstTimeQuestionAsked = true;
+    std::array<int, 12> correctCounter{};
+    std::array<int, 12> questionCounter{};
+    int choiceOfTable = 0;
+    engine::Ref<engine::GameObject> gameOverScreen;
+    engine::Ref<resultsManager> theResultMan;
+    std::int32_t counterForAds = 0;
+
+    GameState& state() const { return engine().state<GameState>(); }
+
+    void onStart() override;
+    void onFrame() override;
+
+    // --- questions
+    void timesTablesToTest();
+    void theQuestionSetup();
+    void populateAnswerBoxes();
+    void QuestionBoxes(int theBox);
+    void theSwitch(int theBoxes, int potAnswer);
+
+    // --- scoring and the HUD
+    void updateCoinCount();
+    void totCorrectCount();
+
+    // --- buttons
+    void replayLevel();
+    void reSelectLevels();
+    void previousPage();
+
+    // --- what a butted answer box makes happen
+    void spawnAGoldCoin(int pos);
+    void spawnAMonster(int pos);
+    engine::Routine spawnTheZombiesWithDelay(int theZOmbiesCreated, int thePos);
+
+private:
+    void permenantScoreRecord();
+    void increaseLevelScore();
+    void leaveForScreen(const char* name);
+    void setSprite(engine::GameObject* place, const engine::SpriteRef& sprite);
+    engine::Vec3 spawnPoint(int pos) const;
+
+    // The table of the question on show, kept for counting it once the next
+    // question has replaced it.
+    int answeredTable_ = 0;
+};
+
+} // namespace game

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/prefs/PrefsStore.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+// Every key the game keeps in the preferences store, with its default and
+// the component that creates it. All counting goes through the store: read,
+// compute, write, with no copy of a stored value kept anywhere else.
+struct StoredKey {
+    std::string name;
+    std::optional<std::int32_t> defaultValue; // none: created by its first increment
+    const char* createdBy;
+};
+
+class StoredKeys {
+public:
+    static const std::vector<StoredKey>& all();
+
+    static std::string corr(int table) { return "corr" + std::to_string(table); }
+    static std::string totQues(int table) { return "totQues" + std::to_string(table); }
+
+    // Sets the default only when the key is missing; an existing value stays.
+    static void createIfMissing(engine::PrefsStore& store, std::string_view key, std::int32_t value);
+    // Stored value + 1; a missing key becomes 1.
+    static void increment(engine::PrefsStore& store, std::string_view key);
+};
+
+} // namespace game

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+// One named sound of the sound player's list.
+struct Sound {
+    std::string name;
+    engine::AudioClipRef clip;
+    float volume = 1.f;
+    float pitch = 1.f;
+    bool loop = false;
+    bool playOnCreate = false;
+    engine::AudioSource* source = nullptr; // made by the sound player
+};
+
+// The one sound player of the running program. It survives every screen
+// load; a copy placed on a later screen removes its whole object at once.
+// Every other component plays and stops sounds through it, by name.
+class AudioManager : public engine::Component {
+public:
+    std::vector<Sound> sounds;
+
+    // The sound player in use for this program (empty before the first one).
+    static engine::Ref<AudioManager>& instance(engine::Engine& engine);
+
+    void onCreate() override;
+    // Starts the first sound of that name from the beginning (a restart if it
+    // is still playing). A name with no sound plays nothing.
+    void Play(std::string_view name);
+    void Stop(std::string_view name);
+
+private:
+    Sound* find(std::string_view name);
+};
+
+} // namespace game

@@ -1,0 +1,62 @@
+#include "game/screens/soundButtonController.h"
+
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/UIImage.h"
+#include "game/quiz/StoredKeys.h"
+
+namespace game {
+
+void soundButtonController::showPicture(engine::Ref<engine::GameObject>& toggle, const engine::SpriteRef& sprite) {
+    if (!toggle) return;
+    if (auto* img = toggle->getComponent<engine::UIImage>()) img->sprite = sprite;
+}
+
+void soundButtonController::onStart() {
+    audioPlay.reset(engine().findComponent<AudioManager>());
+    auto& prefs = engine().prefs();
+    StoredKeys::createIfMissing(prefs, "music", 1);
+    StoredKeys::createIfMissing(prefs, "effect", 1);
+    if (prefs.getInt("music") != 0) {
+        showPicture(musicToggle, musicButtonOn);
+        if (audioPlay) audioPlay->Play("mus");
+    } else {
+        showPicture(musicToggle, musicButtonOff);
+        if (audioPlay) audioPlay->Stop("mus");
+    }
+    showPicture(effectsToggle, prefs.getInt("effect") != 0 ? effectsButtonOn : effectsButtonOff);
+}
+
+// The toggles' own click is heard whatever the effects switch says.
+void soundButtonController::click() {
+    if (AudioManager* player = engine().findComponent<AudioManager>()) player->Play("button");
+}
+
+void soundButtonController::MusicTurn() {
+    click();
+    auto& prefs = engine().prefs();
+    if (prefs.getInt("music") != 0) {
+        prefs.setInt("music", 0);
+        showPicture(musicToggle, musicButtonOff);
+        if (audioPlay) audioPlay->Stop("mus");
+    } else {
+        prefs.setInt("music", 1);
+        showPicture(musicToggle, musicButtonOn);
+        if (audioPlay) audioPlay->Play("mus");
+    }
+}
+
+void soundButtonController::FxTurn() {
+    click();
+    auto& prefs = engine().prefs();
+    if (prefs.getInt("effect") != 0) {
+        prefs.setInt("effect", 0);
+        showPicture(effectsToggle, effectsButtonOff);
+    } else {
+        prefs.setInt("effect", 1);
+        showPicture(effectsToggle, effectsButtonOn);
+    }
+}
+
+void soundButtonController::quit() { engine().requestQuit(); }
+
+} // namespace game

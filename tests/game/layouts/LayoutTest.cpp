@@ -1,0 +1,197 @@
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/RectTransform.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/UIImage.h"
+#include "engine/render/UIText.h"
+#include "game/layouts/PlayField.h"
+#include "game/layouts/Screens.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace engine;
+
+namespace {
+
+struct Screen {
+    Engine engine;
+    explicit Screen(const char* name) {
+        game::registerScreens(engine);
+        engine.startScreen(*engine.screenPosition(name));
+        engine.runFrame();
+    }
+    GameObject* find(const std::string& path) const {
+        // "Parent/child" looks a child up under the first object of that name.
+        const auto slash = path.find('/');
+        const std::string head = path.substr(0, slash);
+        for (GameObject* o : engine.objectsInOrder()) {
+            if (o->name() != head) continue;
+            if (slash == std::string::npos) return o;
+            GameObject* at = o;
+            std::string rest = path.substr(slash + 1);
+            while (at && !rest.empty()) {
+                const auto s = rest.find('/');
+                at = at->findChild(rest.substr(0, s));
+                rest = s == std::string::npos ? "" : rest.substr(s + 1);
+            }
+            if (at) return at;
+        }
+        return nullptr;
+    }
+};
+
+bool overlaps(Rect a, Rect b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+} // namespace
+
+struct ScreenNames {
+    const char* screen;
+    std::vector<std::string> names;
+    std::vector<std::string> hidden;
+};
+
+class ScreenLayouts : public ::testing::TestWithParam<ScreenNames> {};
+
+TEST_P(ScreenLayouts, HoldEveryNamedObject) {
+    const auto& c = GetParam();
+    Screen s(c.screen);
+    for (const auto& n : c.names) EXPECT_NE(s.find(n), nullptr) << c.screen << ": " << n;
+    for (const auto& n : c.hidden) {
+        GameObject* o = s.find(n);
+        ASSERT_NE(o, nullptr) << n;
+        EXPECT_FALSE(o->activeSelf()) << n << " starts hidden";
+    }
+}
+
+TEST_P(ScreenLayouts, KeepEveryRectangleInsideTheReferenceFrame) {
+    Screen s(GetParam().screen);
+    int rects = 0;
+    for (GameObject* o : s.engine.objectsInOrder()) {
+        auto* rt = o->getComponent<RectTransform>();
+        if (!rt) continue;
+        ++rects;
+        const Rect r = rt->screenRect();
+        EXPECT_GE(r.x, 0) << o->name();
+        EXPECT_GE(r.y, 0) << o->name();
+        EXPECT_LE(r.x + r.width, 1280) << o->name();
+        EXPECT_LE(r.y + r.height, 720) << o->name();
+    }
+    EXPECT_GT(rects, 5);
+}
+
+TEST_P(ScreenLayouts, LabelsThatShowTogetherDoNotOverlap) {
+    Screen s(GetParam().screen);
+    std::vector<UIText*> labels;
+    for (GameObject* o : s.engine.objectsInOrder())
+        if (auto* t = o->getComponent<UIText>()) labels.push_back(t);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+            GameObject& a = labels[i]->gameObject();
+            GameObject& b = labels[j]->gameObject();
+            // Labels of one panel show together; so do those shown from the start.
+            const bool together = a.parent() == b.parent() || (a.activeInHierarchy() && b.activeInHierarchy());
+            if (!together || a.parent() == &b || b.parent() == &a) continue;
+            EXPECT_FALSE(overlaps(labels[i]->rect().screenRect(), labels[j]->rect().screenRect()))
+                << a.name() << " and " << b.name();
+        }
+}
+
+TEST_P(ScreenLayouts, EveryPictureIsDrawn) {
+    Screen s(GetParam().screen);
+    for (GameObject* o : s.engine.objectsInOrder()) {
+        if (auto* img = o->getComponent<UIImage>()) {
+            ASSERT_TRUE(img->sprite) << o->name();
+            EXPECT_FALSE(img->sprite->source.empty()) << o->name() << " shows " << img->spriteName();
+        }
+        if (auto* sr = o->getComponent<SpriteRenderer>()) {
+            ASSERT_TRUE(sr->sprite) << o->name();
+            EXPECT_FALSE(sr->sprite->source.empty()) << o->name() << " shows " << sr->sprite->name;
+        }
+    }
+}
+
+namespace {
+std::vector<std::string> rows(const std::string& panel) {
+    std::vector<std::string> out;
+    for (int r = 1; r <= 12; ++r)
+        for (const char* c : {"Table", "Correct", "Asked", "Percentage"})
+            out.push_back(panel + "/Row" + std::to_string(r) + c);
+    return out;
+}
+std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+std::vector<std::string> tableButtons() {
+    std::vector<std::string> out;
+    for (int k = 1; k <= 12; ++k) out.push_back("Table" + std::to_string(k) + "/Number");
+    return out;
+}
+std::vector<std::string> answerBoxes() {
+    std::vector<std::string> out;
+    for (int b = 1; b <= 4; ++b) {
+        const std::string n = "AnswerBox_" + std::to_string(b);
+        for (const char* p : {"/one", "/two", "/three"}) out.push_back(n + p);
+        out.push_back("SpawnPoint_" + std::to_string(b));
+    }
+    for (int i = 1; i <= 10; ++i) out.push_back("Player/CoinSpill" + std::to_string(i));
+    return out;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, ScreenLayouts,
+    ::testing::Values(
+        ScreenNames{"0) Title",
+                    join({"Main Camera", "AudioManager", "AdManager", "Canvas/TitleBoard/Title", "Canvas/GoButton",
+                          "Canvas/SoundSettings/MusicToggle", "Canvas/SoundSettings/EffectsToggle",
+                          "Canvas/SoundSettings/QuitButton", "Canvas/ReportCardButton", "ReportCard/TotalQuestions",
+                          "ReportCard/ResetButton", "ReportCard/CloseButton", "TutorialPage1/NextButton",
+                          "TutorialPage2/NextButton", "TutorialPage3/NextButton", "Sun"},
+                         rows("ReportCard")),
+                    {"ReportCard", "TutorialPage1", "TutorialPage2", "TutorialPage3"}},
+        ScreenNames{"1) SelectQuestions",
+                    join({"Canvas/SelectAllButton/selectTableText", "Canvas/StartButton", "Canvas/BackButton",
+                          "selectATimeTable/CloseButton"},
+                         tableButtons()),
+                    {"selectATimeTable"}},
+        ScreenNames{"2) Scene1",
+                    join(join({"QuestionBox1/one", "QuestionBox1/two", "QuestionBox2/one", "QuestionBox2/two",
+                               "TimesSign", "Player/GroundCheck", "Ground", "ScreenColliders", "Sun", "Hills6",
+                               "Canvas/CoinPlate/totCoinsText", "Canvas/ScorePlate/correctCounterText",
+                               "Canvas/ScorePlate/totalQuestionsAsked", "Canvas/LevelPlate/theSilder",
+                               "Canvas/LevelPlate/currentLevel", "Canvas/LevelPlate/nextLevel", "Canvas/BombButton",
+                               "Canvas/MoveLeft", "Canvas/MoveRight", "Canvas/JumpButton", "Canvas/BackButton",
+                               "gameOverScreen/ReplayButton", "gameOverScreen/ChooseTablesButton"},
+                              answerBoxes()),
+                         rows("gameOverScreen")),
+                    {"gameOverScreen"}}),
+    [](const auto& info) { return std::string(info.index == 0 ? "Title" : info.index == 1 ? "Select" : "Game"); });
+
+TEST(GameScreenLayout, TheGroundMeetsTheZombiesFeetAndThePlayerStandsOnIt) {
+    Screen s("2) Scene1");
+    GameObject* ground = s.find("Ground");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->layer(), game::kGroundLayer);
+    ASSERT_NE(ground->getComponent<BoxCollider>(), nullptr);
+    EXPECT_NEAR(ground->position().y + ground->lossyScale().y / 2, game::kGroundTop, 1e-4);
+    GameObject* player = s.find("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->tag(), "Player");
+    for (int i = 0; i < 60; ++i) s.engine.runFrame();
+    EXPECT_NEAR(player->position().y, game::kPlayerStartY, 0.03) << "it rests on the ground";
+    EXPECT_NEAR(s.find("Player/GroundCheck")->position().y, game::kGroundTop, 0.05);
+}
+
+TEST(GameScreenLayout, TableButtonsStartDeselected) {
+    Screen s("1) SelectQuestions");
+    for (int k = 1; k <= 12; ++k) {
+        GameObject* b = s.find("Table" + std::to_string(k));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->getComponent<UIImage>()->spriteName(), "deselectedButton");
+        EXPECT_EQ(b->findChild("Number")->getComponent<UIText>()->text, std::to_string(k));
+    }
+}

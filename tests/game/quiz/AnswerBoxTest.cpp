@@ -1,0 +1,129 @@
+#include "QuizTestSupport.h"
+
+#include "game/screens/AudioManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace quiztest;
+
+namespace {
+
+int countNamed(engine::Engine& e, const std::string& name) {
+    int n = 0;
+    for (engine::GameObject* o : e.objectsInOrder()) n += o->name() == name && !o->isPendingDestroy();
+    return n;
+}
+
+// The game screen with a sound player holding a "box" sound.
+struct WithSound : GameScreen {
+    engine::NullAudio* audio;
+    game::AudioManager* player;
+    explicit WithSound(std::vector<int> tables) : GameScreen(std::move(tables)) {
+        auto backend = std::make_unique<engine::NullAudio>();
+        audio = backend.get();
+        engine.setAudioBackend(std::move(backend));
+        engine.beginBuild(); // so the list is in place when the player is created
+        auto& p = engine.createObject("AudioManager").addComponent<game::AudioManager>();
+        auto clip = std::make_shared<engine::AudioClip>();
+        clip->samples.assign(100, 0.5f);
+        p.sounds = {game::Sound{"box", clip}};
+        engine.endBuild();
+        player = &p;
+        prefs.setInt("effect", 1);
+        for (int slot = 0; slot < 4; ++slot) answerBox(slot).audioPlay = player;
+    }
+    int boxSounds() const { return audio->plays(*player->sounds[0].source); }
+};
+
+} // namespace
+
+TEST(AnswerBox, SlotsComeFromTheNames) {
+    EXPECT_EQ(game::AnswerBox::slotOf("AnswerBox_1"), 0);
+    EXPECT_EQ(game::AnswerBox::slotOf("AnswerBox_4"), 3);
+    EXPECT_EQ(game::AnswerBox::slotOf("AnswerBox_5"), -1);
+    EXPECT_EQ(game::AnswerBox::slotOf("answerbox_1"), -1);
+}
+
+TEST(AnswerBox, TheRightBoxSpawnsAnExplosionAndACoinAndAsksForTheNextQuestion) {
+    GameScreen s({8});
+    const int right = s.state().correctBoxPos;
+    s.state().newQuestion = false;
+    s.butt(right);
+    EXPECT_TRUE(s.state().newQuestion);
+    EXPECT_EQ(countNamed(s.engine, "explosion"), 1);
+    EXPECT_EQ(countNamed(s.engine, "goldCoin"), 1);
+    EXPECT_EQ(countNamed(s.engine, "zombie"), 0);
+    const engine::Vec3 point = s.game->enemySpawnPoints[std::size_t(right)]->position();
+    for (engine::GameObject* o : s.engine.objectsInOrder()) {
+        if (o->name() == "goldCoin") {
+            EXPECT_EQ(o->position(), point);
+        }
+    }
+    // The explosion goes 1 s later (60 frames).
+    for (int f = 0; f < 59; ++f) s.engine.runFrame();
+    EXPECT_EQ(countNamed(s.engine, "explosion"), 1);
+    s.engine.runFrame();
+    s.engine.runFrame();
+    EXPECT_EQ(countNamed(s.engine, "explosion"), 0);
+}
+
+TEST(AnswerBox, AWrongBoxSpawnsAZombieAtOnceAndKeepsTheQuestion) {
+    GameScreen s({8});
+    const auto question = s.game->question;
+    const int wrong = (s.state().correctBoxPos + 2) % 4;
+    s.butt(wrong);
+    EXPECT_TRUE(s.state().zombieSpawned);
+    EXPECT_FALSE(s.state().newQuestion);
+    EXPECT_EQ(countNamed(s.engine, "zombie"), 1) << "in the same frame as the hit";
+    EXPECT_EQ(countNamed(s.engine, "explosion"), 1);
+    s.engine.runFrame();
+    EXPECT_EQ(s.game->question, question);
+    // Two wrong boxes, then the right one: two zombies and one coin.
+    s.butt((s.state().correctBoxPos + 1) % 4);
+    s.settle();
+    s.buttRight();
+    EXPECT_EQ(countNamed(s.engine, "zombie"), 2);
+    EXPECT_EQ(countNamed(s.engine, "goldCoin"), 1);
+}
+
+TEST(AnswerBox, TheBumpRisesAndReturnsAndLocksJudgingForAboutOneAndAHalfSeconds) {
+    WithSound s({8});
+    const int wrong = (s.state().correctBoxPos + 1) % 4;
+    const float startY = s.box(wrong).position().y;
+    s.butt(wrong);
+    float highest = startY;
+    int frames = 0;
+    while (s.answerBox(wrong).isMoving && frames < 300) {
+        s.engine.runFrame();
+        ++frames;
+        highest = std::max(highest, s.box(wrong).position().y);
+        if (frames == 45) s.butt(wrong); // during the bump: heard, not judged
+    }
+    EXPECT_NEAR(frames / 60.0, 1.5, 0.06);
+    EXPECT_GT(highest, startY + 0.9f);
+    EXPECT_LT(highest, startY + 1.f);
+    EXPECT_NEAR(s.box(wrong).position().y, startY, 0.01f);
+    EXPECT_EQ(countNamed(s.engine, "zombie"), 1);
+    EXPECT_EQ(s.boxSounds(), 2);
+    s.butt(wrong); // idle again: judged again
+    EXPECT_EQ(countNamed(s.engine, "zombie"), 2);
+}
+
+TEST(AnswerBox, ZombiesAndCoinsTouchingABoxDoNothing) {
+    WithSound s({8});
+    for (const char* tag : {"Enemy", "", "damagePlayer"})
+        for (int slot = 0; slot < 4; ++slot) s.touch(slot, tag);
+    EXPECT_EQ(s.boxSounds(), 0);
+    for (int slot = 0; slot < 4; ++slot) EXPECT_FALSE(s.answerBox(slot).isMoving);
+    EXPECT_FALSE(s.state().newQuestion || s.state().zombieSpawned);
+}
+
+TEST(AnswerBox, TheBoxSoundNeedsEffectsExactlyOne) {
+    for (int effect : {1, 0, 5, -1}) {
+        WithSound s({8});
+        s.prefs.setInt("effect", effect);
+        s.buttRight();
+        EXPECT_EQ(s.boxSounds(), effect == 1 ? 1 : 0) << effect;
+        EXPECT_TRUE(s.state().newQuestion) << "judged whatever the sound";
+    }
+}

@@ -1,0 +1,170 @@
+#include "QuizTestSupport.h"
+
+#include "game/screens/resultsManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace quiztest;
+using game::StoredKeys;
+
+namespace {
+
+// Butts the right box and lets the next frame count it.
+void answerRight(GameScreen& s) {
+    s.buttRight();
+    s.engine.runFrame();
+    s.settle();
+}
+
+} // namespace
+
+TEST(GameStart, FreshInstallShowsTheStartingHud) {
+    GameScreen s({7});
+    EXPECT_EQ(s.prefs.getInt("coins"), 20);
+    EXPECT_EQ(s.prefs.getInt("maxScore"), 5);
+    EXPECT_TRUE(s.prefs.hasKey("currentLevel"));
+    for (int t = 1; t <= 12; ++t) {
+        EXPECT_TRUE(s.prefs.hasKey(StoredKeys::corr(t)));
+        EXPECT_TRUE(s.prefs.hasKey(StoredKeys::totQues(t)));
+    }
+    EXPECT_FALSE(s.prefs.hasKey("corrCount")) << "made by the first counted answer";
+    EXPECT_EQ(s.game->totCoinsText->text, "20");
+    EXPECT_EQ(s.game->currentLevel->text, "0");
+    EXPECT_EQ(s.game->nextLevel->text, "1");
+    EXPECT_EQ(s.game->theSilder->maxValue(), 5.f);
+    EXPECT_EQ(s.game->theSilder->value(), 0.f);
+    EXPECT_EQ(s.game->correctCounterText->text, "0");
+    const std::string length = s.game->totalQuestionsAsked->text;
+    EXPECT_TRUE(length == "/ 10" || length == "/ 15" || length == "/ 20") << length;
+    EXPECT_EQ(s.prefs.getInt("pointsCounter"), 0) << "the first question is not counted";
+    EXPECT_FALSE(s.game->gameOverScreen->activeSelf());
+}
+
+TEST(GameStart, ExistingValuesAreNeverOverwrittenByDefaults) {
+    GameScreen s({7});
+    s.prefs.setInt("coins", 0);
+    s.prefs.setInt("maxScore", 9);
+    s.engine.loadScreen(game::kGameScreen);
+    s.engine.runFrame();
+    s.engine.runFrame();
+    EXPECT_EQ(s.prefs.getInt("coins"), 0);
+    EXPECT_EQ(s.prefs.getInt("maxScore"), 9);
+}
+
+TEST(GameStart, TheLengthIsTenFifteenOrTwentyEachAboutAThird) {
+    std::map<int, int> seen;
+    for (std::uint64_t seed = 1; seed <= 150; ++seed) ++seen[GameScreen({4}, seed).game->numOfQuestionsAsked];
+    ASSERT_EQ(seen.size(), 3u);
+    for (int len : {10, 15, 20}) EXPECT_NEAR(seen[len], 50, 20) << len;
+}
+
+TEST(Scoring, TheTableCreditedIsTheAnsweredQuestionsNotTheNextOnes) {
+    GameScreen s({2, 9}, 3);
+    for (int i = 0; i < 30; ++i) {
+        const int answered = s.game->question[0];
+        const auto before = s.game->questionCounter;
+        const int storedBefore = s.prefs.getInt(StoredKeys::totQues(answered));
+        answerRight(s);
+        EXPECT_EQ(s.game->questionCounter[std::size_t(answered - 1)], before[std::size_t(answered - 1)] + 1);
+        EXPECT_EQ(s.prefs.getInt(StoredKeys::totQues(answered)), storedBefore + 1);
+        const int other = answered == 2 ? 9 : 2;
+        EXPECT_EQ(s.game->questionCounter[std::size_t(other - 1)], before[std::size_t(other - 1)]);
+    }
+}
+
+TEST(Scoring, AWrongBoxCostsTheCorrCreditOfTheNextRightAnswerOnly) {
+    GameScreen s({6});
+    answerRight(s); // clean: corr and totQues
+    s.buttWrong();
+    s.engine.runFrame();
+    s.settle();
+    EXPECT_TRUE(s.state().zombieSpawned);
+    answerRight(s); // after a wrong box: totQues only
+    answerRight(s); // clean again
+    EXPECT_EQ(s.prefs.getInt("corr6"), 2);
+    EXPECT_EQ(s.prefs.getInt("totQues6"), 3);
+    EXPECT_EQ(s.game->correctCounter[5], 2);
+    EXPECT_EQ(s.game->questionCounter[5], 3);
+    EXPECT_EQ(s.prefs.getInt("corrCount"), 3);
+    EXPECT_EQ(s.prefs.getInt("pointsCounter"), 3);
+    EXPECT_EQ(s.game->numOfQuestionsCorrect, 3);
+    EXPECT_EQ(s.game->correctCounterText->text, "3");
+    EXPECT_FALSE(s.state().zombieSpawned);
+}
+
+TEST(Scoring, AWrongBoxInALeftGameDoesNotReachTheNextGame) {
+    // Mended: the flag is cleared when a game starts.
+    GameScreen s({6});
+    s.buttWrong();
+    s.engine.runFrame();
+    EXPECT_TRUE(s.state().zombieSpawned);
+    s.game->replayLevel();
+    s.engine.runFrame();
+    s.engine.runFrame();
+    s.game = s.engine.findComponent<game::GameManager>();
+    answerRight(s);
+    EXPECT_EQ(s.prefs.getInt("corr6"), 1);
+}
+
+TEST(Scoring, TheResultsPanelShowsOnTheFrameThatCountsTheLastAnswer) {
+    GameScreen s({3, 7});
+    s.game->numOfQuestionsAsked = 10;
+    for (int i = 0; i < 9; ++i) answerRight(s);
+    EXPECT_FALSE(s.game->gameOverScreen->activeSelf());
+    s.buttRight();
+    EXPECT_FALSE(s.game->gameOverScreen->activeSelf()) << "counted on the next frame, not in the hit";
+    s.engine.runFrame();
+    EXPECT_TRUE(s.game->gameOverScreen->activeSelf());
+    s.engine.runFrame(); // the panel's first frame fills it
+    auto* panel = s.engine.findComponent<game::resultsManager>();
+    int asked = 0;
+    for (int row = 0; row < 2; ++row) {
+        const std::string q = panel->quesAsked[std::size_t(row)]->text;
+        asked += std::stoi(q);
+        EXPECT_EQ(q.substr(q.size() - 3), " = ");
+    }
+    EXPECT_EQ(asked, 10) << "the tenth answer is in the statistics";
+    EXPECT_EQ(panel->timeTable[0]->text, "3X:");
+    EXPECT_EQ(panel->timeTable[1]->text, "7X:");
+    EXPECT_EQ(panel->timeTable[2]->text, "");
+}
+
+TEST(Scoring, LevelUpFromFourOfFive) {
+    GameScreen s({5});
+    s.prefs.setInt("pointsCounter", 4);
+    const int level = s.prefs.getInt("currentLevel");
+    answerRight(s);
+    EXPECT_EQ(s.prefs.getInt("pointsCounter"), 0);
+    EXPECT_EQ(s.prefs.getInt("maxScore"), 6);
+    EXPECT_EQ(s.prefs.getInt("currentLevel"), level + 1);
+    EXPECT_EQ(s.game->theSilder->value(), 0.f);
+    EXPECT_EQ(s.game->theSilder->maxValue(), 5.f) << "the old maximum until the next answer";
+    EXPECT_EQ(s.game->currentLevel->text, std::to_string(level + 1));
+    EXPECT_EQ(s.game->nextLevel->text, std::to_string(level + 2));
+    answerRight(s);
+    EXPECT_EQ(s.game->theSilder->value(), 1.f);
+    EXPECT_EQ(s.game->theSilder->maxValue(), 6.f);
+}
+
+TEST(Scoring, ACollectedCoinRefreshesTheLabelOnTheNextFrame) {
+    GameScreen s({5});
+    s.prefs.setInt("coins", 31);
+    s.state().updateCoinsBool = true;
+    EXPECT_EQ(s.game->totCoinsText->text, "20");
+    s.engine.runFrame();
+    EXPECT_EQ(s.game->totCoinsText->text, "31");
+    EXPECT_FALSE(s.state().updateCoinsBool);
+}
+
+TEST(Scoring, PlayAgainAndNewTablesAskForAnAdvertAboutHalfTheTime) {
+    int asked = 0;
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+        GameScreen s({5}, seed);
+        if (seed % 2) s.game->replayLevel();
+        else s.game->reSelectLevels();
+        asked += s.state().showAnAd;
+        s.engine.runFrame();
+        EXPECT_EQ(s.engine.currentScreen(), seed % 2 ? 2u : 1u);
+    }
+    EXPECT_NEAR(asked, 100, 25);
+}
