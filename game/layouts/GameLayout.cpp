@@ -23,9 +23,10 @@ using namespace engine;
 namespace {
 
 GameObject& questionBox(LayoutKit& kit, const std::string& name, float x) {
-    GameObject& box = kit.sprite(name, "questionBox", {x, kQuestionY, 0}, {2.3f, 1.35f}, 2);
-    kit.sprite("one", "blankBox", {-0.5f, 0, 0}, kDigitSize, 3, &box);
-    kit.sprite("two", "blankBox", {0.5f, 0, 0}, kDigitSize, 3, &box);
+    // The picture is four by three with its two digit places side by side.
+    GameObject& box = kit.sprite(name, "questionBox", {x, kQuestionY, 0}, {kQuestionBoxWidth, kQuestionBoxWidth * 0.75f}, 2);
+    kit.sprite("one", "blankBox", {-0.2f * kQuestionBoxWidth, 0, 0}, kDigitSize, 3, &box);
+    kit.sprite("two", "blankBox", {0.2f * kQuestionBoxWidth, 0, 0}, kDigitSize, 3, &box);
     return box;
 }
 
@@ -39,10 +40,11 @@ void answerBox(LayoutKit& kit, int slot, GameManager& game) {
     auto& hit = box.addComponent<BoxCollider>();
     hit.setTrigger(true);
     hit.setSize({kAnswerBoxWidth - 0.3f, 0.3f});
-    hit.setOffset({0, -kAnswerBoxHeight / 2 + 0.1f});
+    hit.setOffset({0, -kAnswerBoxHeight / 2 + 0.15f});
     const char* places[3] = {"one", "two", "three"};
+    // Three places, each 64 of the picture's 224 wide.
     for (int p = 0; p < 3; ++p)
-        kit.sprite(places[p], "blankBox", {-0.78f + 0.78f * float(p), 0, 0}, kDigitSize, 3, &box);
+        kit.sprite(places[p], "blankBox", {kAnswerBoxWidth * 64.f / 224.f * float(p - 1), 0, 0}, kDigitSize, 3, &box);
     game.enemySpawnPoints[std::size_t(slot)] = &kit.object("SpawnPoint_" + std::to_string(slot + 1), {x, kAnswerBoxY - 1.1f, 0});
 }
 
@@ -155,20 +157,20 @@ void hud(LayoutKit& kit, GameObject& canvas, GameManager& game) {
 }
 
 void resultsPanel(LayoutKit& kit, GameObject& canvas, GameManager& game) {
-    UIImage& panel = kit.image(canvas, "gameOverScreen", {290, 30, 700, 660}, "resultsPanel");
+    UIImage& panel = kit.image(canvas, "gameOverScreen", {240, 60, 800, 600}, "resultsPanel");
     GameObject& p = panel.gameObject();
-    kit.label(p, "Heading", {100, 24, 500, 64}, "Well done!", 46, TextAlign::Center, true);
-    const float columns[4] = {140, 280, 420, 560};
+    kit.label(p, "Heading", {250, 8, 300, 72}, "Well done!", 44, TextAlign::Center, true);
+    const float columns[4] = {190, 330, 470, 610};
     auto& results = p.addComponent<resultsManager>();
-    static_cast<StatisticsTable&>(results) = statisticsRows(kit, p, 140, 32, columns, 24);
-    UIButton& replay = kit.button(p, "ReplayButton", {110, 555, 84, 84}, "replayButton");
+    static_cast<StatisticsTable&>(results) = statisticsRows(kit, p, 140, 29, columns, 23);
+    UIButton& replay = kit.button(p, "ReplayButton", {150, 500, 76, 76}, "replayButton");
     replay.shortcuts = {Key::Enter, Key::GamepadA};
     replay.onClick.push_back([&game] { game.replayLevel(); });
-    kit.label(p, "ReplayCaption", {200, 565, 150, 64}, "Play again", 26, TextAlign::Left, true);
-    UIButton& choose = kit.button(p, "ChooseTablesButton", {370, 555, 84, 84}, "chooseTablesButton");
+    kit.label(p, "ReplayCaption", {234, 506, 170, 64}, "Play again", 26, TextAlign::Left, true);
+    UIButton& choose = kit.button(p, "ChooseTablesButton", {430, 500, 76, 76}, "chooseTablesButton");
     choose.shortcuts = {Key::GamepadB};
     choose.onClick.push_back([&game] { game.reSelectLevels(); });
-    kit.label(p, "ChooseTablesCaption", {460, 565, 170, 64}, "New tables", 26, TextAlign::Left, true);
+    kit.label(p, "ChooseTablesCaption", {514, 506, 180, 64}, "New tables", 26, TextAlign::Left, true);
     p.setActive(false);
     game.gameOverScreen = &p;
 }

@@ -15,9 +15,10 @@ inline constexpr float kPlayerStartY = kGroundTop + kPlayerHeight / 2;
 inline constexpr float kQuestionY = 3.7f;
 inline constexpr float kAnswerBoxY = 0.9f;
 inline constexpr float kAnswerBoxWidth = 3.0f;
-inline constexpr float kAnswerBoxHeight = 1.35f;
+inline constexpr float kAnswerBoxHeight = kAnswerBoxWidth * 120.f / 224.f; // the picture's shape
+inline constexpr float kQuestionBoxWidth = 2.3f;
 inline constexpr float kAnswerBoxX[4] = {-5.7f, -1.9f, 1.9f, 5.7f};
-inline constexpr engine::Vec2 kDigitSize{0.72f, 1.0f};
+inline constexpr engine::Vec2 kDigitSize{0.72f, 1.08f}; // two by three, as drawn
 // Ground tiles stand 3.2 apart and overlap a little, so no seam shows.
 inline constexpr engine::Vec2 kGroundTileSize{3.26f, 1.8f};
 

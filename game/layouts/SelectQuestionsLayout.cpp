@@ -23,21 +23,21 @@ void buildSelectQuestionsScreen(Engine& engine) {
     for (int k = 1; k <= 12; ++k) {
         const int col = (k - 1) % 6, row = (k - 1) / 6;
         UIButton& b = kit.button(canvas, "Table" + std::to_string(k),
-                                 {95.f + float(col) * 185.f, 150.f + float(row) * 165.f, 165, 140}, "deselectedButton");
-        kit.label(b.gameObject(), "Number", {0, 10, 165, 120}, std::to_string(k), 64, TextAlign::Center, true);
+                                 {107.f + float(col) * 185.f, 145.f + float(row) * 165.f, 140, 140}, "deselectedButton");
+        kit.label(b.gameObject(), "Number", {0, 10, 140, 120}, std::to_string(k), 64, TextAlign::Center, true);
     }
 
-    UIButton& all = kit.button(canvas, "SelectAllButton", {250, 505, 380, 100}, "selectAllButton");
-    kit.label(all.gameObject(), "selectTableText", {20, 0, 340, 100}, "SELECT ALL TABLES", 28, TextAlign::Center, true,
+    UIButton& all = kit.button(canvas, "SelectAllButton", {270, 490, 336, 126}, "selectAllButton");
+    kit.label(all.gameObject(), "selectTableText", {28, 0, 280, 126}, "SELECT ALL TABLES", 26, TextAlign::Center, true,
               LayoutKit::kWhite);
-    UIButton& start = kit.button(canvas, "StartButton", {670, 505, 360, 100}, "startButton");
+    UIButton& start = kit.button(canvas, "StartButton", {674, 490, 336, 126}, "startButton");
     start.shortcuts = {Key::Enter, Key::GamepadA};
-    kit.label(start.gameObject(), "Caption", {20, 0, 320, 100}, "START", 40, TextAlign::Center, true, LayoutKit::kWhite);
+    kit.label(start.gameObject(), "Caption", {28, 0, 280, 126}, "START", 40, TextAlign::Center, true, LayoutKit::kWhite);
 
-    UIImage& popup = kit.image(canvas, "selectATimeTable", {340, 170, 600, 380}, "selectTablePopup");
+    UIImage& popup = kit.image(canvas, "selectATimeTable", {360, 150, 560, 420}, "selectTablePopup");
     GameObject& p = popup.gameObject();
-    kit.label(p, "Text", {50, 70, 500, 140}, "Pick at least one times table to play!", 34, TextAlign::Center, true);
-    UIButton& ok = kit.button(p, "CloseButton", {200, 250, 200, 90}, "okButton");
+    kit.label(p, "Text", {50, 90, 460, 150}, "Pick at least one times table to play!", 34, TextAlign::Center, true);
+    UIButton& ok = kit.button(p, "CloseButton", {225, 270, 110, 110}, "okButton");
     ok.shortcuts = {Key::Enter, Key::Escape, Key::GamepadA};
     p.setActive(false);
 }

@@ -27,14 +27,15 @@ void backdrop(LayoutKit& kit) {
 
 void tutorialPage(LayoutKit& kit, GameObject& canvas, int index, const char* heading, const char* text,
                   const char* buttonText) {
-    UIImage& page = kit.image(canvas, "TutorialPage" + std::to_string(index + 1), {190, 60, 900, 600},
+    // Pages are drawn four by three, with their pictures in the lower band.
+    UIImage& page = kit.image(canvas, "TutorialPage" + std::to_string(index + 1), {220, 45, 840, 630},
                               "tutorialPage" + std::to_string(index + 1));
     GameObject& p = page.gameObject();
-    kit.label(p, "Heading", {60, 40, 780, 70}, heading, 44, TextAlign::Center, true);
-    kit.label(p, "Text", {80, 330, 740, 140}, text, 28);
-    UIButton& b = kit.button(p, "NextButton", {330, 490, 240, 80}, "startButton");
+    kit.label(p, "Heading", {60, 50, 720, 64}, heading, 42, TextAlign::Center, true);
+    kit.label(p, "Text", {70, 130, 700, 190}, text, 30);
+    UIButton& b = kit.button(p, "NextButton", {300, 548, 240, 90}, "startButton");
     b.shortcuts = {Key::Enter, Key::GamepadA};
-    kit.label(b.gameObject(), "Caption", {0, 0, 240, 80}, buttonText, 30, TextAlign::Center, true, LayoutKit::kWhite);
+    kit.label(b.gameObject(), "Caption", {0, 0, 240, 90}, buttonText, 30, TextAlign::Center, true, LayoutKit::kWhite);
     p.setActive(false);
 }
 
@@ -78,15 +79,18 @@ void buildTitleScreen(Engine& engine) {
     kit.button(canvas, "ReportCardButton", {1130, 590, 110, 110}, "reportCardButton");
     kit.label(canvas, "ReportCardCaption", {900, 615, 220, 60}, "Report card", 30, TextAlign::Right, true);
 
-    UIImage& card = kit.image(canvas, "ReportCard", {240, 30, 800, 660}, "reportCard");
+    // The card is a clipboard, drawn three wide by four high.
+    UIImage& card = kit.image(canvas, "ReportCard", {385, 20, 510, 680}, "reportCard");
     GameObject& c = card.gameObject();
-    kit.label(c, "Heading", {150, 30, 500, 60}, "Report card", 44, TextAlign::Center, true);
-    const float columns[4] = {175, 325, 475, 625};
-    statisticsRows(kit, c, 150, 32, columns, 24);
-    kit.label(c, "TotalQuestions", {100, 540, 600, 40}, "Total Questions: 0", 26, TextAlign::Center, true);
-    UIButton& reset = kit.button(c, "ResetButton", {290, 585, 220, 64}, "resetButton");
-    kit.label(reset.gameObject(), "Caption", {0, 0, 220, 64}, "Reset", 28, TextAlign::Center, true, LayoutKit::kWhite);
-    kit.button(c, "CloseButton", {715, 20, 64, 64}, "closeButton").shortcuts = {Key::Escape};
+    kit.label(c, "Heading", {60, 78, 390, 56}, "Report card", 40, TextAlign::Center, true);
+    const float columns[4] = {100, 205, 305, 410};
+    StatisticsTable table = statisticsRows(kit, c, 180, 31, columns, 22);
+    for (int row = 0; row < StatisticsTable::kRows; ++row)
+        table.timeTable[std::size_t(row)]->text = std::to_string(row + 1) + "X:";
+    kit.label(c, "TotalQuestions", {40, 558, 430, 36}, "Total Questions: 0", 24, TextAlign::Center, true);
+    kit.button(c, "ResetButton", {150, 600, 64, 64}, "resetButton");
+    kit.label(c, "ResetCaption", {222, 600, 150, 64}, "Reset", 26, TextAlign::Left, true);
+    kit.button(c, "CloseButton", {430, 60, 56, 56}, "closeButton").shortcuts = {Key::Escape};
     c.setActive(false);
 
     tutorialPage(kit, canvas, 0, "Butt the right answer!",
