@@ -61,6 +61,9 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     engine::Engine::Options options;
     options.seed = cl.seed ? *cl.seed : std::random_device{}();
+    // The window owns the SDL renderer that the engine draws with, so it is
+    // made before the engine and goes after it.
+    std::unique_ptr<engine::SdlWindow> window;
     engine::Engine engine(options);
     engine.log().setSink([&err](engine::LogLevel level, std::string_view message) {
         if (level == engine::LogLevel::Warning) err << "warning: ";
@@ -88,9 +91,6 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 2;
     }
 
-    // Back ends. The window owns the SDL renderer, so it must outlive the
-    // engine's use of it: it is declared before the engine is torn down.
-    std::unique_ptr<engine::SdlWindow> window;
     engine::SdlRenderer* drawing = nullptr;
     if (cl.headless) {
         if (!cl.screenshots.empty()) {
@@ -142,9 +142,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     for (std::uint64_t frame = 0; !engine.quitRequested() && (!cl.frames || frame < *cl.frames); ++frame)
         engine.runFrame();
     const bool shotFailed = drawing && drawing->screenshotFailed();
-    // The renderer goes before the window it draws into.
-    engine.setRenderer(std::make_unique<engine::NullRenderer>());
-    engine.setInputSource(nullptr);
+    // The store closes before the engine that holds a pointer to it.
     engine.setPrefs(nullptr);
     return shotFailed ? 1 : 0;
 }

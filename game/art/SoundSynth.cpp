@@ -58,35 +58,30 @@ const SineTable& sineTable() {
 }
 
 // Rounds off the jump of a saw or pulse edge so high notes do not fold back
-// into harsh aliases. The edge sits at phase 0; the correction covers the
-// one sample on either side of it, found with integer compares because
-// almost every sample lies outside both.
-double polyBlep(std::uint32_t phase, std::uint32_t increment) {
-    if (phase < increment) {
-        const double t = double(phase) / double(increment);
-        return t + t - t * t - 1.0;
-    }
-    const std::uint32_t beforeEdge = 0u - phase;
-    if (beforeEdge <= increment) {
-        const double t = -double(beforeEdge) / double(increment);
-        return t * t + t + t + 1.0;
-    }
-    return 0.0;
+// into harsh aliases. The edge sits at phase 0; distance is the signed
+// distance from it in samples, and only the sample on either side is
+// touched. Written without branches: an edge passes every few dozen
+// samples, far too irregularly for a branch predictor.
+double polyBlep(std::uint32_t phase, double samplesPerPhaseStep) {
+    const double distance = double(std::int32_t(phase)) * samplesPerPhaseStep;
+    const double nearness = std::max(0.0, 1.0 - std::abs(distance));
+    return -std::copysign(nearness * nearness, distance);
 }
 
 template <Waveform kWave>
-double oscillate(const SineTable& sine, std::uint32_t phase, std::uint32_t increment, std::uint32_t pulseWidth,
+double oscillate(const SineTable& sine, std::uint32_t phase, double samplesPerPhaseStep, std::uint32_t pulseWidth,
                  double pulseMean) {
     if constexpr (kWave == Waveform::Sine) {
         return sine.at(phase);
     } else if constexpr (kWave == Waveform::Pulse) {
         const double square = phase < pulseWidth ? 1.0 : -1.0;
-        return square - pulseMean + polyBlep(phase, increment) - polyBlep(phase - pulseWidth, increment);
+        return square - pulseMean + polyBlep(phase, samplesPerPhaseStep) -
+               polyBlep(phase - pulseWidth, samplesPerPhaseStep);
     } else if constexpr (kWave == Waveform::Triangle) {
         const double t = double(std::uint32_t(phase + (1u << 30))) * kCyclesPerPhaseStep;
         return 1.0 - 4.0 * std::abs(t - 0.5);
     } else {
-        return 2.0 * double(phase) * kCyclesPerPhaseStep - 1.0 - polyBlep(phase, increment);
+        return 2.0 * double(phase) * kCyclesPerPhaseStep - 1.0 - polyBlep(phase, samplesPerPhaseStep);
     }
 }
 
@@ -264,7 +259,10 @@ void render(const Voice& voice, float* out, std::size_t written, std::uint32_t& 
         const double levelStep = (levelAtEnd - levelAtBegin) * ramp;
         levelAtBegin = levelAtEnd;
         std::uint32_t increment = 0, incrementStep = 0;
+        // Held for the block: the edge smoothing needs no finer pitch.
+        double samplesPerPhaseStep = 0.0;
         if constexpr (kWave != Waveform::Noise) {
+            samplesPerPhaseStep = kCyclesPerPhaseStep / std::max(dtAtBegin, 1e-9);
             const double dtAtEnd = cyclesPerSample(begin + n);
             increment = std::uint32_t(std::int64_t(dtAtBegin * kPhaseUnit));
             // Unsigned wrap-around makes a falling pitch a step "up" by
@@ -281,7 +279,7 @@ void render(const Voice& voice, float* out, std::size_t written, std::uint32_t& 
             if constexpr (kWave == Waveform::Noise) {
                 value = double(nextNoise(noise));
             } else {
-                value = oscillate<kWave>(sine, phase, increment, pulseWidth, pulseMean);
+                value = oscillate<kWave>(sine, phase, samplesPerPhaseStep, pulseWidth, pulseMean);
                 phase += increment;
                 increment += incrementStep;
             }
@@ -307,6 +305,15 @@ void renderWave(const Voice& voice, float* out, std::size_t written, std::uint32
 
 SoundSynth::SoundSynth(double seconds, std::uint32_t seed)
     : m_samples(toSamples(seconds), 0.0f), m_noiseState(seed != 0 ? seed : 0x9E3779B9u) {}
+
+void SoundSynth::repeat(double fromSeconds, double lengthSeconds, double toSeconds) {
+    const std::size_t from = std::min(toSamples(fromSeconds), m_samples.size());
+    const std::size_t to = std::min(toSamples(toSeconds), m_samples.size());
+    const std::size_t count =
+        std::min({toSamples(lengthSeconds), m_samples.size() - from, m_samples.size() - to});
+    if (from < to ? from + count > to : to + count > from) throw std::invalid_argument("repeat onto itself");
+    for (std::size_t i = 0; i < count; ++i) m_samples[to + i] += m_samples[from + i];
+}
 
 double SoundSynth::random() {
     return (double(nextNoise(m_noiseState)) + 1.0) * 0.5;
@@ -390,23 +397,36 @@ double SoundSynth::noteHz(std::string_view name) {
 
 engine::AudioClipRef SoundSynth::finish(std::string name, float peak, double fadeInSeconds,
                                         double fadeOutSeconds) {
-    // A first-order high-pass at about 10 Hz: no one hears that low, but a
-    // speaker held off-centre by it clicks when the clip starts and stops.
-    constexpr double kDcPole = 1.0 - kTwoPi * 10.0 / kSampleRate;
-    double previousIn = 0.0, previousOut = 0.0;
-    for (float& s : m_samples) {
-        const double out = double(s) - previousIn + kDcPole * previousOut;
-        previousIn = s;
-        previousOut = out;
-        s = float(out);
-    }
-
     const std::size_t count = m_samples.size();
     const std::size_t fadeIn = std::min(toSamples(fadeInSeconds), count);
     const std::size_t fadeOut = std::min(toSamples(fadeOutSeconds), count);
-    for (std::size_t i = 0; i < fadeIn; ++i) m_samples[i] *= float(double(i) / double(fadeIn));
-    for (std::size_t i = 0; i < fadeOut; ++i)
-        m_samples[count - 1 - i] *= float(double(i) / double(fadeOut));
+    const auto fade = [&](std::size_t i) {
+        double gain = i < fadeIn ? double(i) / double(fadeIn) : 1.0;
+        const std::size_t fromEnd = count - 1 - i;
+        if (fromEnd < fadeOut) gain *= double(fromEnd) / double(fadeOut);
+        return gain;
+    };
+    const std::size_t middleBegin = fadeIn;
+    const std::size_t middleEnd = std::max(fadeIn, count - fadeOut);
+    const auto forEachFaded = [&](auto&& apply) {
+        for (std::size_t i = 0; i < middleBegin; ++i) apply(i);
+        for (std::size_t i = middleEnd; i < count; ++i) apply(i);
+    };
+
+    // A clip held off zero makes the speaker jump when it starts and stops.
+    // Taking the offset out in the shape of the fades keeps both: the ends
+    // stay at zero and the whole clip averages zero.
+    double fadeWeight = double(middleEnd - middleBegin);
+    forEachFaded([&](std::size_t i) {
+        const double gain = fade(i);
+        m_samples[i] = float(m_samples[i] * gain);
+        fadeWeight += gain;
+    });
+    double sum = 0.0;
+    for (float s : m_samples) sum += s;
+    const double offset = fadeWeight > 0.0 ? sum / fadeWeight : 0.0;
+    for (std::size_t i = middleBegin; i < middleEnd; ++i) m_samples[i] = float(m_samples[i] - offset);
+    forEachFaded([&](std::size_t i) { m_samples[i] = float(m_samples[i] - offset * fade(i)); });
 
     float loudest = 0.0f;
     for (float s : m_samples) loudest = std::max(loudest, std::abs(s));

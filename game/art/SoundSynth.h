@@ -9,6 +9,7 @@
 
 namespace game {
 
+// Noise is white and has no pitch; the filters shape it.
 enum class Waveform { Sine, Pulse, Triangle, Saw, Noise };
 
 // Attack and release are linear so that a sound reaches exactly zero at its
@@ -37,7 +38,7 @@ struct Tone {
     // "wah" colours when it sweeps.
     double resonance = 0.707;
     float gain = 1.0f;
-    Envelope envelope;
+    Envelope envelope{};
 };
 
 // A mono buffer of a fixed length that voices are mixed into, finished into
@@ -50,7 +51,6 @@ public:
     // The length is rounded to whole samples.
     explicit SoundSynth(double seconds, std::uint32_t seed = 1);
 
-    std::size_t sampleCount() const { return m_samples.size(); }
     const std::vector<float>& samples() const { return m_samples; }
 
     // Mixes the tone in, cut to the buffer; pitchScale transposes its whole
@@ -62,11 +62,16 @@ public:
     // stepSeconds each: a note name ("C5", "F#4", "Bb3"), several joined by
     // '+' for a chord, "x" for the instrument at its own pitch (softer) or
     // "X" (full), "-" to hold the step before, "." for a rest; '|' may mark
-    // bars and counts as whitespace. Every note's
-    // release fits inside its own steps, so nothing rings past the last step:
-    // that is what lets a score loop.
+    // bars and counts as whitespace. Every note's release fits inside its
+    // own steps, so nothing rings past the last step: that is what lets a
+    // score loop. A token that is none of these throws std::invalid_argument.
     void playScore(std::string_view score, double startSeconds, double stepSeconds,
                    const Tone& instrument, float gain = 1.0f);
+
+    // Mixes a copy of a stretch of the buffer in at another time, cut to the
+    // buffer: a passage that recurs is rendered once. The two stretches must
+    // not overlap.
+    void repeat(double fromSeconds, double lengthSeconds, double toSeconds);
 
     // A uniform number in [0, 1) from the clip's own generator, for recipes
     // that scatter grains.
@@ -76,8 +81,8 @@ public:
     // that is not a note.
     static double noteHz(std::string_view name);
 
-    // Removes any slow drift off zero, scales the loudest sample to peak and
-    // fades both ends so the clip starts and stops without a click.
+    // Centres the clip on zero, fades both ends so it starts and stops
+    // without a click and scales the loudest sample to peak.
     engine::AudioClipRef finish(std::string name, float peak, double fadeInSeconds = 0.002,
                                 double fadeOutSeconds = 0.005);
 
