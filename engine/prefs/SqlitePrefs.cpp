@@ -194,14 +194,8 @@ Check checkShape(sqlite3* db) {
     if (rc != SQLITE_ROW) return failure(db, rc);
     if (sqlite3_column_int64(objects.get(), 0) == 0) return usable(true);
 
-    const Statement table = prepareStatement(
-        db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs' COLLATE NOCASE", rc);
-    if (!table) return failure(db, rc);
-    rc = sqlite3_step(table.get());
-    if (rc != SQLITE_ROW) return failure(db, rc);
+    // A missing table, or a view of that name, gives no row that matches.
     const Check notOurs{Verdict::Bad, "it is a SQLite database without the game's prefs table", false};
-    if (sqlite3_column_int64(table.get(), 0) != 1) return notOurs;
-
     const Statement columns = prepareStatement(
         db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid", rc);
     if (!columns) return failure(db, rc);
@@ -283,10 +277,10 @@ Check loadReadOnly(const std::string& path, MemoryPrefs& values, Log& log) {
 
 std::string utcStamp() {
     const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
     char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
     return text;
 }
 
@@ -454,6 +448,13 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& path, Log& log) {
                                 log);
             }
         }
+    }
+    // Asked up front because SQLite only finds out at the first write, when
+    // it can't make its journal; nothing will be written, so no lock is needed.
+    const std::string folderName = folder.empty() ? std::string(".") : folder.string();
+    if (::access(folderName.c_str(), W_OK | X_OK) != 0) {
+        const int error = errno;
+        return fallBack(path, "its folder " + folderName + " can't be written (" + errnoText(error) + ")", log);
     }
 
     const std::string lockPath = path + ".lock";

@@ -1,0 +1,98 @@
+// What the saved progress costs: 1,000 reads (answered from memory) and
+// 1,000 durable writes, against the plain in-memory store.
+#include "engine/core/Log.h"
+#include "engine/prefs/MemoryPrefs.h"
+#include "engine/prefs/SqlitePrefs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kOperations = 1000;
+
+std::vector<std::string> benchKeys() {
+    std::vector<std::string> keys;
+    for (int table = 1; table <= 12; ++table) {
+        keys.push_back("table." + std::to_string(table) + ".best");
+        keys.push_back("table." + std::to_string(table) + ".stars");
+    }
+    return keys;
+}
+
+std::string makeTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mj-prefs-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+engine::Log& quietLog() {
+    static engine::Log log([](engine::LogLevel level, std::string_view message) {
+        if (level != engine::LogLevel::Info) engine::Log::writeToStderr(level, message);
+    });
+    return log;
+}
+
+// Runs body against a store of the given kind, in a fresh folder when the
+// store lives on disk.
+template <typename Body>
+void withStore(benchmark::State& state, bool onDisk, Body body) {
+    const std::string folder = onDisk ? makeTempFolder() : std::string();
+    {
+        std::unique_ptr<engine::PrefsStore> store;
+        if (onDisk) {
+            auto opened = engine::SqlitePrefs::open(folder + "/prefs.sqlite", quietLog());
+            if (!opened.savesToDisk) {
+                state.SkipWithError("the store could not be opened for writing");
+                return;
+            }
+            store = std::move(opened.store);
+        } else {
+            store = std::make_unique<engine::MemoryPrefs>();
+        }
+        const auto keys = benchKeys();
+        for (std::size_t i = 0; i < keys.size(); ++i) store->setInt(keys[i], static_cast<int>(i));
+        body(state, *store, keys);
+    }
+    if (onDisk) std::filesystem::remove_all(folder);
+}
+
+void reads(benchmark::State& state, engine::PrefsStore& store, const std::vector<std::string>& keys) {
+    for (auto _ : state) {
+        long long sum = 0;
+        for (int i = 0; i < kOperations; ++i) {
+            const std::string& key = keys[static_cast<std::size_t>(i) % keys.size()];
+            if (store.hasKey(key)) sum += store.getInt(key);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kOperations);
+}
+
+void writes(benchmark::State& state, engine::PrefsStore& store, const std::vector<std::string>& keys) {
+    int value = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kOperations; ++i) {
+            store.setInt(keys[static_cast<std::size_t>(i) % keys.size()], ++value);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kOperations);
+}
+
+void BM_SqlitePrefs_1000Reads(benchmark::State& state) { withStore(state, true, reads); }
+void BM_SqlitePrefs_1000Writes(benchmark::State& state) { withStore(state, true, writes); }
+void BM_MemoryPrefs_1000Reads(benchmark::State& state) { withStore(state, false, reads); }
+void BM_MemoryPrefs_1000Writes(benchmark::State& state) { withStore(state, false, writes); }
+
+BENCHMARK(BM_SqlitePrefs_1000Reads);
+BENCHMARK(BM_SqlitePrefs_1000Writes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemoryPrefs_1000Reads);
+BENCHMARK(BM_MemoryPrefs_1000Writes);
+
+} // namespace

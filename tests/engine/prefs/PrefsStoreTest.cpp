@@ -1,0 +1,104 @@
+// What every PrefsStore promises, checked on each implementation.
+#include "LogRecorder.h"
+#include "TempFolder.h"
+#include "engine/prefs/MemoryPrefs.h"
+#include "engine/prefs/SqlitePrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace engine {
+namespace {
+
+using test::LogRecorder;
+using test::TempFolder;
+
+struct StoreMaker {
+    std::string name;
+    std::function<std::unique_ptr<PrefsStore>(const TempFolder&, Log&)> make;
+};
+
+void PrintTo(const StoreMaker& row, std::ostream* out) { *out << row.name; }
+
+class PrefsStoreContract : public ::testing::TestWithParam<StoreMaker> {
+protected:
+    void SetUp() override {
+        store = GetParam().make(folder, recorder.log());
+        ASSERT_NE(store, nullptr);
+    }
+    void TearDown() override { EXPECT_EQ(recorder.count(LogLevel::Warning), 0u) << recorder.dump(); }
+
+    TempFolder folder;
+    LogRecorder recorder;
+    std::unique_ptr<PrefsStore> store;
+};
+
+TEST_P(PrefsStoreContract, MissingKeyReadsZeroAndIsAbsent) {
+    store->setInt("present", 5);
+    EXPECT_FALSE(store->hasKey("absent"));
+    EXPECT_EQ(store->getInt("absent"), 0);
+    EXPECT_FALSE(store->hasKey(""));
+}
+
+TEST_P(PrefsStoreContract, ValuesRoundTripIncludingExtremes) {
+    const std::int32_t values[] = {0, 1, -1, 7, -7, 123456789, -987654321, std::numeric_limits<std::int32_t>::max(),
+                                   std::numeric_limits<std::int32_t>::min()};
+    for (std::size_t i = 0; i < std::size(values); ++i) store->setInt("key" + std::to_string(i), values[i]);
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        const std::string key = "key" + std::to_string(i);
+        EXPECT_TRUE(store->hasKey(key)) << key;
+        EXPECT_EQ(store->getInt(key), values[i]) << key;
+    }
+}
+
+TEST_P(PrefsStoreContract, ZeroIsStoredNotMissing) {
+    store->setInt("zero", 0);
+    EXPECT_TRUE(store->hasKey("zero"));
+}
+
+TEST_P(PrefsStoreContract, LatestWriteWins) {
+    store->setInt("best", 10);
+    store->setInt("best", -4);
+    store->setInt("best", 99);
+    EXPECT_EQ(store->getInt("best"), 99);
+}
+
+TEST_P(PrefsStoreContract, KeysAreComparedExactly) {
+    store->setInt("Level", 1);
+    store->setInt("level", 2);
+    EXPECT_EQ(store->getInt("Level"), 1);
+    EXPECT_EQ(store->getInt("level"), 2);
+    for (const char* near : {"LEVEL", "Level ", " Level", "Leve", "Levels"}) {
+        EXPECT_FALSE(store->hasKey(near)) << '"' << near << '"';
+        EXPECT_EQ(store->getInt(near), 0) << '"' << near << '"';
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, PrefsStoreContract,
+    ::testing::Values(
+        StoreMaker{"Memory", [](const TempFolder&, Log&) -> std::unique_ptr<PrefsStore> {
+                       return std::make_unique<MemoryPrefs>();
+                   }},
+        StoreMaker{"Sqlite",
+                   [](const TempFolder& folder, Log& log) -> std::unique_ptr<PrefsStore> {
+                       auto opened = SqlitePrefs::open(folder.file("prefs.sqlite"), log);
+                       return opened.savesToDisk ? std::move(opened.store) : nullptr;
+                   }}),
+    [](const ::testing::TestParamInfo<StoreMaker>& info) { return info.param.name; });
+
+TEST(MemoryPrefs, ListsItsKeysInByteOrder) {
+    MemoryPrefs prefs;
+    for (const char* key : {"b", "a", "B", "ab", "b"}) prefs.setInt(key, 1);
+    EXPECT_EQ(prefs.keys(), (std::vector<std::string>{"B", "a", "ab", "b"}));
+    EXPECT_EQ(prefs.size(), 4u);
+}
+
+} // namespace
+} // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+
+// File chores the store's tests share.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine::test {
+
+// The file's bytes, or nothing when it can't be read.
+std::optional<std::string> readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::string& bytes);
+bool exists(const std::string& path);
+// Names in the folder, sorted.
+std::vector<std::string> namesIn(const std::string& folder);
+// Runs SQL straight through SQLite, as someone editing the file by hand
+// would. Returns SQLite's error message, empty on success.
+std::string runSql(const std::string& path, const std::string& sql);
+// The first column of the first row, or nothing.
+std::optional<std::string> queryText(const std::string& path, const std::string& sql);
+
+} // namespace engine::test
