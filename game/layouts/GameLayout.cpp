@@ -109,15 +109,10 @@ void character(LayoutKit& kit) {
 
 void backdrop(LayoutKit& kit) {
     // Six pieces 13 units apart scroll left and each jumps 78 units on.
-    for (int i = 0; i < 6; ++i) {
-        kit.sprite("Hills" + std::to_string(i + 1), "backgroundHills", {-26.f + 13.f * float(i), -1.f, 0}, {13, 5}, -10);
-        kit.sprite("Clouds" + std::to_string(i + 1), "backgroundClouds", {-26.f + 13.f * float(i), 2.6f, 0}, {13, 3},
-                   -9);
-    }
+    kit.row("Hills", "backgroundHills", 6, -26.f, -1.f, {13, 5}, -10);
+    kit.row("Clouds", "backgroundClouds", 6, -26.f, 2.6f, {13, 3}, -9);
     kit.sprite("Sun", "sun", {7.9f, 2.6f, 0}, {1.8f, 1.8f}, -8);
-    for (int i = 0; i < 6; ++i)
-        kit.sprite("GroundTile" + std::to_string(i + 1), "ground", {-8.f + 3.2f * float(i), kGroundTop - 0.9f, 0},
-                   kGroundTileSize, -5);
+    kit.groundStrip();
     GameObject& ground = kit.object("Ground", {0, kGroundTop - 0.9f, 0});
     ground.setLayer(kGroundLayer);
     ground.setLocalScale({18, 1.8f, 1});

@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/layouts/PlayField.h"
 
 namespace game {
 
@@ -33,6 +34,19 @@ GameObject& LayoutKit::sprite(const std::string& name, const std::string& pictur
     sr.sprite = art_.sprite(picture, size);
     sr.sortingOrder = order;
     return o;
+}
+
+void LayoutKit::row(const std::string& name, const std::string& picture, int count, float firstX, float y, Vec2 size,
+                    int order) {
+    for (int i = 0; i < count; ++i)
+        sprite(name + std::to_string(i + 1), picture, {firstX + size.x * float(i), y, 0}, size, order);
+}
+
+void LayoutKit::groundStrip() {
+    // Tiles stand 3.2 apart and are drawn a little wider, so no seam shows.
+    for (int i = 0; i < 6; ++i)
+        sprite("GroundTile" + std::to_string(i + 1), "ground", {-8.f + 3.2f * float(i), kGroundTop - 0.9f, 0},
+               kGroundTileSize, -5);
 }
 
 GameObject& LayoutKit::canvas(const std::string& name) {

@@ -30,6 +30,12 @@ public:
     // An object with a sprite of `size` world units.
     engine::GameObject& sprite(const std::string& name, const std::string& picture, engine::Vec3 position,
                                engine::Vec2 size, int order = 0, engine::GameObject* parent = nullptr);
+    // `count` pieces of a tiling picture side by side, the first centred on
+    // firstX, named `name` followed by 1, 2, ...
+    void row(const std::string& name, const std::string& picture, int count, float firstX, float y, engine::Vec2 size,
+             int order);
+    // The grass and earth under the play field, its top on the ground line.
+    void groundStrip();
 
     // --- UI
     engine::GameObject& canvas(const std::string& name);

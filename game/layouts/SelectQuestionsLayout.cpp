@@ -1,7 +1,6 @@
 #include "game/layouts/ScreenLayouts.h"
 
 #include "game/layouts/LayoutKit.h"
-#include "game/layouts/PlayField.h"
 
 namespace game {
 
@@ -10,10 +9,8 @@ using namespace engine;
 void buildSelectQuestionsScreen(Engine& engine) {
     LayoutKit kit(engine);
     kit.camera();
-    for (int i = 0; i < 2; ++i)
-        kit.sprite("Hills" + std::to_string(i + 1), "backgroundHills", {-6.5f + 13.f * float(i), -1.f, 0}, {13, 5}, -10);
-    for (int i = 0; i < 6; ++i)
-        kit.sprite("GroundTile" + std::to_string(i + 1), "ground", {-8.f + 3.2f * float(i), -4.1f, 0}, kGroundTileSize, -5);
+    kit.row("Hills", "backgroundHills", 2, -6.5f, -1.f, {13, 5}, -10);
+    kit.groundStrip();
 
     GameObject& canvas = kit.canvas("Canvas");
     kit.label(canvas, "Heading", {240, 30, 800, 80}, "Choose your times tables", 48, TextAlign::Center, true);

@@ -2,7 +2,6 @@
 
 #include "game/layouts/GameSounds.h"
 #include "game/layouts/LayoutKit.h"
-#include "game/layouts/PlayField.h"
 #include "game/layouts/StatisticsRows.h"
 #include "game/screens/AudioManager.h"
 #include "game/screens/loadNextScreen.h"
@@ -16,13 +15,10 @@ namespace {
 
 void backdrop(LayoutKit& kit) {
     kit.camera();
-    for (int i = 0; i < 2; ++i) {
-        kit.sprite("Hills" + std::to_string(i + 1), "backgroundHills", {-6.5f + 13.f * float(i), -1.f, 0}, {13, 5}, -10);
-        kit.sprite("Clouds" + std::to_string(i + 1), "backgroundClouds", {-6.5f + 13.f * float(i), 3.f, 0}, {13, 3}, -9);
-    }
+    kit.row("Hills", "backgroundHills", 2, -6.5f, -1.f, {13, 5}, -10);
+    kit.row("Clouds", "backgroundClouds", 2, -6.5f, 3.f, {13, 3}, -9);
     kit.sprite("Sun", "sun", {7.0f, 1.7f, 0}, {2.0f, 2.0f}, -8);
-    for (int i = 0; i < 6; ++i)
-        kit.sprite("GroundTile" + std::to_string(i + 1), "ground", {-8.f + 3.2f * float(i), -4.1f, 0}, kGroundTileSize, -5);
+    kit.groundStrip();
 }
 
 void tutorialPage(LayoutKit& kit, GameObject& canvas, int index, const char* heading, const char* text,

@@ -253,8 +253,7 @@ void GameManager::replayLevel() { leaveForScreen(kGameScreen); }
 void GameManager::reSelectLevels() { leaveForScreen(kSelectQuestionsScreen); }
 
 void GameManager::previousPage() {
-    if (engine().prefs().getInt("effect") == 1)
-        if (AudioManager* player = engine().findComponent<AudioManager>()) player->Play("button");
+    AudioManager::playEffect(engine(), "button");
     if (engine().currentScreen() > 0) engine().loadScreen(engine().currentScreen() - 1);
 }
 

@@ -1,5 +1,7 @@
 #include "game/screens/AudioManager.h"
 
+#include "engine/prefs/PrefsStore.h"
+
 namespace game {
 
 namespace {
@@ -39,6 +41,11 @@ Sound* AudioManager::find(std::string_view name) {
 
 void AudioManager::Play(std::string_view name) {
     if (Sound* s = find(name); s && s->source) s->source->play();
+}
+
+void AudioManager::playEffect(engine::Engine& engine, std::string_view name) {
+    if (engine.prefs().getInt("effect") != 1) return;
+    if (AudioManager* player = engine.findComponent<AudioManager>()) player->Play(name);
 }
 
 void AudioManager::Stop(std::string_view name) {

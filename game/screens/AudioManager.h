@@ -36,6 +36,9 @@ public:
     // Starts the first sound of that name from the beginning (a restart if it
     // is still playing). A name with no sound plays nothing.
     void Play(std::string_view name);
+    // Plays `name` on the program's sound player only while the stored
+    // "effect" is exactly 1, looking the player up at the moment of playing.
+    static void playEffect(engine::Engine& engine, std::string_view name);
     void Stop(std::string_view name);
 
 private:
