@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace app {
 
@@ -30,18 +31,35 @@ bool parseTables(const std::string& text, std::vector<int>& out) {
 
 } // namespace
 
-std::string usageText() {
-    return "Usage: multiplyjump [options]\n"
-           "  --headless          run without a window or sound, on a simulated 60 fps clock\n"
-           "  --frames N          stop after N frames\n"
-           "  --seed N            seed the game's randomness with N\n"
-           "  --prefs PATH        keep progress and settings in the file PATH\n"
-           "  --screen NAME|POS   start on the screen with that name or build position\n"
-           "  --screenshot F:PATH save frame F (1 is the first) as a PNG; may be repeated\n"
-           "  --tables LIST       select these times tables first, e.g. 3,7 (each 1 to 12)\n"
-           "  --dump-prefs        print every stored value as key=value and exit\n"
-           "  --help              show this help and exit\n"
-           "  --version           show the version and exit\n";
+std::string screenList(const std::vector<std::string>& screens) {
+    std::string list;
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        if (i > 0) list += ", ";
+        list += std::to_string(i) + " \"" + screens[i] + "\"";
+    }
+    return list;
+}
+
+std::string usageText(const std::vector<std::string>& screens) {
+    std::string text =
+        "Usage: multiplyjump [options]\n"
+        "Options take their value as --option VALUE or --option=VALUE.\n"
+        "  --headless          run without a window or sound, on a simulated 60 fps clock\n"
+        "  --frames N          stop after N frames\n"
+        "  --seed N            seed the game's randomness with N\n"
+        "  --prefs PATH        keep progress and settings in the file PATH (its folder must exist)\n"
+        "  --screen NAME|POS   start on the screen with that name or build position:\n";
+    for (std::size_t i = 0; i < screens.size(); ++i)
+        text += "                        " + std::to_string(i) + "  \"" + screens[i] + "\"\n";
+    text += "  --screenshot F:PATH save frame F (1 is the first) as a PNG; may be repeated\n"
+            "  --tables LIST       select these times tables before the first screen, e.g. 3,7\n"
+            "                      (each 1 to 12); the selection screen empties the list when\n"
+            "                      it starts, so this is for a game started with --screen;\n"
+            "                      a game started without it asks all twelve tables\n"
+            "  --dump-prefs        print every stored value as key=value and exit\n"
+            "  --help              show this help and exit\n"
+            "  --version           show the version and exit\n";
+    return text;
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -51,19 +69,38 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         return r;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        std::string a = args[i];
+        // GNU style: "--frames=10" is "--frames 10". Only an option's own
+        // "=" splits; a value may hold more of them.
+        std::optional<std::string> inlineValue;
+        if (a.rfind("--", 0) == 0) {
+            if (const auto eq = a.find('='); eq != std::string::npos) {
+                inlineValue = a.substr(eq + 1);
+                a.resize(eq);
+            }
+        }
         auto value = [&](std::string& out) {
+            if (inlineValue) {
+                out = *inlineValue;
+                return true;
+            }
             if (i + 1 >= args.size()) return false;
             out = args[++i];
             return true;
         };
+        auto flag = [&](bool& out) {
+            if (inlineValue) return false;
+            out = true;
+            return true;
+        };
+        const std::string noValue = a + " takes no value, not '" + inlineValue.value_or("") + "'";
         std::string v;
         if (a == "--headless") {
-            r.options.headless = true;
+            if (!flag(r.options.headless)) return fail(noValue);
         } else if (a == "--help" || a == "-h") {
-            r.options.help = true;
+            if (!flag(r.options.help)) return fail(noValue);
         } else if (a == "--version") {
-            r.options.version = true;
+            if (!flag(r.options.version)) return fail(noValue);
         } else if (a == "--frames") {
             std::uint64_t n;
             if (!value(v)) return fail("--frames needs a number of frames");
@@ -95,9 +132,16 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 return fail("--tables takes times tables from 1 to 12 separated by commas, not '" + v + "'");
             r.options.tables = std::move(tables);
         } else if (a == "--dump-prefs") {
-            r.options.dumpPrefs = true;
+            if (!flag(r.options.dumpPrefs)) return fail(noValue);
         } else {
-            return fail("unknown option '" + a + "'");
+            return fail("unknown option '" + args[i] + "'");
+        }
+    }
+    if (r.options.frames) {
+        for (const auto& shot : r.options.screenshots) {
+            if (shot.frame > *r.options.frames)
+                return fail("--screenshot asks for frame " + std::to_string(shot.frame) + ", but --frames " +
+                            std::to_string(*r.options.frames) + " stops before it");
         }
     }
     return r;

@@ -29,7 +29,12 @@ struct ParseResult {
     std::string error; // empty when the command line is fine
 };
 
+// Takes "--option value" and "--option=value" alike.
 ParseResult parseCommandLine(const std::vector<std::string>& args);
-std::string usageText();
+
+// The help text; screens are the screen names in build order.
+std::string usageText(const std::vector<std::string>& screens);
+// "0 "0) Title", 1 "1) SelectQuestions", ..." for messages that list them.
+std::string screenList(const std::vector<std::string>& screens);
 
 } // namespace app

@@ -41,19 +41,22 @@ bool resolveScreen(const engine::Engine& engine, const std::string& text, std::s
     return false;
 }
 
+std::vector<std::string> screenNames(const engine::Engine& engine) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < engine.screenCount(); ++i) names.push_back(engine.screenName(i));
+    return names;
+}
+
 } // namespace
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const ParseResult parsed = parseCommandLine(args);
-    if (!parsed.error.empty()) {
-        err << "multiplyjump: " << parsed.error << "\n" << "Try 'multiplyjump --help'.\n";
+    auto refuse = [&err](const std::string& message) {
+        err << "multiplyjump: " << message << "\n" << "Try 'multiplyjump --help'.\n";
         return 2;
-    }
+    };
+    const ParseResult parsed = parseCommandLine(args);
+    if (!parsed.error.empty()) return refuse(parsed.error);
     const CommandLine& cl = parsed.options;
-    if (cl.help) {
-        out << usageText();
-        return 0;
-    }
     if (cl.version) {
         out << "multiplyjump " << MJ_VERSION << "\n";
         return 0;
@@ -66,12 +69,23 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::unique_ptr<engine::SdlWindow> window;
     engine::Engine engine(options);
     engine.log().setSink([&err](engine::LogLevel level, std::string_view message) {
+        err << "multiplyjump: ";
         if (level == engine::LogLevel::Warning) err << "warning: ";
         if (level == engine::LogLevel::Error) err << "error: ";
         err << message << "\n";
         err.flush();
     });
     game::registerScreens(engine);
+    if (cl.help) {
+        out << usageText(screenNames(engine));
+        return 0;
+    }
+
+    // Every argument is checked before anything on disk is looked at.
+    std::size_t firstScreen = 0;
+    if (cl.screen && !resolveScreen(engine, *cl.screen, firstScreen))
+        return refuse("no screen named or numbered '" + *cl.screen + "'; the screens are " +
+                      screenList(screenNames(engine)));
 
     const std::string prefsPath = cl.prefsPath ? *cl.prefsPath : engine::SqlitePrefs::defaultPath(engine.log());
     if (cl.dumpPrefs) {
@@ -83,12 +97,6 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         for (const std::string& key : snapshot.values->keys())
             out << key << "=" << snapshot.values->getInt(key) << "\n";
         return 0;
-    }
-
-    std::size_t firstScreen = 0;
-    if (cl.screen && !resolveScreen(engine, *cl.screen, firstScreen)) {
-        err << "multiplyjump: no screen named or numbered '" << *cl.screen << "'\n";
-        return 2;
     }
 
     engine::SdlRenderer* drawing = nullptr;
@@ -137,7 +145,14 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 1;
     }
     engine.setPrefs(opened.store.get());
-    if (cl.tables) engine.state<game::GameState>().timeTables = *cl.tables;
+    if (cl.tables) {
+        engine.state<game::GameState>().timeTables = *cl.tables;
+    } else if (engine.screenName(firstScreen) == game::kGameScreen) {
+        // A game with nothing to ask would show empty boxes.
+        auto& tables = engine.state<game::GameState>().timeTables;
+        for (int t = 1; t <= 12; ++t) tables.push_back(t);
+        engine.log().info("no --tables given, so the game asks all twelve times tables");
+    }
     engine.startScreen(firstScreen);
     for (std::uint64_t frame = 0; !engine.quitRequested() && (!cl.frames || frame < *cl.frames); ++frame)
         engine.runFrame();

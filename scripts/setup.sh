@@ -2,16 +2,19 @@
 # Shared set-up of ./play and ./test: make sure Debian's packages are there,
 # then configure and build the Release tree. Sourced, not run.
 
-MJ_PACKAGES=(
+# What the game itself needs to build and run.
+MJ_GAME_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libbox2d-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libbox2d-dev libsqlite3-dev
   fonts-dejavu-core
 )
+# What the tests and benchmarks add.
+MJ_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
 
 mj_missing_packages() {
   local missing=() p
-  for p in "${MJ_PACKAGES[@]}"; do
+  for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
@@ -19,9 +22,11 @@ mj_missing_packages() {
   echo "${missing[@]:-}"
 }
 
+# mj_install_packages PACKAGE...: installs the missing ones when run as root,
+# otherwise says what to run and fails.
 mj_install_packages() {
   local missing
-  missing=$(mj_missing_packages)
+  missing=$(mj_missing_packages "$@")
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing missing packages: $missing"
@@ -29,14 +34,37 @@ mj_install_packages() {
     # shellcheck disable=SC2086
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
   else
-    echo "Some packages this game needs are missing. Install them with:" >&2
-    echo "  sudo apt-get install -y $missing" >&2
+    # A fresh Debian has no sudo: say what to run as root, however one gets there.
+    echo "Some Debian packages that this game needs are missing. Run this as root" >&2
+    echo "(for example in 'su -c \"...\"', or with sudo where it is set up):" >&2
+    echo "  apt-get update && apt-get install -y $missing" >&2
     return 1
   fi
 }
 
-mj_build() {
-  local root="$1" build="$1/build"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j "$(nproc)"
+# mj_configure ROOT: configures the Release tree; quiet unless it fails.
+mj_configure() {
+  local root="$1" log
+  log=$(cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release 2>&1) || {
+    echo "$log" >&2
+    return 1
+  }
+}
+
+# mj_build_game ROOT: builds only the game, printing nothing when it is up to date.
+mj_build_game() {
+  local root="$1"
+  [ -f "$root/build/build.ninja" ] || mj_configure "$root"
+  [ -x "$root/build/app/multiplyjump" ] || echo "Building the game (the first time takes a minute or two)..."
+  # --quiet drops the progress lines; an up-to-date game starts without a word from ninja.
+  cmake --build "$root/build" --target multiplyjump -j "$(nproc)" -- --quiet 2>&1 |
+    { grep -vx 'ninja: no work to do\.' || true; }
+  return "${PIPESTATUS[0]}"
+}
+
+# mj_build_all ROOT: the game, the tests and the benchmarks.
+mj_build_all() {
+  local root="$1"
+  mj_configure "$root"
+  cmake --build "$root/build" -j "$(nproc)"
 }

@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -47,6 +49,10 @@ TEST_P(CommandLineRefuses, WithStatus2AndAMessageNamingIt) {
     const ProgramRun r = run(c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("multiplyjump: ", 0), 0u) << r.err;
+    const std::string tryHelp = "Try 'multiplyjump --help'.\n";
+    ASSERT_GE(r.err.size(), tryHelp.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - tryHelp.size()), tryHelp) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(App, CommandLineRefuses,
@@ -66,13 +72,47 @@ INSTANTIATE_TEST_SUITE_P(App, CommandLineRefuses,
                                            BadArgs{"TablesText", {"--tables", "seven"}, "'seven'"},
                                            BadArgs{"TablesTrailingComma", {"--tables", "3,"}, "'3,'"},
                                            BadArgs{"ScreenshotNoPath", {"--screenshot", "3:"}, "'3:'"},
-                                           BadArgs{"ScreenshotFrameZero", {"--screenshot", "0:a.png"}, "'0:a.png'"}),
+                                           BadArgs{"ScreenshotFrameZero", {"--screenshot", "0:a.png"}, "'0:a.png'"},
+                                           BadArgs{"ScreenshotAfterTheLastFrame",
+                                                   {"--headless", "--frames", "4", "--screenshot", "5:a.png"},
+                                                   "frame 5"},
+                                           BadArgs{"ScreenshotAfterTheLastFrameGivenFirst",
+                                                   {"--screenshot=9:a.png", "--frames=2"}, "frame 9"},
+                                           BadArgs{"FlagWithValue", {"--headless=yes"}, "'yes'"},
+                                           BadArgs{"EqualsWithoutValue", {"--frames="}, "''"},
+                                           BadArgs{"UnknownWithValue", {"--bogus=3"}, "'--bogus=3'"}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+TEST(CommandLine, TakesValuesAfterAnEqualsSignAsWell) {
+    const auto r = app::parseCommandLine({"--frames=10", "--seed=3", "--prefs=/tmp/a=b.db", "--screen=2) Scene1",
+                                          "--tables=3,7", "--screenshot=2:x.png"});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.options.frames, 10u);
+    EXPECT_EQ(r.options.seed, 3u);
+    EXPECT_EQ(r.options.prefsPath, "/tmp/a=b.db");
+    EXPECT_EQ(r.options.screen, "2) Scene1");
+    EXPECT_EQ(r.options.tables, (std::vector<int>{3, 7}));
+    ASSERT_EQ(r.options.screenshots.size(), 1u);
+    EXPECT_EQ(r.options.screenshots[0].frame, 2u);
+    EXPECT_EQ(r.options.screenshots[0].path, "x.png");
+    // A screenshot of the last frame is fine.
+    EXPECT_TRUE(app::parseCommandLine({"--frames", "2", "--screenshot", "2:x.png"}).error.empty());
+}
+
+TEST(Program, AnUnknownScreenIsRefusedWithTheListOfScreens) {
+    const ProgramRun r = run({"--headless", "--screen", "3) Nowhere"});
+    EXPECT_EQ(r.status, 2);
+    for (const char* listed : {"0 \"0) Title\"", "1 \"1) SelectQuestions\"", "2 \"2) Scene1\""})
+        EXPECT_NE(r.err.find(listed), std::string::npos) << listed << " in " << r.err;
+}
 
 TEST(Program, HelpAndVersion) {
     const ProgramRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    for (const char* listed : {"0  \"0) Title\"", "1  \"1) SelectQuestions\"", "2  \"2) Scene1\"",
+                               "before the first screen", "empties the list"})
+        EXPECT_NE(help.out.find(listed), std::string::npos) << listed << " in " << help.out;
     const ProgramRun version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("multiplyjump ", 0), 0u);
@@ -99,6 +139,16 @@ TEST(Program, HeadlessRunOfSomeFramesOnEachScreen) {
     }
 }
 
+TEST(Program, AGameStartedWithoutTablesAsksAllTwelveAndSaysSo) {
+    const std::string prefs = freshPrefsPath("all-tables.sqlite");
+    const ProgramRun game = run({"--headless", "--prefs", prefs, "--screen", "2) Scene1", "--frames", "3"});
+    EXPECT_EQ(game.status, 0);
+    EXPECT_EQ(game.err, "multiplyjump: no --tables given, so the game asks all twelve times tables\n");
+    // Other screens start as they always do.
+    const ProgramRun title = run({"--headless", "--prefs", prefs, "--frames", "3"});
+    EXPECT_EQ(title.err, "");
+}
+
 TEST(Program, AGameStartedFromTheCommandLineStoresItsDefaults) {
     const std::string prefs = freshPrefsPath("dump.sqlite");
     ASSERT_EQ(run({"--headless", "--prefs", prefs, "--screen", "2) Scene1", "--tables", "7", "--frames", "5"}).status, 0);
@@ -114,4 +164,43 @@ TEST(Program, AGameStartedFromTheCommandLineStoresItsDefaults) {
     dump = run({"--prefs", prefs, "--dump-prefs"});
     EXPECT_NE(dump.out.find("effect=1\n"), std::string::npos);
     EXPECT_NE(dump.out.find("music=1\n"), std::string::npos);
+}
+
+namespace {
+// Points the user's folders at a scratch folder for one test, and back.
+class ScratchHome {
+public:
+    ScratchHome() : dir_(freshPrefsPath("home")) {
+        std::filesystem::create_directories(dir_);
+        for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
+            const char* was = std::getenv(name);
+            saved_.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
+        }
+        ::setenv("HOME", dir_.c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    ~ScratchHome() {
+        for (const auto& [name, value] : saved_) {
+            if (value) ::setenv(name, value->c_str(), 1);
+            else ::unsetenv(name);
+        }
+        std::filesystem::remove_all(dir_);
+    }
+    bool empty() const { return std::filesystem::is_empty(dir_); }
+
+private:
+    std::string dir_;
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+} // namespace
+
+TEST(Program, ARefusedArgumentTouchesNoFileOrFolder) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--headless", "--screen", "9"}, {"--headless", "--frames", "x"},
+          {"--headless", "--tables", "13"}, {"--headless", "--frames", "1", "--screenshot", "2:a.png"},
+          {"--dump-prefs", "--screen", "Nowhere"}}) {
+        ScratchHome home;
+        EXPECT_EQ(run(args).status, 2) << args[1];
+        EXPECT_TRUE(home.empty()) << args[1] << " made something in the home folder";
+    }
 }
