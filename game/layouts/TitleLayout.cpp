@@ -4,6 +4,7 @@
 #include "game/layouts/LayoutKit.h"
 #include "game/layouts/StatisticsRows.h"
 #include "game/screens/AudioManager.h"
+#include "game/screens/SaveNotice.h"
 #include "game/screens/loadNextScreen.h"
 #include "game/screens/soundButtonController.h"
 
@@ -88,6 +89,18 @@ void buildTitleScreen(Engine& engine) {
     kit.label(c, "ResetCaption", {222, 600, 150, 64}, "Reset", 26, TextAlign::Left, true);
     kit.button(c, "CloseButton", {430, 60, 56, 56}, "closeButton").shortcuts = {Key::Escape};
     c.setActive(false);
+
+    // Beside the Play button, clear of every other control and of the banner strip.
+    UIImage& noticeBoard = kit.image(canvas, "SaveNotice", {20, 290, 480, 360}, "selectTablePopup");
+    GameObject& n = noticeBoard.gameObject();
+    kit.label(n, "Heading", {40, 36, 400, 48}, "Your saved progress", 28, TextAlign::Center, true);
+    UIText& noticeText = kit.label(n, "Text", {40, 96, 400, 170}, "", 20);
+    UIButton& ok = kit.button(n, "OkButton", {190, 272, 100, 70}, "okButton");
+    auto& notice = canvas.addComponent<SaveNotice>();
+    notice.panel = &n;
+    notice.message = &noticeText;
+    ok.onClick.push_back([&notice] { notice.dismiss(); });
+    n.setActive(false);
 
     tutorialPage(kit, canvas, 0, "Butt the right answer!",
                  "Run under the box that shows the answer and jump to butt it from below.", "Next");

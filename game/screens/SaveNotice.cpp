@@ -1,0 +1,21 @@
+#include "game/screens/SaveNotice.h"
+
+#include "game/screens/AudioManager.h"
+#include "game/shared/StoreNotice.h"
+
+namespace game {
+
+void SaveNotice::onStart() {
+    const StoreNotice& notice = engine().state<StoreNotice>();
+    const bool show = !notice.text.empty() && !notice.dismissed;
+    if (show && message) message->text = notice.text;
+    if (panel) panel->setActive(show);
+}
+
+void SaveNotice::dismiss() {
+    AudioManager::playEffect(engine(), "button");
+    engine().state<StoreNotice>().dismissed = true;
+    if (panel) panel->setActive(false);
+}
+
+} // namespace game

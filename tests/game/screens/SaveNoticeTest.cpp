@@ -1,0 +1,66 @@
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/render/UIText.h"
+#include "game/layouts/Screens.h"
+#include "game/shared/StoreNotice.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+struct Title {
+    Engine engine;
+    explicit Title(std::string notice) {
+        engine.state<game::StoreNotice>().text = std::move(notice);
+        game::registerScreens(engine);
+        engine.startScreen(0);
+        engine.runFrame();
+    }
+    GameObject* panel() const {
+        for (GameObject* o : engine.objectsInOrder())
+            if (o->name() == "SaveNotice") return o;
+        return nullptr;
+    }
+    // A press and release where a finger would tap, in reference pixels.
+    void tap(Vec2 at) {
+        engine.input().pushPointer({PointerEvent::Kind::Down, 1, at});
+        engine.runFrame();
+        engine.input().pushPointer({PointerEvent::Kind::Up, 1, at});
+        engine.runFrame();
+    }
+};
+
+// The panel's OK button, centred at the panel's {190, 272, 100, 70} from its corner at (20, 290).
+constexpr Vec2 kOkButton{20 + 240, 290 + 307};
+
+} // namespace
+
+TEST(SaveNotice, ShowsWhatTheRunHasToSayUntilDismissed) {
+    Title t("The saved progress was damaged, so the game started afresh.");
+    GameObject* panel = t.panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->activeInHierarchy());
+    GameObject* text = panel->findChild("Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getComponent<UIText>()->text, "The saved progress was damaged, so the game started afresh.");
+
+    t.tap(kOkButton);
+    EXPECT_FALSE(panel->activeInHierarchy());
+    EXPECT_EQ(t.engine.currentScreen(), 0u) << "the tap reached only the notice";
+
+    // Back on the title later in the same run, the notice stays away.
+    t.engine.loadScreen(std::size_t(1));
+    t.engine.runFrame();
+    t.engine.loadScreen(std::size_t(0));
+    t.engine.runFrame();
+    ASSERT_NE(t.panel(), nullptr);
+    EXPECT_FALSE(t.panel()->activeInHierarchy());
+}
+
+TEST(SaveNotice, StaysHiddenWhenAllIsWell) {
+    Title t("");
+    ASSERT_NE(t.panel(), nullptr);
+    EXPECT_FALSE(t.panel()->activeInHierarchy());
+}
