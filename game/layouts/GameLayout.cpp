@@ -14,6 +14,7 @@
 #include "game/actors/theBomb.h"
 #include "game/quiz/AnswerBox.h"
 #include "game/quiz/GameManager.h"
+#include "game/quiz/NumberLayout.h"
 #include "game/screens/resultsManager.h"
 
 namespace game {
@@ -45,6 +46,7 @@ void answerBox(LayoutKit& kit, int slot, GameManager& game) {
     // Three places, each 64 of the picture's 224 wide.
     for (int p = 0; p < 3; ++p)
         kit.sprite(places[p], "blankBox", {kAnswerBoxWidth * 64.f / 224.f * float(p - 1), 0, 0}, kDigitSize, 3, &box);
+    box.addComponent<NumberLayout>().blank = game.blankBox;
     game.enemySpawnPoints[std::size_t(slot)] = &kit.object("SpawnPoint_" + std::to_string(slot + 1), {x, kAnswerBoxY - 1.1f, 0});
 }
 
@@ -187,6 +189,9 @@ void buildGameScreen(Engine& engine) {
     GameObject& second = questionBox(kit, "QuestionBox2", 1.75f);
     game.questionBoxes[0] = &first;
     game.questionBoxes[1] = &second;
+    // Made after the controller, so each question is drawn centred in the
+    // frame that sets it up.
+    for (GameObject* box : {&first, &second}) box->addComponent<NumberLayout>().blank = game.blankBox;
     game.firstQuest = &first;
     game.secondQuest = &second;
     for (int slot = 0; slot < 4; ++slot) answerBox(kit, slot, game);
