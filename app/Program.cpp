@@ -10,6 +10,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SdlWindow.h"
 #include "game/layouts/Screens.h"
+#include "game/quiz/StoredKeys.h"
 #include "game/shared/GameState.h"
 
 #include <SDL.h>
@@ -73,7 +74,16 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     });
     game::registerScreens(engine);
 
-    const std::string prefsPath = cl.prefsPath ? *cl.prefsPath : engine::SqlitePrefs::defaultPath(engine.log());
+    std::size_t firstScreen = 0;
+    if (cl.screen && !resolveScreen(engine, *cl.screen, firstScreen)) {
+        err << "multiplyjump: no screen named or numbered '" << *cl.screen << "'\n";
+        return 2;
+    }
+
+    // Only now, with every argument accepted, does the program touch the disk.
+    const auto prefsLocation =
+        cl.prefsPath ? engine::SqlitePrefs::Location::Given : engine::SqlitePrefs::Location::Default;
+    const std::string prefsPath = cl.prefsPath ? *cl.prefsPath : engine::SqlitePrefs::defaultPath();
     if (cl.dumpPrefs) {
         auto snapshot = engine::SqlitePrefs::openReadOnly(prefsPath, engine.log());
         if (!snapshot.values) {
@@ -85,11 +95,14 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 0;
     }
 
-    std::size_t firstScreen = 0;
-    if (cl.screen && !resolveScreen(engine, *cl.screen, firstScreen)) {
-        err << "multiplyjump: no screen named or numbered '" << *cl.screen << "'\n";
-        return 2;
+    // Opened before any window or sound, so a refusal never flashes a window.
+    // Declared after the engine, so it closes first: it writes to the engine's log.
+    auto opened = engine::SqlitePrefs::open(prefsPath, engine.log(), prefsLocation);
+    if (!opened.store) {
+        err << "multiplyjump: " << opened.refusal << "\n";
+        return opened.refused == engine::SqlitePrefs::OpenResult::Refusal::BadPath ? 2 : 1;
     }
+    game::StoredKeys::repair(*opened.store, engine.log());
 
     engine::SdlRenderer* drawing = nullptr;
     if (cl.headless) {
@@ -130,12 +143,6 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         for (const auto& shot : cl.screenshots) drawing->addScreenshot(shot.frame, shot.path);
     }
 
-    // Declared after the engine, so it closes first: it writes to the engine's log.
-    auto opened = engine::SqlitePrefs::open(prefsPath, engine.log());
-    if (!opened.store) {
-        err << "multiplyjump: " << opened.refusal << "\n";
-        return 1;
-    }
     engine.setPrefs(opened.store.get());
     if (cl.tables) engine.state<game::GameState>().timeTables = *cl.tables;
     engine.startScreen(firstScreen);

@@ -399,9 +399,9 @@ TEST_P(SqlitePrefsKilledMidWrite, LosesNoAcknowledgedValue) {
         EXPECT_LE(opened.store->getInt(key), value + 1) << key;
     }
     // A journal the kill left before it was ever valid stays until the next
-    // write; after that only the store and its lock remain.
+    // write; after that only the store remains: the lock is on the file itself.
     opened.store->setInt("stars", 0);
-    EXPECT_EQ(test::namesIn(folder.path()), (std::vector<std::string>{"prefs.sqlite", "prefs.sqlite.lock"}));
+    EXPECT_EQ(test::namesIn(folder.path()), (std::vector<std::string>{"prefs.sqlite"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(KillTimes, SqlitePrefsKilledMidWrite,
@@ -472,7 +472,7 @@ TEST_P(SqlitePrefsDefaultPath, LeadsToAStoreOrToMemoryWithOneWarning) {
         ::unsetenv("XDG_DATA_HOME");
         if (hasDataFolder) ::setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
         Log log = logThrough(link);
-        const std::string path = SqlitePrefs::defaultPath(log);
+        const std::string path = SqlitePrefs::defaultPath();
         tell(link, "path", path);
         auto opened = SqlitePrefs::open(path, log);
         if (opened.store == nullptr) return ChildProcess::kSetupFailed;
