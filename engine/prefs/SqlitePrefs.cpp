@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -149,7 +150,9 @@ Check checkIntegrity(sqlite3* db) {
     rc = sqlite3_step(check.get());
     if (rc != SQLITE_ROW) return failure(db, rc);
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-    const std::string result = text != nullptr ? text : "";
+    std::string result = text != nullptr ? text : "";
+    // SQLite's report spans lines; the log line must not.
+    std::replace(result.begin(), result.end(), '\n', ' ');
     if (result != "ok") return {Verdict::Bad, "it is damaged: " + result, false};
     return usable();
 }
@@ -693,7 +696,7 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& spelled, Log& log, 
             const bool folderThere = fs::is_directory(folder, error);
             if (!folderThere && given) {
                 return refuse(OpenResult::Refusal::BadPath,
-                              "the folder " + folder.string() + " does not exist, so the saved progress can't be kept at " +
+                              "The folder " + folder.string() + " does not exist, so the saved progress can't be kept at " +
                                   path + ". Check the path, or make the folder first.");
             }
             if (!folderThere) {
