@@ -387,6 +387,18 @@ bool existsNoFollow(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// Like mkdir -p, but private to the user, as the XDG rules ask of a data folder.
+std::error_code makeFolders(const fs::path& folder) {
+    fs::path sofar;
+    for (const fs::path& part : folder) {
+        sofar /= part;
+        if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) return {errno, std::generic_category()};
+    }
+    std::error_code error;
+    if (!fs::is_directory(folder, error) && !error) error = std::make_error_code(std::errc::not_a_directory);
+    return error;
+}
+
 // ------------------------------------------------------------ looking without touching
 
 // A private folder that goes with this object, for a copy of a store whose
@@ -700,7 +712,7 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& spelled, Log& log, 
                                   path + ". Check the path, or make the folder first.");
             }
             if (!folderThere) {
-                fs::create_directories(folder, error);
+                error = makeFolders(folder);
                 if (error) {
                     return fallBack(path,
                                     "its folder " + folder.string() + " could not be made (" + error.message() + ")",
