@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -239,6 +240,11 @@ void makeText(const Scratch&, const std::string& path, bool) {
     writeBytes(path, "Maths homework: 7 x 8 = 56, 6 x 9 = 54\nSpelling: necessary, separate\n");
 }
 
+void makeHardLinkedGameStore(const Scratch& scratch, const std::string& path, bool given) {
+    makeGameStore(scratch, path, given);
+    fs::create_hard_link(path, path + ".second-name");
+}
+
 void makeFolder(const Scratch&, const std::string& path, bool) { fs::create_directory(path); }
 
 void makeFifo(const Scratch&, const std::string& path, bool) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }
@@ -267,6 +273,8 @@ std::vector<Place> places() {
             rows.push_back({column + "Socket", given, makeSocketAt, Outcome::Refused, "is a socket"});
             rows.push_back({column + "MissingFolder", given, nullptr, Outcome::Refused, "/nowhere does not exist",
                             "nowhere/prefs.sqlite"});
+            rows.push_back({column + "HardLinkedGameStore", given, makeHardLinkedGameStore, Outcome::Refused,
+                            "has 2 names (hard links)"});
         } else {
             rows.push_back({column + "OtherDatabase", given, makeOtherDatabase, Outcome::MovedAside});
             rows.push_back({column + "TextFile", given, makeText, Outcome::MovedAside});
@@ -274,6 +282,8 @@ std::vector<Place> places() {
             rows.push_back({column + "Fifo", given, makeFifo, Outcome::FromMemory, "is a named pipe"});
             rows.push_back({column + "Socket", given, makeSocketAt, Outcome::FromMemory, "is a socket"});
             rows.push_back({column + "LinkToADevice", given, linkToDevNull, Outcome::FromMemory, "is a device"});
+            rows.push_back({column + "HardLinkedGameStore", given, makeHardLinkedGameStore, Outcome::FromMemory,
+                            "has 2 names (hard links)"});
         }
     }
     return rows;
@@ -281,6 +291,35 @@ std::vector<Place> places() {
 
 INSTANTIATE_TEST_SUITE_P(Rows, StoreLocation, ::testing::ValuesIn(places()),
                          [](const ::testing::TestParamInfo<Place>& info) { return info.param.name; });
+
+// The first copy holds the store once its id is in the header: the lock is
+// taken before SQLite writes anything.
+bool waitForStore(const std::string& path) {
+    for (int i = 0; i < 1000; ++i) {
+        if (applicationIdBytes(path) == "MJmp") return true;
+        ::usleep(10000);
+    }
+    return false;
+}
+
+TEST(StoreSecondCopy, ThroughASymlinkIsRefusedWithStatus1AndTheFirstPlaysOn) {
+    Scratch scratch;
+    const std::string path = scratch.root + "/prefs.sqlite";
+    const std::string link = scratch.root + "/link.sqlite";
+    fs::create_symlink(path, link);
+    apptest::ProgramProcess first(MJ_PROGRAM_PATH, {"--headless", "--frames", "1000000000", "--prefs", path},
+                                  scratch.env());
+    ASSERT_TRUE(waitForStore(path));
+    const auto second = runProgramProcess(MJ_PROGRAM_PATH, {"--headless", "--frames", "3", "--prefs", link}, scratch.env());
+    EXPECT_EQ(second.status, 1) << second.err;
+    EXPECT_NE(second.err.find("Another copy of the game is using the saved progress at " + path), std::string::npos)
+        << second.err;
+    first.kill();
+    EXPECT_EQ(first.finish().status, 128 + SIGKILL);
+    const auto after = runProgramProcess(MJ_PROGRAM_PATH, {"--headless", "--frames", "3", "--prefs", link}, scratch.env());
+    EXPECT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(after.err, "");
+}
 
 TEST(StoreLocationGiven, TheDeviceNullIsRefusedUntouched) {
     Scratch scratch;
