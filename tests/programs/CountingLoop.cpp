@@ -1,7 +1,7 @@
 // The game controller's counting path without end, on a real store file, for
 // a test that kills it at random moments. Says "counting" once the game
 // screen has started, then counts right answers (some after a wrong box)
-// until it is killed.
+// until it is killed, saying "counted" after each one.
 //     counting_loop STORE SEED
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -39,5 +39,7 @@ int main(int argc, char** argv) {
         if (random() % 3 == 0) state.zombieSpawned = true;
         state.newQuestion = true;
         engine.runFrame();
+        std::puts("counted");
+        std::fflush(stdout);
     }
 }

@@ -41,6 +41,8 @@ TEST(CountingUnderKill, EveryTableAndTheLevelBarAddUpAfterEachKill) {
     const std::string store = folder.path + "/prefs.sqlite";
     std::mt19937 random(20261224);
     int journalsLeft = 0;
+    // Answers the program said were counted: each was committed by then.
+    std::int64_t acknowledged = 0;
     std::int64_t counted = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         {
@@ -50,7 +52,12 @@ TEST(CountingUnderKill, EveryTableAndTheLevelBarAddUpAfterEachKill) {
                 std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
             } else {
                 ASSERT_EQ(game.readLine(10s), "counting") << "run " << kill << ": " << game.finish().err;
-                std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+                // A few answers first, so every machine's speed meets real counting.
+                for (unsigned answers = random() % 4; answers > 0; --answers) {
+                    ASSERT_EQ(game.readLine(10s), "counted") << "run " << kill;
+                    ++acknowledged;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
             }
             game.kill();
             const auto ending = game.finish();
@@ -66,6 +73,7 @@ TEST(CountingUnderKill, EveryTableAndTheLevelBarAddUpAfterEachKill) {
         ASSERT_EQ(warnings, "") << "run " << kill;
         const engine::MemoryPrefs& values = *look.values;
         counted = values.getInt("corrCount");
+        ASSERT_GE(counted, acknowledged) << "run " << kill << ": a committed answer was lost";
         for (int t = 1; t <= 12; ++t) {
             ASSERT_LE(values.getInt(StoredKeys::corr(t)), values.getInt(StoredKeys::totQues(t)))
                 << "run " << kill << ", table " << t;
@@ -75,8 +83,6 @@ TEST(CountingUnderKill, EveryTableAndTheLevelBarAddUpAfterEachKill) {
             ASSERT_LT(values.getInt("pointsCounter"), values.getInt("maxScore")) << "run " << kill;
         }
     }
-    // The kills must have met real counting, not only start-ups.
-    EXPECT_GT(counted, kKills);
     RecordProperty("answersCounted", std::to_string(counted));
     RecordProperty("killsThatLeftAJournal", std::to_string(journalsLeft));
 }
