@@ -10,7 +10,9 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SdlWindow.h"
 #include "game/layouts/Screens.h"
+#include "game/quiz/StoredKeys.h"
 #include "game/shared/GameState.h"
+#include "game/shared/StoreNotice.h"
 
 #include <SDL.h>
 
@@ -87,7 +89,10 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         return refuse("no screen named or numbered '" + *cl.screen + "'; the screens are " +
                       screenList(screenNames(engine)));
 
-    const std::string prefsPath = cl.prefsPath ? *cl.prefsPath : engine::SqlitePrefs::defaultPath(engine.log());
+    // Only now, with every argument accepted, does the program touch the disk.
+    const auto prefsLocation =
+        cl.prefsPath ? engine::SqlitePrefs::Location::Given : engine::SqlitePrefs::Location::Default;
+    const std::string prefsPath = cl.prefsPath ? *cl.prefsPath : engine::SqlitePrefs::defaultPath();
     if (cl.dumpPrefs) {
         auto snapshot = engine::SqlitePrefs::openReadOnly(prefsPath, engine.log());
         if (!snapshot.values) {
@@ -98,6 +103,16 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
             out << key << "=" << snapshot.values->getInt(key) << "\n";
         return 0;
     }
+
+    // Opened before any window or sound, so a refusal never flashes a window.
+    // Declared after the engine, so it closes first: it writes to the engine's log.
+    auto opened = engine::SqlitePrefs::open(prefsPath, engine.log(), prefsLocation);
+    if (!opened.store) {
+        err << "multiplyjump: " << opened.refusal << "\n";
+        return opened.refused == engine::SqlitePrefs::OpenResult::Refusal::BadPath ? 2 : 1;
+    }
+    game::StoredKeys::repair(*opened.store, engine.log());
+    engine.state<game::StoreNotice>().text = opened.notice;
 
     engine::SdlRenderer* drawing = nullptr;
     if (cl.headless) {
@@ -138,12 +153,6 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         for (const auto& shot : cl.screenshots) drawing->addScreenshot(shot.frame, shot.path);
     }
 
-    // Declared after the engine, so it closes first: it writes to the engine's log.
-    auto opened = engine::SqlitePrefs::open(prefsPath, engine.log());
-    if (!opened.store) {
-        err << "multiplyjump: " << opened.refusal << "\n";
-        return 1;
-    }
     engine.setPrefs(opened.store.get());
     if (cl.tables) {
         engine.state<game::GameState>().timeTables = *cl.tables;

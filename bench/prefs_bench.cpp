@@ -1,8 +1,14 @@
 // What the saved progress costs: 1,000 reads (answered from memory) and
-// 1,000 durable writes, against the plain in-memory store.
+// 1,000 durable writes, against the plain in-memory store; one durable
+// setInt and the one commit of a counted answer (with and without a
+// level-up); and what synchronous=EXTRA adds over FULL to a single commit.
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefs.h"
+#include "engine/prefs/PrefsTransaction.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "game/quiz/StoredKeys.h"
+
+#include <sqlite3.h>
 
 #include <benchmark/benchmark.h>
 
@@ -85,6 +91,61 @@ void writes(benchmark::State& state, engine::PrefsStore& store, const std::vecto
     state.SetItemsProcessed(state.iterations() * kOperations);
 }
 
+void oneWrite(benchmark::State& state, engine::PrefsStore& store, const std::vector<std::string>& keys) {
+    int value = 0;
+    for (auto _ : state) store.setInt(keys[0], ++value);
+}
+
+// The writes of one right answer, as the game controller makes them.
+void countedAnswer(benchmark::State& state, engine::PrefsStore& store, bool levelUp) {
+    using game::StoredKeys;
+    store.setInt("maxScore", 5);
+    for (auto _ : state) {
+        engine::PrefsTransaction scope(store);
+        StoredKeys::increment(store, "corrCount");
+        StoredKeys::increment(store, StoredKeys::corr(7));
+        StoredKeys::increment(store, StoredKeys::totQues(7));
+        store.setInt("pointsCounter", levelUp ? 4 : 0);
+        StoredKeys::increment(store, "pointsCounter");
+        if (store.getInt("pointsCounter") == store.getInt("maxScore")) {
+            store.setInt("maxScore", 5);
+            StoredKeys::increment(store, "currentLevel");
+            store.setInt("pointsCounter", 0);
+        }
+    }
+}
+
+void BM_SqlitePrefs_OneDurableSetInt(benchmark::State& state) { withStore(state, true, oneWrite); }
+void BM_SqlitePrefs_CountedAnswer(benchmark::State& state) {
+    withStore(state, true, [](benchmark::State& s, engine::PrefsStore& store, const std::vector<std::string>&) {
+        countedAnswer(s, store, false);
+    });
+}
+void BM_SqlitePrefs_CountedAnswerWithLevelUp(benchmark::State& state) {
+    withStore(state, true, [](benchmark::State& s, engine::PrefsStore& store, const std::vector<std::string>&) {
+        countedAnswer(s, store, true);
+    });
+}
+
+// The same one-row commit straight through SQLite at each synchronous
+// level, to show what the folder's fsync after the journal's removal costs.
+void BM_SqliteCommit(benchmark::State& state, const char* synchronous) {
+    const std::string folder = makeTempFolder();
+    sqlite3* db = nullptr;
+    sqlite3_open((folder + "/prefs.sqlite").c_str(), &db);
+    const std::string setup = std::string("PRAGMA journal_mode=DELETE; PRAGMA synchronous=") + synchronous +
+                              "; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+    if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("setup failed");
+    int value = 0;
+    for (auto _ : state) {
+        const std::string sql = "INSERT INTO prefs VALUES('coins', " + std::to_string(++value) +
+                                ") ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    std::filesystem::remove_all(folder);
+}
+
 void BM_SqlitePrefs_1000Reads(benchmark::State& state) { withStore(state, true, reads); }
 void BM_SqlitePrefs_1000Writes(benchmark::State& state) { withStore(state, true, writes); }
 void BM_MemoryPrefs_1000Reads(benchmark::State& state) { withStore(state, false, reads); }
@@ -92,6 +153,11 @@ void BM_MemoryPrefs_1000Writes(benchmark::State& state) { withStore(state, false
 
 BENCHMARK(BM_SqlitePrefs_1000Reads);
 BENCHMARK(BM_SqlitePrefs_1000Writes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SqlitePrefs_OneDurableSetInt)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SqlitePrefs_CountedAnswer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SqlitePrefs_CountedAnswerWithLevelUp)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SqliteCommit, Full, "FULL")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SqliteCommit, Extra, "EXTRA")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_MemoryPrefs_1000Reads);
 BENCHMARK(BM_MemoryPrefs_1000Writes);
 

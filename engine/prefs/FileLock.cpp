@@ -1,19 +1,15 @@
 #include "engine/prefs/FileLock.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 #include <utility>
 
 namespace engine {
 
-FileLock::FileLock(const std::string& path) {
-    do {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    } while (fd_ < 0 && errno == EINTR);
+FileLock::FileLock(int fd) : fd_(fd) {
     if (fd_ < 0) {
-        error_ = errno;
+        error_ = EBADF;
         return;
     }
     int rc;
@@ -24,12 +20,10 @@ FileLock::FileLock(const std::string& path) {
         state_ = State::Held;
         return;
     }
-    const int lockError = errno;
-    release();
-    if (lockError == EWOULDBLOCK) {
+    if (errno == EWOULDBLOCK) {
         state_ = State::HeldByAnother;
     } else {
-        error_ = lockError;
+        error_ = errno;
     }
 }
 
@@ -50,8 +44,6 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     return *this;
 }
 
-// The lock file itself stays: unlinking a flock file lets a third process
-// lock a new inode while a second still holds the old one.
 void FileLock::release() {
     if (fd_ >= 0) {
         ::close(fd_);

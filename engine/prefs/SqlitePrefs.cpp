@@ -1,17 +1,20 @@
 #include "engine/prefs/SqlitePrefs.h"
 
-#include <SDL.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -24,6 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
+constexpr std::size_t kHeaderSize = 100;
+constexpr std::size_t kApplicationIdAt = 68;
 
 // Files SQLite may keep beside a database. They belong to whichever file
 // they sit next to, so a moved-aside store takes them along: a journal left
@@ -31,10 +36,17 @@ constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 constexpr std::array<std::string_view, 3> kCompanionSuffixes{"-journal", "-wal", "-shm"};
 
 constexpr const char* kCreateTable =
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
 
 // How long a write waits for a reader such as the value-printing tool.
 constexpr int kBusyTimeoutMs = 2000;
+
+// Our stores are a few kilobytes; anything far bigger is not copied into a
+// private folder to be looked at.
+constexpr off_t kLargestCopied = 64 * 1024 * 1024;
+
+constexpr const char* kMemoryNotice =
+    "Progress is not being saved this time: coins, levels and scores will be lost when the game closes.";
 
 using Db = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
 using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
@@ -47,7 +59,7 @@ enum class Verdict { Usable, Bad, Unreachable };
 struct Check {
     Verdict verdict = Verdict::Usable;
     std::string reason;
-    // True when the database has no tables at all and needs ours created.
+    // True when the prefs table is missing and ours is to be created.
     bool fresh = false;
 };
 
@@ -86,50 +98,6 @@ std::string sqliteReason(sqlite3* db) {
 
 Check failure(sqlite3* db, int rc) {
     return {verdictFor(rc), db != nullptr ? sqliteReason(db) : sqlite3_errstr(rc), false};
-}
-
-enum class FileKind { Missing, Empty, Sqlite, Foreign, Unreadable };
-
-// Looks at the file without SQLite: SQLite would play a leftover journal
-// back into a file that is not even a database, changing bytes we promise
-// to keep.
-FileKind probeFile(const std::string& path, int& error) {
-    error = 0;
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        error = errno;
-        return error == ENOENT ? FileKind::Missing : FileKind::Unreadable;
-    }
-    struct stat info {};
-    FileKind kind = FileKind::Unreadable;
-    if (::fstat(fd, &info) != 0) {
-        error = errno;
-    } else if (!S_ISREG(info.st_mode)) {
-        error = EISDIR;
-    } else if (info.st_size == 0) {
-        kind = FileKind::Empty;
-    } else {
-        char header[kSqliteMagic.size()] = {};
-        std::size_t got = 0;
-        while (got < sizeof header) {
-            const ssize_t n = ::read(fd, header + got, sizeof header - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                error = errno;
-                break;
-            }
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        if (error == 0) {
-            kind = std::string_view(header, got) == kSqliteMagic ? FileKind::Sqlite : FileKind::Foreign;
-        }
-    }
-    ::close(fd);
-    return kind;
 }
 
 Db openDb(const std::string& path, int flags, std::string& error) {
@@ -173,26 +141,34 @@ std::string describeBadValue(sqlite3_stmt* row) {
     }
 }
 
+// The full check: the quick one misses most single flipped bytes, and the
+// file is small enough to read whole at every start.
 Check checkIntegrity(sqlite3* db) {
     int rc;
-    const Statement check = prepareStatement(db, "PRAGMA quick_check(1)", rc);
+    const Statement check = prepareStatement(db, "PRAGMA integrity_check(1)", rc);
     if (!check) return failure(db, rc);
     rc = sqlite3_step(check.get());
     if (rc != SQLITE_ROW) return failure(db, rc);
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-    const std::string result = text != nullptr ? text : "";
+    std::string result = text != nullptr ? text : "";
+    // SQLite's report spans lines; the log line must not.
+    std::replace(result.begin(), result.end(), '\n', ' ');
     if (result != "ok") return {Verdict::Bad, "it is damaged: " + result, false};
     return usable();
 }
 
-// Our table, as kCreateTable makes it: anything else is someone else's data.
-Check checkShape(sqlite3* db) {
+// Our table, as kCreateTable makes it; other tables may sit beside it. A file
+// that carries our application id but lacks the table is ours all the same,
+// and only needs the table made.
+Check checkShape(sqlite3* db, bool oursById) {
     int rc;
-    const Statement objects = prepareStatement(db, "SELECT count(*) FROM sqlite_schema", rc);
+    const Statement objects = prepareStatement(db, "SELECT count(*), sum(name = 'prefs') FROM sqlite_schema", rc);
     if (!objects) return failure(db, rc);
     rc = sqlite3_step(objects.get());
     if (rc != SQLITE_ROW) return failure(db, rc);
-    if (sqlite3_column_int64(objects.get(), 0) == 0) return usable(true);
+    const bool noObjects = sqlite3_column_int64(objects.get(), 0) == 0;
+    const bool prefsNamed = sqlite3_column_int64(objects.get(), 1) > 0;
+    if (!prefsNamed && (noObjects || oursById)) return usable(true);
 
     // A missing table, or a view of that name, gives no row that matches.
     const Check notOurs{Verdict::Bad, "it is a SQLite database without the game's prefs table", false};
@@ -247,33 +223,277 @@ Check loadRows(sqlite3* db, const std::string& path, MemoryPrefs& values, Log& l
     return usable();
 }
 
-Check readStore(sqlite3* db, const std::string& path, MemoryPrefs& values, Log& log) {
+Check readStore(sqlite3* db, const std::string& path, MemoryPrefs& values, Log& log, bool oursById) {
     Check check = checkIntegrity(db);
     if (check.verdict != Verdict::Usable) return check;
-    check = checkShape(db);
+    check = checkShape(db, oursById);
     if (check.verdict != Verdict::Usable || check.fresh) return check;
     return loadRows(db, path, values, log);
 }
 
-// The values in the file at path, opened read-only so nothing there changes.
-Check loadReadOnly(const std::string& path, MemoryPrefs& values, Log& log) {
-    int error;
-    switch (probeFile(path, error)) {
-    case FileKind::Missing:
-    case FileKind::Empty:
-        return usable(true);
-    case FileKind::Unreadable:
-        return {Verdict::Unreachable, errnoText(error), false};
-    case FileKind::Foreign:
-        return {Verdict::Bad, "it is not a SQLite database", false};
-    case FileKind::Sqlite:
-        break;
+std::int32_t applicationIdOf(sqlite3* db) {
+    int rc;
+    const Statement query = prepareStatement(db, "PRAGMA application_id", rc);
+    if (!query || sqlite3_step(query.get()) != SQLITE_ROW) return 0;
+    return sqlite3_column_int(query.get(), 0);
+}
+
+// ------------------------------------------------------------ files
+
+// What a path names when it is not a regular file, for messages.
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
+}
+
+// The real file behind the path: every symlink followed, also a dangling
+// last one (the store is then created where it points), and the folder made
+// canonical, so every spelling of one store reaches the same name, and
+// SQLite's journal is always found beside it.
+std::string resolveLinks(const std::string& path) {
+    fs::path current(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        std::error_code error;
+        const fs::path target = fs::read_symlink(current, error);
+        if (error) break;
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    const fs::path folder = current.parent_path().empty() ? fs::path(".") : current.parent_path();
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (real == nullptr) return current.string();
+    std::string resolved = real;
+    std::free(real);
+    if (resolved != "/") resolved += '/';
+    return resolved + current.filename().string();
+}
+
+// Up to the first 100 bytes, the database header, read without moving any
+// file offset.
+bool readHeader(int fd, std::string& header, int& error) {
+    header.assign(kHeaderSize, '\0');
+    std::size_t got = 0;
+    while (got < kHeaderSize) {
+        const ssize_t n = ::pread(fd, header.data() + got, kHeaderSize - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    header.resize(got);
+    return true;
+}
+
+// Empty: a zero-length file, a valid empty database. Ours: our application
+// id in the header. Unmarked: a database without any id, which may be ours
+// from before the id was written. OtherSqlite: another program's id.
+enum class Content { Empty, Ours, Unmarked, OtherSqlite, NotSqlite };
+
+Content classify(const std::string& header) {
+    if (header.empty()) return Content::Empty;
+    if (header.size() < kHeaderSize || header.compare(0, kSqliteMagic.size(), kSqliteMagic) != 0) {
+        return Content::NotSqlite;
+    }
+    std::uint32_t id = 0;
+    for (std::size_t i = 0; i < 4; ++i) id = id << 8 | static_cast<unsigned char>(header[kApplicationIdAt + i]);
+    if (static_cast<std::int32_t>(id) == SqlitePrefs::kApplicationId) return Content::Ours;
+    return id == 0 ? Content::Unmarked : Content::OtherSqlite;
+}
+
+std::string uriFor(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// Whether a database without an id holds our table. Read as immutable, so
+// SQLite neither plays back nor deletes a journal of somebody else's file.
+bool holdsOurTable(const std::string& path) {
+    std::string error;
+    const Db db = openDb(uriFor(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error);
+    if (!db) return false;
+    const Check shape = checkShape(db.get(), false);
+    return shape.verdict == Verdict::Usable && !shape.fresh;
+}
+
+// A regular file's bytes, opened so that a FIFO swapped in can't block.
+std::optional<std::string> readWhole(const std::string& path, int& error) {
+    error = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = EINVAL;
+    } else if (info.st_size > kLargestCopied) {
+        error = EFBIG;
+    } else {
+        std::string data(static_cast<std::size_t>(info.st_size), '\0');
+        std::size_t got = 0;
+        while (got < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error = errno;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        data.resize(got);
+        if (error == 0) bytes = std::move(data);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool writeNewFile(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + sent, bytes.size() - sent);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+    }
+    const bool whole = sent == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!whole) ::unlink(path.c_str());
+    return whole;
+}
+
+bool existsNoFollow(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Like mkdir -p, but private to the user, as the XDG rules ask of a data folder.
+std::error_code makeFolders(const fs::path& folder) {
+    fs::path sofar;
+    for (const fs::path& part : folder) {
+        sofar /= part;
+        if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) return {errno, std::generic_category()};
+    }
+    std::error_code error;
+    if (!fs::is_directory(folder, error) && !error) error = std::make_error_code(std::errc::not_a_directory);
+    return error;
+}
+
+// ------------------------------------------------------------ looking without touching
+
+// A private folder that goes with this object, for a copy of a store whose
+// journal has to be played back before it can be read.
+class PrivateFolder {
+public:
+    PrivateFolder() {
+        std::string pattern = (fs::temp_directory_path(error_) / "multiplyjump-look-XXXXXX").string();
+        if (!error_ && ::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~PrivateFolder() {
+        if (!path_.empty()) fs::remove_all(path_, error_);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::error_code error_;
+    std::string path_;
+};
+
+// Reads the store from copies of it and its journal: the copy's journal is
+// played back, and the original is never written.
+Check readCopy(const std::string& path, MemoryPrefs& values, Log& log, bool oursById) {
+    PrivateFolder folder;
+    if (folder.path().empty()) return {Verdict::Unreachable, "no private temporary folder could be made", false};
+    const std::string copy = folder.path() + "/prefs.sqlite";
+    int error = 0;
+    const auto bytes = readWhole(path, error);
+    if (!bytes) return {Verdict::Unreachable, errnoText(error), false};
+    if (!writeNewFile(copy, *bytes)) return {Verdict::Unreachable, "it could not be copied to " + folder.path(), false};
+    for (const std::string_view suffix : {std::string_view("-journal"), std::string_view("-wal")}) {
+        const auto companion = readWhole(path + std::string(suffix), error);
+        if (companion && !writeNewFile(copy + std::string(suffix), *companion)) {
+            return {Verdict::Unreachable, "it could not be copied to " + folder.path(), false};
+        }
     }
     std::string openError;
-    const Db db = openDb(path, SQLITE_OPEN_READONLY, openError);
+    const Db db = openDb(copy, SQLITE_OPEN_READWRITE, openError);
     if (!db) return {Verdict::Unreachable, openError, false};
-    return readStore(db.get(), path, values, log);
+    // Messages name the real file, not the copy.
+    return readStore(db.get(), path, values, log, oursById);
 }
+
+bool hasCompanion(const std::string& path) {
+    return existsNoFollow(path + "-journal") || existsNoFollow(path + "-wal");
+}
+
+// The values in the file at path; nothing there changes, nothing is made.
+Check readFile(const std::string& path, MemoryPrefs& values, Log& log) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return usable(true);
+        return {Verdict::Unreachable, errnoText(errno), false};
+    }
+    if (!S_ISREG(info.st_mode)) return {Verdict::Bad, "it is " + kindOf(info.st_mode) + ", not a file", false};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {Verdict::Unreachable, errnoText(errno), false};
+    std::string header;
+    int error = 0;
+    struct stat opened {};
+    const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    const bool read = regular && readHeader(fd, header, error);
+    ::close(fd);
+    if (!regular) return {Verdict::Bad, "it is not a regular file", false};
+    if (!read) return {Verdict::Unreachable, errnoText(error), false};
+    const Content content = classify(header);
+    switch (content) {
+    case Content::Empty:
+        return usable(true);
+    case Content::NotSqlite:
+        return {Verdict::Bad, "it is not a SQLite database", false};
+    case Content::OtherSqlite:
+        return {Verdict::Bad, "it is a SQLite database of another program", false};
+    case Content::Ours:
+    case Content::Unmarked:
+        break;
+    }
+    const bool oursById = content == Content::Ours;
+    if (hasCompanion(path)) return readCopy(path, values, log, oursById);
+    std::string openError;
+    Db db = openDb(path, SQLITE_OPEN_READONLY, openError);
+    if (!db) return {Verdict::Unreachable, openError, false};
+    MemoryPrefs direct;
+    Check check = readStore(db.get(), path, direct, log, oursById);
+    db.reset();
+    // A game killed between the look for a journal and the open leaves one
+    // that a read-only connection can't play back.
+    if (check.verdict != Verdict::Usable && hasCompanion(path)) return readCopy(path, values, log, oursById);
+    values = std::move(direct);
+    return check;
+}
+
+// ------------------------------------------------------------ moving aside
 
 std::string utcStamp() {
     const std::time_t now = std::time(nullptr);
@@ -282,11 +502,6 @@ std::string utcStamp() {
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
     return text;
-}
-
-bool existsNoFollow(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
 }
 
 // A name beside path that neither the file nor its companions would land on
@@ -311,7 +526,7 @@ constexpr off_t kLargestJournalKept = 16 * 1024 * 1024;
 
 std::optional<std::string> copyOfJournal(const std::string& path) {
     const std::string journal = path + "-journal";
-    const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(journal.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::optional<std::string> bytes;
     struct stat info {};
@@ -328,22 +543,6 @@ std::optional<std::string> copyOfJournal(const std::string& path) {
     }
     ::close(fd);
     return bytes;
-}
-
-bool writeNewFile(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + sent, bytes.size() - sent);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
-    }
-    const bool whole = sent == bytes.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!whole) ::unlink(path.c_str());
-    return whole;
 }
 
 struct MoveResult {
@@ -385,21 +584,61 @@ MoveResult moveAside(const std::string& path, const std::optional<std::string>& 
     return result;
 }
 
+using OpenResult = SqlitePrefs::OpenResult;
+
 // The one warning of a store that can't be written: the game goes on with
 // whatever could be read, and the file is left exactly as it was.
-SqlitePrefs::OpenResult fallBack(const std::string& path, const std::string& reason, Log& log,
-                                 bool readWhatIsThere = true) {
+OpenResult fallBack(const std::string& path, const std::string& reason, Log& log, bool readWhatIsThere = true) {
     auto values = std::make_unique<MemoryPrefs>();
     std::string message = "Progress can't be saved to " + path + ": " + reason +
                           ". The game goes on, keeping progress only until it closes.";
     if (readWhatIsThere) {
-        const Check read = loadReadOnly(path, *values, log);
+        const Check read = readFile(path, *values, log);
         if (read.verdict != Verdict::Usable) {
             message += " The progress saved there could not be read either (" + read.reason + ").";
         }
     }
     log.warn(message);
-    return {std::move(values), {}, false};
+    OpenResult result;
+    result.store = std::move(values);
+    result.notice = kMemoryNotice;
+    return result;
+}
+
+OpenResult refuse(OpenResult::Refusal kind, std::string message) {
+    OpenResult result;
+    result.refusal = std::move(message);
+    result.refused = kind;
+    return result;
+}
+
+// Refused or played from memory; never opened, so a FIFO can't hang the game.
+OpenResult notAFile(const std::string& path, mode_t mode, bool given, Log& log) {
+    const std::string kind = kindOf(mode);
+    if (given) {
+        return refuse(OpenResult::Refusal::BadPath,
+                      path + " is " + kind + ", not a file, so it can't hold the game's saved progress.");
+    }
+    return fallBack(path, "it is " + kind + ", not a file, so the game leaves it alone", log, false);
+}
+
+OpenResult refuseForeign(const std::string& path, Content content) {
+    const std::string what = content == Content::NotSqlite ? " is not the game's saved progress"
+                                                           : " is an SQLite database of another program";
+    return refuse(OpenResult::Refusal::BadPath,
+                  path + what + ", so the game leaves it alone. Name the game's own file, or one that does not exist yet.");
+}
+
+// Makes a store the game can write: rollback journal, commits that reach the
+// folder, and our id and table in place. Only called on a file known to be ours.
+int prepareForWriting(sqlite3* db, bool fresh) {
+    int rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK || (!fresh && applicationIdOf(db) == SqlitePrefs::kApplicationId)) return rc;
+    const std::string mark = "BEGIN IMMEDIATE; PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) +
+                             "; " + kCreateTable + "; COMMIT";
+    rc = sqlite3_exec(db, mark.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
 }
 
 } // namespace
@@ -418,6 +657,12 @@ SqlitePrefs::SqlitePrefs(std::string path, Log& log, FileLock lock, Db db, Memor
 SqlitePrefs::~SqlitePrefs() {
     // A last chance for values a full disk kept in memory.
     if (!unsaved_.empty()) saveUnsaved();
+    // The statements and then the connection go before the lock (see FileLock).
+    begin_.reset();
+    upsert_.reset();
+    commit_.reset();
+    rollback_.reset();
+    db_.reset();
 }
 
 bool SqlitePrefs::prepare() {
@@ -431,70 +676,141 @@ bool SqlitePrefs::prepare() {
     return begin_ && upsert_ && commit_ && rollback_;
 }
 
-SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& path, Log& log) {
-    if (path.empty()) {
+SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& spelled, Log& log, Location location) {
+    const bool given = location == Location::Given;
+    if (spelled.empty()) {
         log.warn("There is no folder to save progress in (is the home folder missing?). "
                  "The game goes on, keeping progress only until it closes.");
-        return {std::make_unique<MemoryPrefs>(), {}, false};
+        OpenResult result;
+        result.store = std::make_unique<MemoryPrefs>();
+        result.notice = kMemoryNotice;
+        return result;
     }
-
+    const std::string path = resolveLinks(spelled);
     const fs::path folder = fs::path(path).parent_path();
-    if (!folder.empty()) {
-        std::error_code error;
-        if (!fs::is_directory(folder, error)) {
-            fs::create_directories(folder, error);
-            if (error) {
-                return fallBack(path, "its folder " + folder.string() + " could not be made (" + error.message() + ")",
-                                log);
+    std::string movedTo;
+
+    // More than one round only when the file changed under us, or after a
+    // move aside, when the fresh store is made in the next round.
+    for (int round = 0; round < 4; ++round) {
+        struct stat info {};
+        bool missing = false;
+        if (::stat(path.c_str(), &info) != 0) {
+            const int error = errno;
+            if (error != ENOENT) return fallBack(path, "it could not be looked at (" + errnoText(error) + ")", log, false);
+            missing = true;
+        } else if (!S_ISREG(info.st_mode)) {
+            return notAFile(path, info.st_mode, given, log);
+        }
+
+        if (missing) {
+            std::error_code error;
+            const bool folderThere = fs::is_directory(folder, error);
+            if (!folderThere && given) {
+                return refuse(OpenResult::Refusal::BadPath,
+                              "The folder " + folder.string() + " does not exist, so the saved progress can't be kept at " +
+                                  path + ". Check the path, or make the folder first.");
+            }
+            if (!folderThere) {
+                error = makeFolders(folder);
+                if (error) {
+                    return fallBack(path,
+                                    "its folder " + folder.string() + " could not be made (" + error.message() + ")",
+                                    log, false);
+                }
             }
         }
-    }
-    // Asked up front because SQLite only finds out at the first write, when
-    // it can't make its journal; nothing will be written, so no lock is needed.
-    const std::string folderName = folder.empty() ? std::string(".") : folder.string();
-    if (::access(folderName.c_str(), W_OK | X_OK) != 0) {
-        const int error = errno;
-        return fallBack(path, "its folder " + folderName + " can't be written (" + errnoText(error) + ")", log);
-    }
+        // Asked up front because SQLite only finds out at the first write, when
+        // it can't make its journal.
+        if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+            const int error = errno;
+            return fallBack(path, "its folder " + folder.string() + " can't be written (" + errnoText(error) + ")",
+                            log, !missing);
+        }
 
-    const std::string lockPath = path + ".lock";
-    FileLock lock(lockPath);
-    if (lock.state() == FileLock::State::HeldByAnother) {
-        return {nullptr,
-                "Another copy of the game is using the saved progress at " + path +
-                    ". Close that copy, then start the game again.",
-                false};
-    }
-    if (lock.state() == FileLock::State::Failed) {
-        return fallBack(path, "the lock file " + lockPath + " could not be made (" + errnoText(lock.error()) + ")",
-                        log);
-    }
+        // Made here, empty, so that it is locked before SQLite ever opens it.
+        const int fd = missing ? ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)
+                               : ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            if (error == EEXIST || error == ENOENT || error == ELOOP) continue;
+            return fallBack(path,
+                            (missing ? "it could not be made (" : "it can't be written (") + errnoText(error) + ")",
+                            log, !missing);
+        }
+        FileLock lock(fd);
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0) {
+            const int error = errno;
+            return fallBack(path, "it could not be looked at (" + errnoText(error) + ")", log, false);
+        }
+        if (!S_ISREG(opened.st_mode)) {
+            lock = FileLock();
+            return notAFile(path, opened.st_mode, given, log);
+        }
+        if (opened.st_nlink > 1) {
+            const std::string names = std::to_string(opened.st_nlink) + " names (hard links)";
+            if (given) {
+                return refuse(OpenResult::Refusal::BadPath,
+                              path + " has " + names +
+                                  ", so the game can't use it safely: after a crash it could look damaged through "
+                                  "another name. Name a file that has only one name.");
+            }
+            lock = FileLock();
+            return fallBack(path,
+                            "the file has " + names +
+                                " and after a crash could look damaged through another name, so it is left as it is",
+                            log);
+        }
+        if (lock.state() == FileLock::State::HeldByAnother) {
+            return refuse(OpenResult::Refusal::InUse, "Another copy of the game is using the saved progress at " +
+                                                          path + ". Close that copy, then start the game again.");
+        }
+        if (lock.state() == FileLock::State::Failed) {
+            const int error = lock.error();
+            lock = FileLock();
+            return fallBack(path, "it could not be locked against a second copy (" + errnoText(error) + ")", log);
+        }
 
-    // A second round only follows a move aside, on what is then a new file.
-    for (int round = 0; round < 2; ++round) {
-        int error;
-        const FileKind kind = probeFile(path, error);
-        if (kind == FileKind::Unreadable) return fallBack(path, "it could not be read (" + errnoText(error) + ")", log);
+        // A file this game just made and could not start: nothing of anyone's is in it.
+        auto dropIfMade = [&] {
+            struct stat now {};
+            if (missing && ::fstat(lock.fd(), &now) == 0 && now.st_size == 0) ::unlink(path.c_str());
+            lock = FileLock();
+        };
 
-        Check check{Verdict::Bad, "it is not a SQLite database", false};
+        std::string header;
+        int error = 0;
+        if (!readHeader(lock.fd(), header, error)) {
+            lock = FileLock();
+            return fallBack(path, "it could not be read (" + errnoText(error) + ")", log, false);
+        }
+        Content content = classify(header);
+        if (content == Content::Unmarked) content = holdsOurTable(path) ? Content::Ours : Content::OtherSqlite;
+
+        Check check{Verdict::Bad, content == Content::NotSqlite ? "it is not a SQLite database"
+                                                                 : "it is a SQLite database of another program",
+                    false};
         std::optional<std::string> journalCopy;
-        if (kind != FileKind::Foreign) {
-            if (kind == FileKind::Sqlite) journalCopy = copyOfJournal(path);
+        if (content == Content::Empty || content == Content::Ours) {
+            if (content == Content::Ours) journalCopy = copyOfJournal(path);
             std::string openError;
-            Db db = openDb(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, openError);
-            if (!db) return fallBack(path, openError, log);
+            Db db = openDb(path, SQLITE_OPEN_READWRITE, openError);
+            if (!db) {
+                dropIfMade();
+                return fallBack(path, openError, log, !missing);
+            }
             // SQLite quietly opens a write-protected file read-only.
             if (sqlite3_db_readonly(db.get(), "main") == 1) {
                 db.reset();
+                lock = FileLock();
                 return fallBack(path, "the file is read-only", log);
             }
             MemoryPrefs values;
-            check = readStore(db.get(), path, values, log);
+            check = readStore(db.get(), path, values, log, content == Content::Ours);
             if (check.verdict == Verdict::Usable) {
-                // Set after the checks, so nothing is written to a file that turns out not to be ours.
-                int rc = sqlite3_exec(db.get(), "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr,
-                                      nullptr, nullptr);
-                if (rc == SQLITE_OK && check.fresh) rc = sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr);
+                // After the checks, so nothing is written to a file that turns out not to be ours.
+                const int rc = prepareForWriting(db.get(), check.fresh);
                 if (rc != SQLITE_OK) check = failure(db.get(), rc);
             }
             if (check.verdict == Verdict::Usable) {
@@ -505,16 +821,34 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& path, Log& log) {
                     store.reset();
                     return fallBack(path, why, log);
                 }
-                return {std::move(store), {}, true};
+                OpenResult result;
+                result.store = std::move(store);
+                result.savesToDisk = true;
+                if (!movedTo.empty()) {
+                    result.notice = "The saved progress could not be used, so the game starts afresh; the old file "
+                                    "was moved to " + movedTo + ".";
+                }
+                return result;
             }
+            db.reset();
             if (check.verdict == Verdict::Unreachable) {
-                db.reset();
-                return fallBack(path, check.reason, log);
+                dropIfMade();
+                return fallBack(path, check.reason, log, !missing);
             }
+        } else if (given) {
+            return refuseForeign(path, content);
         }
 
-        if (round == 1) return fallBack(path, "a fresh store could not be started (" + check.reason + ")", log, false);
+        if (!movedTo.empty()) {
+            lock = FileLock();
+            OpenResult result =
+                fallBack(path, "a fresh store could not be started (" + check.reason + ")", log, false);
+            result.notice += " The old saved progress was moved to " + movedTo + ".";
+            return result;
+        }
         const MoveResult moved = moveAside(path, journalCopy);
+        // The old file's lock goes with it; the next round locks the fresh one.
+        lock = FileLock();
         if (!moved.moved) {
             return fallBack(path,
                             "it could not be used (" + check.reason + ") nor moved aside to " + moved.target + " (" +
@@ -524,14 +858,16 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& path, Log& log) {
         log.warn("The saved progress at " + path + " could not be used (" + check.reason + "), so it was moved to " +
                  moved.target + (moved.journalMoved ? " (its journal went with it)" : "") +
                  " and a fresh store was started in its place.");
+        movedTo = moved.target;
     }
-    return fallBack(path, "a fresh store could not be started", log, false);
+    return fallBack(path, "it kept changing while the game opened it", log, false);
 }
 
-SqlitePrefs::ReadOnlyResult SqlitePrefs::openReadOnly(const std::string& path, Log& log) {
-    if (path.empty()) return {nullptr, "No file of saved progress was named."};
+SqlitePrefs::ReadOnlyResult SqlitePrefs::openReadOnly(const std::string& spelled, Log& log) {
+    if (spelled.empty()) return {nullptr, "No file of saved progress was named."};
+    const std::string path = resolveLinks(spelled);
     auto values = std::make_unique<MemoryPrefs>();
-    const Check read = loadReadOnly(path, *values, log);
+    const Check read = readFile(path, *values, log);
     switch (read.verdict) {
     case Verdict::Usable:
         return {std::move(values), {}};
@@ -543,16 +879,18 @@ SqlitePrefs::ReadOnlyResult SqlitePrefs::openReadOnly(const std::string& path, L
     return {nullptr, "The saved progress at " + path + " could not be read (" + read.reason + ")."};
 }
 
-std::string SqlitePrefs::defaultPath(Log& log) {
-    char* folder = SDL_GetPrefPath("MultiplyJump", "multiplyjump");
-    if (folder == nullptr) {
-        // Not a warning: open("") gives the one warning the player sees.
-        log.info(std::string("The system offers no folder for saved progress: ") + SDL_GetError());
+std::string SqlitePrefs::defaultPath() {
+    // The XDG rule: a relative XDG_DATA_HOME is ignored.
+    std::string base;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
+        base = data;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+        base = std::string(home) + "/.local/share";
+    } else {
         return {};
     }
-    std::string path = std::string(folder) + "prefs.sqlite";
-    SDL_free(folder);
-    return path;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base + "/MultiplyJump/multiplyjump/prefs.sqlite";
 }
 
 bool SqlitePrefs::hasKey(std::string_view key) const { return values_.hasKey(key); }
@@ -562,7 +900,11 @@ std::int32_t SqlitePrefs::getInt(std::string_view key) const { return values_.ge
 void SqlitePrefs::setInt(std::string_view key, std::int32_t value) {
     values_.setInt(key, value);
     if (unsaved_.find(key) == unsaved_.end()) unsaved_.emplace(key);
-    saveUnsaved();
+    if (!inTransaction()) saveUnsaved();
+}
+
+void SqlitePrefs::commitTransaction() {
+    if (!unsaved_.empty()) saveUnsaved();
 }
 
 // Writes every unsaved key in one transaction: after a failure the keys

@@ -19,16 +19,37 @@ namespace engine {
 
 // The saved progress: one SQLite file, one row per key, every value also
 // held in memory. Reads never touch the disk; each setInt is committed
-// before it returns. The store keeps a reference to the log, which must
-// outlive it.
+// before it returns, or at the end of the PrefsTransaction it is made in.
+// The store keeps a reference to the log, which must outlive it.
 class SqlitePrefs final : public PrefsStore {
 public:
+    // Written into the header of every store the game makes (bytes 68 to 71),
+    // so the game knows its own file even when the rest of it is damaged.
+    static constexpr std::int32_t kApplicationId = 0x4D4A6D70; // "MJmp"
+
+    // Where the path comes from decides how much the game may do to what it
+    // finds there: in the user's data folder the game owns the name, while a
+    // path given on the command line may name anybody's file.
+    enum class Location { Default, Given };
+
     struct OpenResult {
+        enum class Refusal {
+            None,
+            // Another copy of the game holds the store.
+            InUse,
+            // A path the user gave names something that is not the game's
+            // to use, or lies in a folder that does not exist.
+            BadPath,
+        };
         // Null when the open was refused; then refusal says why.
         std::unique_ptr<PrefsStore> store;
         std::string refusal;
+        Refusal refused = Refusal::None;
         // False when the file can't be written and the store lives in memory.
         bool savesToDisk = false;
+        // A short sentence for the player when progress is not kept, or when
+        // an old file was moved aside (saying where it went); else empty.
+        std::string notice;
     };
 
     struct ReadOnlyResult {
@@ -36,18 +57,24 @@ public:
         std::string refusal;
     };
 
-    // Opens or creates the store at path for the game. Refuses only when
-    // another copy of the game holds it; any other trouble is logged once and
-    // answered with a store the game can still play on.
-    static OpenResult open(const std::string& path, Log& log);
+    // Opens or creates the store at path for the game, following symlinks
+    // to the real file. Refuses when another copy of the game holds it, and,
+    // for a Given path, when the path is not the game's to use; any other
+    // trouble is logged once and answered with a store the game can still
+    // play on.
+    static OpenResult open(const std::string& path, Log& log, Location location = Location::Default);
 
     // A snapshot of the stored values for tools that only look: no lock, no
-    // writes, nothing moved. A missing file reads as an empty store.
+    // writes, nothing moved, nothing created. A missing file reads as an
+    // empty store. A journal left by a crash is played back into a private
+    // copy, never into the file.
     static ReadOnlyResult openReadOnly(const std::string& path, Log& log);
 
-    // Where the game keeps its store for this user, or empty when the system
-    // offers no place (then open("") plays from memory).
-    static std::string defaultPath(Log& log);
+    // Where the game keeps its store for this user ($XDG_DATA_HOME, else
+    // ~/.local/share, then MultiplyJump/multiplyjump/prefs.sqlite), or empty
+    // when there is no home folder (then open("") plays from memory).
+    // Creates nothing: open() makes the folder when the game starts.
+    static std::string defaultPath();
 
     ~SqlitePrefs() override;
     SqlitePrefs(const SqlitePrefs&) = delete;
@@ -59,6 +86,11 @@ public:
 
     // Keys whose latest value is only in memory because writing it failed.
     std::size_t unsavedCount() const { return unsaved_.size(); }
+    // True from a failed save until a later one succeeds.
+    bool saveFailing() const { return failing_; }
+
+protected:
+    void commitTransaction() override;
 
 private:
     using Db = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
@@ -72,6 +104,8 @@ private:
 
     std::string path_;
     Log& log_;
+    // Declared before db_ so that SQLite closes the file before the lock's
+    // descriptor goes (see FileLock).
     FileLock lock_;
     Db db_;
     Statement begin_;

@@ -1,6 +1,7 @@
 #include "game/quiz/GameManager.h"
 
 #include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/PrefsTransaction.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/actors/theBomb.h"
 #include "game/layouts/Screens.h"
@@ -40,6 +41,8 @@ void GameManager::onStart() {
     }
     s.newQuestion = true;
     auto& prefs = engine().prefs();
+    // A fresh install's defaults land together, or not at all.
+    PrefsTransaction scope(prefs);
     StoredKeys::createIfMissing(prefs, "coins", 20);
     StoredKeys::createIfMissing(prefs, "currentLevel", 0);
     StoredKeys::createIfMissing(prefs, "pointsCounter", 0);
@@ -52,6 +55,7 @@ void GameManager::onStart() {
 
 void GameManager::permenantScoreRecord() {
     auto& prefs = engine().prefs();
+    PrefsTransaction scope(prefs);
     for (int t = 1; t <= 12; ++t) StoredKeys::createIfMissing(prefs, StoredKeys::corr(t), 0);
     for (int t = 1; t <= 12; ++t) StoredKeys::createIfMissing(prefs, StoredKeys::totQues(t), 0);
 }
@@ -204,6 +208,9 @@ void GameManager::updateCoinCount() { setText(totCoinsText, std::to_string(engin
 
 void GameManager::totCorrectCount() {
     auto& prefs = engine().prefs();
+    // One commit for the whole answer, level-up included: a crash half way
+    // would leave "corr" above "totQues" or "maxScore" apart from the level.
+    PrefsTransaction scope(prefs);
     GameState& s = state();
     const int t = answeredTable_;
     StoredKeys::increment(prefs, "corrCount");

@@ -1,5 +1,7 @@
 #include "game/quiz/StoredKeys.h"
 
+#include "engine/prefs/PrefsTransaction.h"
+
 #include <limits>
 
 namespace game {
@@ -31,6 +33,57 @@ void StoredKeys::increment(engine::PrefsStore& store, std::string_view key) {
     const std::int32_t v = store.getInt(key);
     // A count that reached the top stays there rather than turning negative.
     store.setInt(key, v == std::numeric_limits<std::int32_t>::max() ? v : v + 1);
+}
+
+} // namespace game
+
+namespace game {
+
+namespace {
+
+constexpr std::int32_t kFirstMaxScore = 5;
+// The highest level whose "maxScore" (5 + level) still fits in 32 bits.
+constexpr std::int32_t kHighestLevel = std::numeric_limits<std::int32_t>::max() - kFirstMaxScore;
+
+// Writes the mended value of an existing key, saying what was wrong.
+void mend(engine::PrefsStore& store, engine::Log& log, std::string_view key, std::int32_t value,
+          std::string_view why) {
+    const std::int32_t was = store.getInt(key);
+    if (!store.hasKey(key) || was == value) return;
+    store.setInt(key, value);
+    log.warn("The stored \"" + std::string(key) + "\" was " + std::to_string(was) + ", which the game never writes (" +
+             std::string(why) + "); it is now " + std::to_string(value) + ".");
+}
+
+void notNegative(engine::PrefsStore& store, engine::Log& log, std::string_view key) {
+    if (store.getInt(key) < 0) mend(store, log, key, 0, "it is never below 0");
+}
+
+} // namespace
+
+void StoredKeys::repair(engine::PrefsStore& store, engine::Log& log) {
+    engine::PrefsTransaction scope(store);
+    for (const char* key : {"coins", "corrCount", "currentLevel", "pointsCounter"}) notNegative(store, log, key);
+    for (int t = 1; t <= 12; ++t) {
+        notNegative(store, log, corr(t));
+        notNegative(store, log, totQues(t));
+    }
+    if (store.getInt("currentLevel") > kHighestLevel) {
+        mend(store, log, "currentLevel", kHighestLevel, "a level above that leaves no room for its \"maxScore\"");
+    }
+    const std::int32_t level = store.getInt("currentLevel");
+    mend(store, log, "maxScore", kFirstMaxScore + level, "it is always 5 + \"currentLevel\"");
+    // A missing "maxScore" is created as 5 before it is first read.
+    const std::int32_t maxScore = store.hasKey("maxScore") ? store.getInt("maxScore") : kFirstMaxScore;
+    if (store.getInt("pointsCounter") >= maxScore) {
+        mend(store, log, "pointsCounter", maxScore - 1, "it stays below \"maxScore\"");
+    }
+    for (int t = 1; t <= 12; ++t) {
+        const std::int32_t asked = store.getInt(totQues(t));
+        if (store.getInt(corr(t)) > asked) {
+            mend(store, log, corr(t), asked, "a table's right answers never outnumber its questions");
+        }
+    }
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
 
 #include <cstdint>
@@ -30,6 +31,14 @@ public:
     static void createIfMissing(engine::PrefsStore& store, std::string_view key, std::int32_t value);
     // Stored value + 1; a missing key becomes 1.
     static void increment(engine::PrefsStore& store, std::string_view key);
+
+    // Mends stored values the game itself never writes (an edit, a damaged
+    // disk, an old bug), with one warning each, in one transaction: negative
+    // counts become 0, "maxScore" becomes 5 + "currentLevel", "pointsCounter"
+    // stays below "maxScore", and a table's "corr" never exceeds its
+    // "totQues". A missing key stays missing; "music", "effect" and
+    // "tutorial" keep their own handling of odd values.
+    static void repair(engine::PrefsStore& store, engine::Log& log);
 };
 
 } // namespace game

@@ -5,9 +5,7 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <sstream>
 
 namespace {
@@ -166,41 +164,3 @@ TEST(Program, AGameStartedFromTheCommandLineStoresItsDefaults) {
     EXPECT_NE(dump.out.find("music=1\n"), std::string::npos);
 }
 
-namespace {
-// Points the user's folders at a scratch folder for one test, and back.
-class ScratchHome {
-public:
-    ScratchHome() : dir_(freshPrefsPath("home")) {
-        std::filesystem::create_directories(dir_);
-        for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
-            const char* was = std::getenv(name);
-            saved_.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
-        }
-        ::setenv("HOME", dir_.c_str(), 1);
-        ::unsetenv("XDG_DATA_HOME");
-    }
-    ~ScratchHome() {
-        for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name, value->c_str(), 1);
-            else ::unsetenv(name);
-        }
-        std::filesystem::remove_all(dir_);
-    }
-    bool empty() const { return std::filesystem::is_empty(dir_); }
-
-private:
-    std::string dir_;
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
-} // namespace
-
-TEST(Program, ARefusedArgumentTouchesNoFileOrFolder) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--headless", "--screen", "9"}, {"--headless", "--frames", "x"},
-          {"--headless", "--tables", "13"}, {"--headless", "--frames", "1", "--screenshot", "2:a.png"},
-          {"--dump-prefs", "--screen", "Nowhere"}}) {
-        ScratchHome home;
-        EXPECT_EQ(run(args).status, 2) << args[1];
-        EXPECT_TRUE(home.empty()) << args[1] << " made something in the home folder";
-    }
-}

@@ -1,7 +1,9 @@
 // What every PrefsStore promises, checked on each implementation.
 #include "LogRecorder.h"
 #include "TempFolder.h"
+#include "TestFiles.h"
 #include "engine/prefs/MemoryPrefs.h"
+#include "engine/prefs/PrefsTransaction.h"
 #include "engine/prefs/SqlitePrefs.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +82,25 @@ TEST_P(PrefsStoreContract, KeysAreComparedExactly) {
     }
 }
 
+TEST_P(PrefsStoreContract, WritesInsideATransactionReadBackAtOnceAndLastAfterIt) {
+    {
+        PrefsTransaction outer(*store);
+        store->setInt("coins", 5);
+        {
+            PrefsTransaction inner(*store);
+            store->setInt("coins", store->getInt("coins") + 1);
+            store->setInt("level", 2);
+        }
+        EXPECT_EQ(store->getInt("coins"), 6);
+        store->setInt("points", 0);
+    }
+    EXPECT_EQ(store->getInt("coins"), 6);
+    EXPECT_EQ(store->getInt("level"), 2);
+    EXPECT_TRUE(store->hasKey("points"));
+    store->setInt("coins", 7);
+    EXPECT_EQ(store->getInt("coins"), 7);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stores, PrefsStoreContract,
     ::testing::Values(
@@ -92,6 +113,35 @@ INSTANTIATE_TEST_SUITE_P(
                        return opened.savesToDisk ? std::move(opened.store) : nullptr;
                    }}),
     [](const ::testing::TestParamInfo<StoreMaker>& info) { return info.param.name; });
+
+// What another reader of the file sees, scope by scope.
+TEST(SqlitePrefsTransaction, CommitsOnceAtTheEndOfTheOutermostScope) {
+    TempFolder folder;
+    LogRecorder recorder;
+    const std::string path = folder.file("prefs.sqlite");
+    auto opened = SqlitePrefs::open(path, recorder.log());
+    ASSERT_TRUE(opened.savesToDisk);
+    PrefsStore& store = *opened.store;
+    const auto onDisk = [&](const char* key) {
+        return test::queryText(path, std::string("SELECT value FROM prefs WHERE key = '") + key + "'").value_or("missing");
+    };
+    store.setInt("coins", 1);
+    {
+        PrefsTransaction outer(store);
+        store.setInt("coins", 2);
+        {
+            PrefsTransaction inner(store);
+            store.setInt("level", 3);
+        }
+        EXPECT_EQ(onDisk("coins"), "1") << "an inner scope's end commits nothing";
+        EXPECT_EQ(onDisk("level"), "missing");
+    }
+    EXPECT_EQ(onDisk("coins"), "2");
+    EXPECT_EQ(onDisk("level"), "3");
+    store.setInt("coins", 4);
+    EXPECT_EQ(onDisk("coins"), "4") << "outside a scope every write commits at once";
+    EXPECT_EQ(recorder.count(LogLevel::Warning), 0u) << recorder.dump();
+}
 
 TEST(MemoryPrefs, ListsItsKeysInByteOrder) {
     MemoryPrefs prefs;

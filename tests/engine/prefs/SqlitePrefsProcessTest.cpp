@@ -5,7 +5,10 @@
 #include "LogRecorder.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
+#include "engine/prefs/PrefsTransaction.h"
 #include "engine/prefs/SqlitePrefs.h"
+
+#include <sqlite3.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -313,12 +316,14 @@ TEST_P(SqlitePrefsDiskFillsDuringPlay, ValuesWaitInMemoryAndAreSavedTogetherOnce
         store->setInt("jumps", 5);
         store->setInt("jumps", 6);
         tell(link, "unsavedWhileFull", std::to_string(store->unsavedCount()));
+        tell(link, "failingWhileFull", store->saveFailing() ? "yes" : "no");
         tell(link, "stars", valueOf(*store, "stars"));
         tell(link, "jumps", valueOf(*store, "jumps"));
         if (spaceComesBack) {
             if (!liftFileSizeLimit()) return ChildProcess::kSetupFailed;
             store->setInt("level", 3);
             tell(link, "unsavedAfter", std::to_string(store->unsavedCount()));
+            tell(link, "failingAfter", store->saveFailing() ? "yes" : "no");
         }
         return 0;
     });
@@ -326,6 +331,7 @@ TEST_P(SqlitePrefsDiskFillsDuringPlay, ValuesWaitInMemoryAndAreSavedTogetherOnce
 
     ASSERT_EQ(report.exitCode, 0) << report.transcript;
     EXPECT_EQ(report.facts.at("unsavedWhileFull"), "2");
+    EXPECT_EQ(report.facts.at("failingWhileFull"), "yes");
     EXPECT_EQ(report.facts.at("stars"), "2");
     EXPECT_EQ(report.facts.at("jumps"), "6");
     ASSERT_EQ(report.warnings.size(), 1u) << report.transcript;
@@ -336,6 +342,7 @@ TEST_P(SqlitePrefsDiskFillsDuringPlay, ValuesWaitInMemoryAndAreSavedTogetherOnce
     ASSERT_NE(look.values, nullptr) << look.refusal;
     if (spaceComesBack) {
         EXPECT_EQ(report.facts.at("unsavedAfter"), "0");
+        EXPECT_EQ(report.facts.at("failingAfter"), "no");
         ASSERT_EQ(report.infos.size(), 1u) << report.transcript;
         EXPECT_THAT(report.infos[0], HasSubstr(path));
         EXPECT_EQ(look.values->keys(), (std::vector<std::string>{"jumps", "level", "stars"}));
@@ -399,9 +406,9 @@ TEST_P(SqlitePrefsKilledMidWrite, LosesNoAcknowledgedValue) {
         EXPECT_LE(opened.store->getInt(key), value + 1) << key;
     }
     // A journal the kill left before it was ever valid stays until the next
-    // write; after that only the store and its lock remain.
+    // write; after that only the store remains: the lock is on the file itself.
     opened.store->setInt("stars", 0);
-    EXPECT_EQ(test::namesIn(folder.path()), (std::vector<std::string>{"prefs.sqlite", "prefs.sqlite.lock"}));
+    EXPECT_EQ(test::namesIn(folder.path()), (std::vector<std::string>{"prefs.sqlite"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(KillTimes, SqlitePrefsKilledMidWrite,
@@ -453,6 +460,172 @@ INSTANTIATE_TEST_SUITE_P(Endings, SqlitePrefsSecondCopy, ::testing::Bool(),
                              return info.param ? "FirstIsKilled" : "FirstQuits";
                          });
 
+struct Route {
+    std::string name;
+    // Sets up the second copy's way to the store at path and returns it.
+    std::function<std::string(const TempFolder&, const std::string& path)> prepare;
+    // Done while the first copy runs.
+    std::function<void(const std::string& path)> meanwhile = nullptr;
+};
+
+void PrintTo(const Route& row, std::ostream* out) { *out << row.name; }
+
+class SqlitePrefsSecondCopyRoute : public ::testing::TestWithParam<Route> {
+protected:
+    TempFolder folder;
+    std::string path = folder.file("prefs.sqlite");
+};
+
+// Two copies on one store overwrite each other's counts, whatever name each
+// one came by.
+TEST_P(SqlitePrefsSecondCopyRoute, IsRefusedAndThenReachesTheSameStore) {
+    const std::string second = GetParam().prepare(folder, path);
+    ChildProcess child([&](ChildProcess::Link& link) {
+        Log log = logThrough(link);
+        auto opened = SqlitePrefs::open(path, log);
+        if (!opened.savesToDisk) return ChildProcess::kSetupFailed;
+        opened.store->setInt("stars", 6);
+        link.say("ready");
+        link.waitForParent();
+        opened.store->setInt("stars", 7);
+        return 0;
+    });
+    ASSERT_EQ(child.readLine(10s), "ready");
+    if (GetParam().meanwhile) GetParam().meanwhile(path);
+
+    LogRecorder recorder;
+    auto refused = SqlitePrefs::open(second, recorder.log());
+    EXPECT_EQ(refused.store, nullptr);
+    EXPECT_EQ(refused.refused, SqlitePrefs::OpenResult::Refusal::InUse);
+    EXPECT_THAT(refused.refusal, HasSubstr("Another copy of the game is using"));
+    child.release();
+    ASSERT_EQ(child.wait(), 0);
+
+    auto opened = SqlitePrefs::open(second, recorder.log());
+    ASSERT_TRUE(opened.savesToDisk) << opened.refusal << recorder.dump();
+    EXPECT_EQ(opened.store->getInt("stars"), 7);
+    opened.store->setInt("stars", 8);
+    opened.store.reset();
+    EXPECT_EQ(SqlitePrefs::openReadOnly(path, recorder.log()).values->getInt("stars"), 8);
+    EXPECT_EQ(recorder.count(LogLevel::Warning), 0u) << recorder.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, SqlitePrefsSecondCopyRoute,
+    ::testing::Values(
+        Route{"SamePath", [](const TempFolder&, const std::string& path) { return path; }},
+        Route{"SymlinkToTheFile",
+              [](const TempFolder& folder, const std::string& path) {
+                  const std::string link = folder.file("link.sqlite");
+                  std::filesystem::create_symlink(path, link);
+                  return link;
+              }},
+        Route{"RelativeSymlinkBeforeTheStoreExists",
+              [](const TempFolder& folder, const std::string&) {
+                  const std::string link = folder.file("link.sqlite");
+                  std::filesystem::create_symlink("prefs.sqlite", link);
+                  return link;
+              }},
+        Route{"SymlinkedFolder",
+              [](const TempFolder& folder, const std::string&) {
+                  std::filesystem::create_directory_symlink(folder.path(), folder.file("alias"));
+                  return folder.file("alias/prefs.sqlite");
+              }},
+        Route{"OldLockFileDeletedMeanwhile",
+              [](const TempFolder&, const std::string& path) {
+                  test::writeBytes(path + ".lock", "");
+                  return path;
+              },
+              [](const std::string& path) { ASSERT_EQ(std::remove((path + ".lock").c_str()), 0); }}),
+    [](const ::testing::TestParamInfo<Route>& info) { return info.param.name; });
+
+TEST(SqlitePrefsOldLockFile, IsLeftAsItIsAndNeverRelied) {
+    TempFolder folder;
+    const std::string path = folder.file("prefs.sqlite");
+    test::writeBytes(path + ".lock", "left by an older version");
+    LogRecorder recorder;
+    {
+        auto opened = SqlitePrefs::open(path, recorder.log());
+        ASSERT_TRUE(opened.savesToDisk);
+        opened.store->setInt("stars", 1);
+    }
+    EXPECT_EQ(test::readBytes(path + ".lock"), "left by an older version");
+    EXPECT_EQ(test::namesIn(folder.path()), (std::vector<std::string>{"prefs.sqlite", "prefs.sqlite.lock"}));
+}
+
+// Leaves the state of a game killed in the middle of a commit: the changed
+// pages are in the file and the journal that undoes them beside it.
+void leaveHotJournal(const std::string& path, const std::string& sql) {
+    ChildProcess child([&](ChildProcess::Link& link) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return ChildProcess::kSetupFailed;
+        if (sqlite3_exec(db, ("BEGIN IMMEDIATE; " + sql).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_db_cacheflush(db) != SQLITE_OK) {
+            return ChildProcess::kSetupFailed;
+        }
+        link.say("flushed");
+        link.waitForParent();
+        return 0;
+    });
+    ASSERT_EQ(child.readLine(10s), "flushed");
+    child.kill();
+    ASSERT_EQ(child.wait(), 128 + SIGKILL);
+    ASSERT_TRUE(test::exists(path + "-journal"));
+}
+
+TEST(SqlitePrefsAfterACrash, ALookReadsTheLastCommitAndWritesNothing) {
+    TempFolder folder;
+    const std::string path = folder.file("prefs.sqlite");
+    seedStore(path);
+    leaveHotJournal(path, "UPDATE prefs SET value = 99 WHERE key = 'stars'; INSERT INTO prefs VALUES('half', 1);");
+    const auto before = snapshot(folder);
+    const auto names = test::namesIn(folder.path());
+
+    LogRecorder recorder;
+    const auto look = SqlitePrefs::openReadOnly(path, recorder.log());
+    ASSERT_NE(look.values, nullptr) << look.refusal;
+    EXPECT_EQ(look.values->keys(), (std::vector<std::string>{"stars"}));
+    EXPECT_EQ(look.values->getInt("stars"), 3);
+    EXPECT_EQ(recorder.count(LogLevel::Warning), 0u) << recorder.dump();
+    EXPECT_EQ(snapshot(folder), before);
+    EXPECT_EQ(test::namesIn(folder.path()), names);
+
+    // The game itself plays the journal back into the file.
+    auto opened = SqlitePrefs::open(path, recorder.log());
+    ASSERT_TRUE(opened.savesToDisk);
+    EXPECT_EQ(opened.store->getInt("stars"), 3);
+    EXPECT_FALSE(opened.store->hasKey("half"));
+    EXPECT_FALSE(test::exists(path + "-journal"));
+}
+
+TEST(SqlitePrefsTransaction, AKillInsideTheScopeKeepsNoneOfItsWrites) {
+    TempFolder folder;
+    const std::string path = folder.file("prefs.sqlite");
+    seedStore(path);
+    ChildProcess child([&](ChildProcess::Link& link) {
+        Log log = logThrough(link);
+        auto opened = SqlitePrefs::open(path, log);
+        if (!opened.savesToDisk) return ChildProcess::kSetupFailed;
+        PrefsTransaction scope(*opened.store);
+        opened.store->setInt("stars", 4);
+        {
+            PrefsTransaction inner(*opened.store);
+            opened.store->setInt("level", 1);
+        }
+        tell(link, "stars", valueOf(*opened.store, "stars"));
+        link.waitForParent();
+        return 0;
+    });
+    ASSERT_EQ(child.readLine(10s), "fact stars=4");
+    child.kill();
+    ASSERT_EQ(child.wait(), 128 + SIGKILL);
+    LogRecorder recorder;
+    const auto look = SqlitePrefs::openReadOnly(path, recorder.log());
+    ASSERT_NE(look.values, nullptr);
+    EXPECT_EQ(look.values->keys(), (std::vector<std::string>{"stars"}));
+    EXPECT_EQ(look.values->getInt("stars"), 3);
+}
+
 struct Home {
     std::string name;
     bool hasDataFolder;
@@ -472,7 +645,7 @@ TEST_P(SqlitePrefsDefaultPath, LeadsToAStoreOrToMemoryWithOneWarning) {
         ::unsetenv("XDG_DATA_HOME");
         if (hasDataFolder) ::setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
         Log log = logThrough(link);
-        const std::string path = SqlitePrefs::defaultPath(log);
+        const std::string path = SqlitePrefs::defaultPath();
         tell(link, "path", path);
         auto opened = SqlitePrefs::open(path, log);
         if (opened.store == nullptr) return ChildProcess::kSetupFailed;

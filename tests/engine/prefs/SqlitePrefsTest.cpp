@@ -16,6 +16,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -56,6 +58,7 @@ protected:
         auto opened = openStore();
         EXPECT_TRUE(opened.savesToDisk) << opened.refusal << recorder.dump();
         EXPECT_EQ(recorder.count(LogLevel::Warning), 0u) << recorder.dump();
+        EXPECT_EQ(opened.notice, "");
         return std::move(opened.store);
     }
 
@@ -178,6 +181,7 @@ TEST_P(SqlitePrefsBadFile, IsMovedAsideWithOneLineAndAFreshStoreTakesItsPlace) {
     const auto warnings = recorder.lines(LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u) << recorder.dump();
     EXPECT_THAT(warnings[0], HasSubstr(bad[0]));
+    EXPECT_THAT(opened.notice, HasSubstr(bad[0]));
     // Once inside the moved file's name, once on its own.
     EXPECT_GE(occurrences(warnings[0], path), 2u) << warnings[0];
 
@@ -402,6 +406,142 @@ TEST_F(SqlitePrefsTest, ReadOnlyLookSkipsValuesThatDontFit) {
     ASSERT_NE(look.values, nullptr) << look.refusal;
     EXPECT_EQ(look.values->keys(), (std::vector<std::string>{"stars"}));
     EXPECT_EQ(recorder.count(LogLevel::Warning), 1u) << recorder.dump();
+}
+
+std::string applicationIdBytes(const std::string& path) {
+    const auto bytes = test::readBytes(path);
+    return bytes && bytes->size() >= 72 ? bytes->substr(68, 4) : "";
+}
+
+TEST_F(SqlitePrefsTest, EveryStoreCarriesTheGamesApplicationId) {
+    openClean().reset();
+    EXPECT_EQ(applicationIdBytes(path), "MJmp");
+    EXPECT_EQ(test::queryText(path, "PRAGMA application_id"), std::to_string(SqlitePrefs::kApplicationId));
+}
+
+TEST_F(SqlitePrefsTest, AnOlderStoreWithoutTheIdIsUsedAndGetsIt) {
+    ASSERT_EQ(test::runSql(path, std::string(kOurTable) + "INSERT INTO prefs VALUES('stars', 3);"), "");
+    ASSERT_EQ(applicationIdBytes(path), std::string(4, '\0'));
+    EXPECT_EQ(reopenedValue("stars"), 3);
+    EXPECT_EQ(applicationIdBytes(path), "MJmp");
+    EXPECT_TRUE(badFilesIn(folder).empty());
+}
+
+// Later features add tables of their own; the store stays the game's.
+TEST_F(SqlitePrefsTest, TablesBesideOursAreKept) {
+    {
+        auto store = openClean();
+        ASSERT_NE(store, nullptr);
+        store->setInt("stars", 3);
+    }
+    ASSERT_EQ(test::runSql(path, "CREATE TABLE windows(width INTEGER, height INTEGER); INSERT INTO windows VALUES(800, 450);"),
+              "");
+    EXPECT_EQ(reopenedValue("stars"), 3);
+    EXPECT_EQ(test::queryText(path, "SELECT width FROM windows"), "800");
+}
+
+TEST_F(SqlitePrefsTest, AStoreWithOurIdButNoPrefsTableGetsTheTable) {
+    ASSERT_EQ(test::runSql(path, "PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) +
+                                     "; CREATE TABLE windows(width INTEGER);"),
+              "");
+    {
+        auto store = openClean();
+        ASSERT_NE(store, nullptr);
+        store->setInt("stars", 4);
+    }
+    EXPECT_EQ(reopenedValue("stars"), 4);
+    EXPECT_TRUE(badFilesIn(folder).empty());
+}
+
+// A flipped byte in a key of the table leaves the key index pointing at a
+// row that is no longer there: the quick check passes it, the full one not.
+TEST_F(SqlitePrefsTest, AFlippedByteOnlyTheFullCheckSeesMovesTheStoreAside) {
+    {
+        auto store = openClean();
+        ASSERT_NE(store, nullptr);
+        for (const char* key : {"coins", "currentLevel", "maxScore"}) store->setInt(key, 7);
+    }
+    const auto tablePage = test::queryText(path, "SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'");
+    ASSERT_TRUE(tablePage.has_value());
+    auto bytes = test::readBytes(path).value();
+    const std::size_t pageStart = (std::stoul(*tablePage) - 1) * 4096;
+    const std::size_t at = bytes.find("currentLevel", pageStart);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_LT(at, pageStart + 4096);
+    bytes[at] = 'k';
+    test::writeBytes(path, bytes);
+    ASSERT_EQ(test::queryText(path, "PRAGMA quick_check"), "ok") << "the flip must be one the quick check misses";
+
+    auto opened = openStore();
+    ASSERT_TRUE(opened.savesToDisk);
+    EXPECT_FALSE(opened.store->hasKey("coins"));
+    EXPECT_FALSE(opened.store->hasKey("kurrentLevel"));
+    ASSERT_EQ(badFilesIn(folder).size(), 1u);
+    EXPECT_EQ(test::readBytes(badFilesIn(folder)[0]), bytes);
+    const auto warnings = recorder.lines(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << recorder.dump();
+    EXPECT_THAT(warnings[0], HasSubstr("damaged"));
+}
+
+struct HardLinkCase {
+    std::string name;
+    SqlitePrefs::Location location;
+};
+
+void PrintTo(const HardLinkCase& row, std::ostream* out) { *out << row.name; }
+
+class SqlitePrefsHardLink : public SqlitePrefsTest, public ::testing::WithParamInterface<HardLinkCase> {};
+
+// SQLite names its journal after the path, so a journal left through one
+// name is missed through the other, and a killed write reads as damage.
+TEST_P(SqlitePrefsHardLink, AStoreWithTwoNamesIsNeverWritten) {
+    openClean()->setInt("stars", 3);
+    const std::string other = folder.file("other-name.sqlite");
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    const auto names = test::namesIn(folder.path());
+    const auto bytes = test::readBytes(path);
+
+    auto opened = SqlitePrefs::open(path, recorder.log(), GetParam().location);
+    if (GetParam().location == SqlitePrefs::Location::Given) {
+        EXPECT_EQ(opened.store, nullptr);
+        EXPECT_EQ(opened.refused, SqlitePrefs::OpenResult::Refusal::BadPath);
+        EXPECT_THAT(opened.refusal, HasSubstr(path));
+        EXPECT_THAT(opened.refusal, HasSubstr("hard links"));
+        EXPECT_EQ(recorder.count(LogLevel::Warning), 0u) << recorder.dump();
+    } else {
+        ASSERT_NE(opened.store, nullptr);
+        EXPECT_FALSE(opened.savesToDisk);
+        EXPECT_NE(opened.notice, "");
+        EXPECT_EQ(opened.store->getInt("stars"), 3) << "what is there is still read";
+        opened.store->setInt("stars", 4);
+        const auto warnings = recorder.lines(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u) << recorder.dump();
+        EXPECT_THAT(warnings[0], HasSubstr("hard links"));
+    }
+    opened.store.reset();
+    EXPECT_EQ(test::namesIn(folder.path()), names);
+    EXPECT_EQ(test::readBytes(path), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locations, SqlitePrefsHardLink,
+                         ::testing::Values(HardLinkCase{"Default", SqlitePrefs::Location::Default},
+                                           HardLinkCase{"Given", SqlitePrefs::Location::Given}),
+                         [](const ::testing::TestParamInfo<HardLinkCase>& info) { return info.param.name; });
+
+TEST_F(SqlitePrefsTest, AGivenPathInAMissingFolderIsRefusedAndNothingIsMade) {
+    path = folder.file("typo/prefs.sqlite");
+    const auto opened = SqlitePrefs::open(path, recorder.log(), SqlitePrefs::Location::Given);
+    EXPECT_EQ(opened.store, nullptr);
+    EXPECT_EQ(opened.refused, SqlitePrefs::OpenResult::Refusal::BadPath);
+    EXPECT_THAT(opened.refusal, HasSubstr(folder.file("typo")));
+    EXPECT_TRUE(test::namesIn(folder.path()).empty());
+}
+
+TEST_F(SqlitePrefsTest, ReadOnlyLookAtAFifoNeitherHangsNorReads) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    const auto look = SqlitePrefs::openReadOnly(path, recorder.log());
+    EXPECT_EQ(look.values, nullptr);
+    EXPECT_THAT(look.refusal, HasSubstr("named pipe"));
 }
 
 } // namespace

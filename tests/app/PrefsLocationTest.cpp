@@ -1,0 +1,387 @@
+// Where the saved progress may live, as whole runs of the program: for each
+// kind of file at the store's path, in the user's data folder and given with
+// --prefs, what the game does to it. Only scratch files are used.
+#include "tests/app/ProgramProcess.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <optional>
+#include <stdexcept>
+#include <stdlib.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::Environment;
+using apptest::runProgramProcess;
+
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "mj-where-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        root = pattern;
+        fs::create_directories(home());
+        fs::create_directories(dataHome());
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    std::string home() const { return root + "/home"; }
+    std::string dataHome() const { return root + "/data"; }
+    std::string defaultStore() const { return dataHome() + "/MultiplyJump/multiplyjump/prefs.sqlite"; }
+    Environment env() const { return {{"HOME", home()}, {"XDG_DATA_HOME", dataHome()}}; }
+
+    std::string root;
+};
+
+// Opens regular files only: a FIFO would block the test.
+std::optional<std::string> readBytes(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void runSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    const std::string error = message != nullptr ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << error;
+}
+
+// Everything under the folder, without following links or opening anything
+// but regular files: a FIFO or socket is recorded by its kind.
+std::map<std::string, std::string> snapshot(const std::string& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat info {};
+        const std::string path = entry.path().string();
+        if (::lstat(path.c_str(), &info) != 0) continue;
+        std::string& what = entries[path];
+        if (S_ISREG(info.st_mode)) {
+            what = "file " + readBytes(path).value_or("?");
+        } else if (S_ISLNK(info.st_mode)) {
+            what = "link " + fs::read_symlink(entry.path()).string();
+        } else {
+            what = "kind " + std::to_string(info.st_mode & S_IFMT);
+        }
+    }
+    return entries;
+}
+
+std::string applicationIdBytes(const std::string& path) {
+    const auto bytes = readBytes(path);
+    return bytes && bytes->size() >= 72 ? bytes->substr(68, 4) : "";
+}
+
+std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+const std::vector<std::string> kGameRun{"--headless", "--frames", "3", "--screen", "2) Scene1", "--tables", "3"};
+
+std::vector<std::string> withStore(std::vector<std::string> args, bool given, const std::string& path) {
+    if (given) {
+        args.push_back("--prefs");
+        args.push_back(path);
+    }
+    return args;
+}
+
+// The store a run of the game leaves, with 7 coins put in by hand.
+void makeGameStore(const Scratch& scratch, const std::string& path, bool given) {
+    const auto made = runProgramProcess(MJ_PROGRAM_PATH, withStore(kGameRun, given, path), scratch.env());
+    ASSERT_EQ(made.status, 0) << made.err;
+    runSql(path, "UPDATE prefs SET value = 7 WHERE key = 'coins'");
+}
+
+void makeSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    path.copy(address.sun_path, path.size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(fd);
+}
+
+enum class Outcome { Created, Used, MovedAside, Refused, FromMemory };
+
+struct Place {
+    std::string name;
+    bool given;
+    // Puts the thing under test at the store's path; null leaves it missing.
+    std::function<void(const Scratch&, const std::string& path, bool given)> make;
+    Outcome outcome;
+    // Part of the message a refusal or warning must carry.
+    std::string message = "";
+    // Where the store lives instead of the usual place in the scratch folder.
+    std::string relativePath = "";
+};
+
+void PrintTo(const Place& place, std::ostream* out) { *out << place.name; }
+
+class StoreLocation : public ::testing::TestWithParam<Place> {
+protected:
+    std::string storePath() const {
+        const Place& place = GetParam();
+        if (!place.relativePath.empty()) return scratch.root + "/" + place.relativePath;
+        return place.given ? scratch.root + "/given/prefs.sqlite" : scratch.defaultStore();
+    }
+    Scratch scratch;
+};
+
+TEST_P(StoreLocation, IsTreatedAsItsRowSays) {
+    const Place& place = GetParam();
+    const std::string path = storePath();
+    if (place.make) {
+        fs::create_directories(fs::path(path).parent_path());
+        place.make(scratch, path, place.given);
+    } else if (place.given && place.relativePath.empty()) {
+        fs::create_directories(fs::path(path).parent_path());
+    }
+    const auto before = snapshot(scratch.root);
+    const auto original = readBytes(path);
+
+    const auto run = runProgramProcess(MJ_PROGRAM_PATH, withStore(kGameRun, place.given, path), scratch.env());
+    ASSERT_FALSE(run.timedOut) << "the game hung on " << path;
+
+    const auto dump = [&] {
+        return runProgramProcess(MJ_PROGRAM_PATH, withStore({"--dump-prefs"}, place.given, path), scratch.env());
+    };
+    switch (place.outcome) {
+    case Outcome::Created:
+    case Outcome::Used: {
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(applicationIdBytes(path), "MJmp");
+        const auto values = dump();
+        EXPECT_EQ(values.status, 0) << values.err;
+        const bool kept = place.outcome == Outcome::Used && place.name.find("Empty") == std::string::npos;
+        EXPECT_NE(values.out.find(kept ? "coins=7\n" : "coins=20\n"), std::string::npos) << values.out;
+        break;
+    }
+    case Outcome::MovedAside: {
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(lineCount(run.err), 1u) << run.err;
+        EXPECT_NE(run.err.find(path + ".bad-"), std::string::npos) << run.err;
+        std::vector<std::string> aside;
+        for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("prefs.sqlite.bad-", 0) == 0) aside.push_back(entry.path().string());
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readBytes(aside[0]), original) << "the old file is kept as it was";
+        EXPECT_EQ(applicationIdBytes(path), "MJmp");
+        EXPECT_NE(dump().out.find("coins=20\n"), std::string::npos);
+        break;
+    }
+    case Outcome::Refused:
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(lineCount(run.err), 1u) << run.err;
+        EXPECT_NE(run.err.find(place.message), std::string::npos) << run.err;
+        EXPECT_EQ(snapshot(scratch.root), before) << "nothing is touched";
+        break;
+    case Outcome::FromMemory:
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(lineCount(run.err), 1u) << run.err;
+        EXPECT_NE(run.err.find(place.message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("keeping progress only until it closes"), std::string::npos) << run.err;
+        EXPECT_EQ(snapshot(scratch.root), before) << "nothing is touched";
+        break;
+    }
+}
+
+void makeEmpty(const Scratch&, const std::string& path, bool) { writeBytes(path, ""); }
+
+void makeUnmarkedGameStore(const Scratch&, const std::string& path, bool) {
+    runSql(path, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                 "INSERT INTO prefs VALUES('coins', 7);");
+}
+
+void makeDamagedGameStore(const Scratch& scratch, const std::string& path, bool given) {
+    makeGameStore(scratch, path, given);
+    auto bytes = readBytes(path).value();
+    ASSERT_GE(bytes.size(), 2u * 4096u);
+    for (std::size_t i = 4096; i < 2 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
+    writeBytes(path, bytes);
+}
+
+void makeOtherDatabase(const Scratch&, const std::string& path, bool) {
+    runSql(path, "CREATE TABLE homework(subject TEXT, due TEXT); INSERT INTO homework VALUES('maths', 'Monday');");
+}
+
+void makeText(const Scratch&, const std::string& path, bool) {
+    writeBytes(path, "Maths homework: 7 x 8 = 56, 6 x 9 = 54\nSpelling: necessary, separate\n");
+}
+
+void makeHardLinkedGameStore(const Scratch& scratch, const std::string& path, bool given) {
+    makeGameStore(scratch, path, given);
+    fs::create_hard_link(path, path + ".second-name");
+}
+
+void makeFolder(const Scratch&, const std::string& path, bool) { fs::create_directory(path); }
+
+void makeFifo(const Scratch&, const std::string& path, bool) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }
+
+void makeSocketAt(const Scratch&, const std::string& path, bool) { makeSocket(path); }
+
+// The default place can only be made a device through a link; /dev/null is
+// the one device a test may name.
+void linkToDevNull(const Scratch&, const std::string& path, bool) { fs::create_symlink("/dev/null", path); }
+
+std::vector<Place> places() {
+    std::vector<Place> rows;
+    for (const bool given : {false, true}) {
+        const std::string column = given ? "Given" : "Default";
+        rows.push_back({column + "Missing", given, nullptr, Outcome::Created});
+        rows.push_back({column + "Empty", given, makeEmpty, Outcome::Used});
+        rows.push_back({column + "GameStore", given, makeGameStore, Outcome::Used});
+        rows.push_back({column + "GameStoreWithoutTheId", given, makeUnmarkedGameStore, Outcome::Used});
+        rows.push_back({column + "DamagedGameStore", given, makeDamagedGameStore, Outcome::MovedAside});
+        if (given) {
+            rows.push_back({column + "OtherDatabase", given, makeOtherDatabase, Outcome::Refused,
+                            "is an SQLite database of another program"});
+            rows.push_back({column + "TextFile", given, makeText, Outcome::Refused, "is not the game's saved progress"});
+            rows.push_back({column + "Folder", given, makeFolder, Outcome::Refused, "is a folder"});
+            rows.push_back({column + "Fifo", given, makeFifo, Outcome::Refused, "is a named pipe"});
+            rows.push_back({column + "Socket", given, makeSocketAt, Outcome::Refused, "is a socket"});
+            rows.push_back({column + "MissingFolder", given, nullptr, Outcome::Refused, "/nowhere does not exist",
+                            "nowhere/prefs.sqlite"});
+            rows.push_back({column + "HardLinkedGameStore", given, makeHardLinkedGameStore, Outcome::Refused,
+                            "has 2 names (hard links)"});
+        } else {
+            rows.push_back({column + "OtherDatabase", given, makeOtherDatabase, Outcome::MovedAside});
+            rows.push_back({column + "TextFile", given, makeText, Outcome::MovedAside});
+            rows.push_back({column + "Folder", given, makeFolder, Outcome::FromMemory, "is a folder"});
+            rows.push_back({column + "Fifo", given, makeFifo, Outcome::FromMemory, "is a named pipe"});
+            rows.push_back({column + "Socket", given, makeSocketAt, Outcome::FromMemory, "is a socket"});
+            rows.push_back({column + "LinkToADevice", given, linkToDevNull, Outcome::FromMemory, "is a device"});
+            rows.push_back({column + "HardLinkedGameStore", given, makeHardLinkedGameStore, Outcome::FromMemory,
+                            "has 2 names (hard links)"});
+        }
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoreLocation, ::testing::ValuesIn(places()),
+                         [](const ::testing::TestParamInfo<Place>& info) { return info.param.name; });
+
+// The first copy holds the store once its id is in the header: the lock is
+// taken before SQLite writes anything.
+bool waitForStore(const std::string& path) {
+    for (int i = 0; i < 1000; ++i) {
+        if (applicationIdBytes(path) == "MJmp") return true;
+        ::usleep(10000);
+    }
+    return false;
+}
+
+TEST(StoreSecondCopy, ThroughASymlinkIsRefusedWithStatus1AndTheFirstPlaysOn) {
+    Scratch scratch;
+    const std::string path = scratch.root + "/prefs.sqlite";
+    const std::string link = scratch.root + "/link.sqlite";
+    fs::create_symlink(path, link);
+    apptest::ProgramProcess first(MJ_PROGRAM_PATH, {"--headless", "--frames", "1000000000", "--prefs", path},
+                                  scratch.env());
+    ASSERT_TRUE(waitForStore(path));
+    const auto second = runProgramProcess(MJ_PROGRAM_PATH, {"--headless", "--frames", "3", "--prefs", link}, scratch.env());
+    EXPECT_EQ(second.status, 1) << second.err;
+    EXPECT_NE(second.err.find("Another copy of the game is using the saved progress at " + path), std::string::npos)
+        << second.err;
+    first.kill();
+    EXPECT_EQ(first.finish().status, 128 + SIGKILL);
+    const auto after = runProgramProcess(MJ_PROGRAM_PATH, {"--headless", "--frames", "3", "--prefs", link}, scratch.env());
+    EXPECT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(after.err, "");
+}
+
+TEST(StoreLocationGiven, TheDeviceNullIsRefusedUntouched) {
+    Scratch scratch;
+    const auto run = runProgramProcess(MJ_PROGRAM_PATH, withStore(kGameRun, true, "/dev/null"), scratch.env());
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("/dev/null is a device"), std::string::npos) << run.err;
+}
+
+struct RefusedArgument {
+    std::string name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const RefusedArgument& row, std::ostream* out) { *out << row.name; }
+
+class RefusedArguments : public ::testing::TestWithParam<RefusedArgument> {};
+
+TEST_P(RefusedArguments, TouchNoFileOrFolder) {
+    Scratch scratch;
+    const auto before = snapshot(scratch.root);
+    const auto run = runProgramProcess(MJ_PROGRAM_PATH, GetParam().args, scratch.env());
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(snapshot(scratch.root), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RefusedArguments,
+    ::testing::Values(RefusedArgument{"ScreenPosition", {"--headless", "--screen", "9"}},
+                      RefusedArgument{"ScreenName", {"--headless", "--screen", "Nowhere"}},
+                      RefusedArgument{"ScreenWithDump", {"--dump-prefs", "--screen", "9"}},
+                      RefusedArgument{"Frames", {"--headless", "--frames", "x"}},
+                      RefusedArgument{"Tables", {"--headless", "--tables", "13"}},
+                      RefusedArgument{"Unknown", {"--headless", "--bogus"}},
+                      RefusedArgument{"ScreenshotAfterTheLastFrame",
+                                      {"--headless", "--frames", "1", "--screenshot", "2:a.png"}}),
+    [](const ::testing::TestParamInfo<RefusedArgument>& info) { return info.param.name; });
+
+TEST(StoreDefaultPath, DumpWithoutAStoreCreatesNothing) {
+    Scratch scratch;
+    const auto before = snapshot(scratch.root);
+    const auto run = runProgramProcess(MJ_PROGRAM_PATH, {"--dump-prefs"}, scratch.env());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(snapshot(scratch.root), before);
+}
+
+TEST(StoreDefaultPath, WithoutXdgDataHomeLivesUnderHome) {
+    Scratch scratch;
+    const auto run = runProgramProcess(MJ_PROGRAM_PATH, kGameRun, {{"HOME", scratch.home()}, {"XDG_DATA_HOME", std::nullopt}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(applicationIdBytes(scratch.home() + "/.local/share/MultiplyJump/multiplyjump/prefs.sqlite"), "MJmp");
+}
+
+TEST(StoreDefaultPath, WithoutAnyHomeTheGamePlaysFromMemoryWithOneWarning) {
+    Scratch scratch;
+    const auto before = snapshot(scratch.root);
+    const auto run = runProgramProcess(MJ_PROGRAM_PATH, kGameRun, {{"HOME", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(lineCount(run.err), 1u) << run.err;
+    EXPECT_NE(run.err.find("keeping progress only until it closes"), std::string::npos) << run.err;
+    EXPECT_EQ(snapshot(scratch.root), before);
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace apptest {
+
+// Changes to the test's own environment for one child: a value sets the
+// variable, nothing removes it.
+using Environment = std::map<std::string, std::optional<std::string>>;
+
+// A program started as its own process, as a user would start it, with its
+// standard output and error read back. Ends the process if it is still
+// running when this object goes.
+class ProgramProcess {
+public:
+    ProgramProcess(const std::string& program, const std::vector<std::string>& args, const Environment& env = {});
+    ~ProgramProcess();
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    // The next line on standard output, or nothing if none came in time.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout);
+    void kill();
+
+    struct Ending {
+        // The exit code, or 128 plus the signal that ended it.
+        int status = -1;
+        bool timedOut = false;
+        std::string out;
+        std::string err;
+    };
+    // Reads both streams to their end and reaps the process; a process
+    // still running after the timeout is killed and reported as timed out.
+    Ending finish(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+private:
+    bool pump(int timeoutMs);
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    std::string outText_;
+    std::string errText_;
+};
+
+// Runs the program to its end.
+ProgramProcess::Ending runProgramProcess(const std::string& program, const std::vector<std::string>& args,
+                                         const Environment& env = {});
+
+} // namespace apptest

@@ -1,0 +1,90 @@
+// The stored progress stays consistent however the game ends: the counting
+// path runs on a real store file and is killed at random moments, and after
+// each kill every table and the level bar still add up.
+#include "engine/core/Log.h"
+#include "engine/prefs/SqlitePrefs.h"
+#include "game/quiz/StoredKeys.h"
+#include "tests/app/ProgramProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <stdlib.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+using game::StoredKeys;
+using namespace std::chrono_literals;
+
+constexpr int kKills = 300;
+
+struct ScratchFolder {
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mj-kill-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+TEST(CountingUnderKill, EveryTableAndTheLevelBarAddUpAfterEachKill) {
+    ScratchFolder folder;
+    const std::string store = folder.path + "/prefs.sqlite";
+    std::mt19937 random(20261224);
+    int journalsLeft = 0;
+    // Answers the program said were counted: each was committed by then.
+    std::int64_t acknowledged = 0;
+    std::int64_t counted = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        {
+            apptest::ProgramProcess game(MJ_COUNTING_LOOP_PATH, {store, std::to_string(kill)});
+            // Every fourth kill may land in the start-up, where the defaults are made.
+            if (kill % 4 == 0) {
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+            } else {
+                ASSERT_EQ(game.readLine(10s), "counting") << "run " << kill << ": " << game.finish().err;
+                // A few answers first, so every machine's speed meets real counting.
+                for (unsigned answers = random() % 4; answers > 0; --answers) {
+                    ASSERT_EQ(game.readLine(10s), "counted") << "run " << kill;
+                    ++acknowledged;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+            }
+            game.kill();
+            const auto ending = game.finish();
+            ASSERT_EQ(ending.status, 128 + SIGKILL) << "run " << kill << ": " << ending.err;
+        }
+        struct stat info {};
+        if (::stat((store + "-journal").c_str(), &info) == 0) ++journalsLeft;
+
+        std::string warnings;
+        engine::Log log([&warnings](engine::LogLevel, std::string_view line) { warnings += std::string(line) + "\n"; });
+        const auto look = engine::SqlitePrefs::openReadOnly(store, log);
+        ASSERT_NE(look.values, nullptr) << "run " << kill << ": " << look.refusal;
+        ASSERT_EQ(warnings, "") << "run " << kill;
+        const engine::MemoryPrefs& values = *look.values;
+        counted = values.getInt("corrCount");
+        ASSERT_GE(counted, acknowledged) << "run " << kill << ": a committed answer was lost";
+        for (int t = 1; t <= 12; ++t) {
+            ASSERT_LE(values.getInt(StoredKeys::corr(t)), values.getInt(StoredKeys::totQues(t)))
+                << "run " << kill << ", table " << t;
+        }
+        if (values.hasKey("maxScore")) {
+            ASSERT_EQ(values.getInt("maxScore"), 5 + values.getInt("currentLevel")) << "run " << kill;
+            ASSERT_LT(values.getInt("pointsCounter"), values.getInt("maxScore")) << "run " << kill;
+        }
+    }
+    RecordProperty("answersCounted", std::to_string(counted));
+    RecordProperty("killsThatLeftAJournal", std::to_string(journalsLeft));
+}
+
+} // namespace
