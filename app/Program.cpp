@@ -1,9 +1,11 @@
 #include "app/Program.h"
 
 #include "app/CommandLine.h"
+#include "app/WindowPrefs.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FramePacer.h"
 #include "engine/input/SdlInput.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/render/Renderer.h"
@@ -15,6 +17,8 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <stdexcept>
@@ -39,6 +43,20 @@ bool resolveScreen(const engine::Engine& engine, const std::string& text, std::s
         return true;
     }
     return false;
+}
+
+// Without a display SDL falls back to drivers that draw nowhere, and the game
+// would run unseen for ever. A driver the user picked is theirs to judge.
+bool displayAvailable() {
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__APPLE__)
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
 }
 
 } // namespace
@@ -91,6 +109,20 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 2;
     }
 
+    if (!cl.headless && !displayAvailable()) {
+        err << "multiplyjump: cannot open a window: no display (set DISPLAY, or run with --headless)\n";
+        return 1;
+    }
+
+    // Declared after the engine, so it closes first: it writes to the engine's log.
+    // Opened before any back end, so the window can read its remembered size.
+    auto opened = engine::SqlitePrefs::open(prefsPath, engine.log());
+    if (!opened.store) {
+        err << "multiplyjump: " << opened.refusal << "\n";
+        return 1;
+    }
+    engine.setPrefs(opened.store.get());
+
     engine::SdlRenderer* drawing = nullptr;
     if (cl.headless) {
         if (!cl.screenshots.empty()) {
@@ -105,12 +137,13 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
     } else {
         try {
-            window = std::make_unique<engine::SdlWindow>(kWindowTitle);
+            window = std::make_unique<engine::SdlWindow>(kWindowTitle, WindowPrefs::load(*opened.store));
         } catch (const std::exception& e) {
             err << "multiplyjump: " << e.what() << "\n";
             return 1;
         }
         auto onScreen = std::make_unique<engine::SdlRenderer>(*window);
+        onScreen->setSkipUnchangedFrames(true);
         drawing = onScreen.get();
         engine.setRenderer(std::move(onScreen));
         engine.setInputSource(std::make_unique<engine::SdlInput>(*window));
@@ -130,17 +163,18 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         for (const auto& shot : cl.screenshots) drawing->addScreenshot(shot.frame, shot.path);
     }
 
-    // Declared after the engine, so it closes first: it writes to the engine's log.
-    auto opened = engine::SqlitePrefs::open(prefsPath, engine.log());
-    if (!opened.store) {
-        err << "multiplyjump: " << opened.refusal << "\n";
-        return 1;
-    }
-    engine.setPrefs(opened.store.get());
     if (cl.tables) engine.state<game::GameState>().timeTables = *cl.tables;
     engine.startScreen(firstScreen);
-    for (std::uint64_t frame = 0; !engine.quitRequested() && (!cl.frames || frame < *cl.frames); ++frame)
+    std::optional<engine::FramePacer> pacer;
+    if (window) pacer.emplace(engine::FramePacer::intervalFor(window->vsync(), window->refreshRate()));
+    for (std::uint64_t frame = 0; !engine.quitRequested() && (!cl.frames || frame < *cl.frames); ++frame) {
         engine.runFrame();
+        if (!window) continue;
+        if (auto changed = window->stateToSave(SDL_GetTicks64())) WindowPrefs::save(*opened.store, *changed);
+        pacer->waitForNextFrame();
+    }
+    if (window)
+        if (auto changed = window->unsavedState()) WindowPrefs::save(*opened.store, *changed);
     const bool shotFailed = drawing && drawing->screenshotFailed();
     // The store closes before the engine that holds a pointer to it.
     engine.setPrefs(nullptr);

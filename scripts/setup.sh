@@ -5,7 +5,7 @@
 MJ_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libbox2d-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libasound2-dev libbox2d-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )
 
