@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace engine {
@@ -9,10 +11,6 @@ namespace engine {
 namespace {
 
 constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-
-// Room kept for a window manager's frame until it tells its real size: a
-// title bar and thin borders. Too much only costs a few pixels of window.
-constexpr WindowFrame kAssumedFrame{32, 2, 2, 2};
 
 WindowRect usableArea(int display) {
     SDL_Rect r{};
@@ -30,6 +28,19 @@ WindowRect placeFor(const WindowState& remembered, WindowRect usable, WindowFram
 void SdlWindow::startVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    // When no display answers, SDL falls back to drivers that show nothing,
+    // and the game would run unseen for ever. Only a user may choose those.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((!chosen || !*chosen) && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        std::string which = display && *display ? std::string("DISPLAY=") + display : std::string();
+        if (wayland && *wayland) which += (which.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+        throw std::runtime_error("cannot open a window: the display (" + which +
+                                 ") cannot be reached (check it, or run with --headless)");
+    }
     // Touches are handled as touches; they must not also arrive as mouse clicks.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -29,6 +29,9 @@ public:
     // A resize counts as finished once no other has come for this long; a
     // window dragged bigger sends dozens, and each save is a disk flush.
     static constexpr std::uint64_t kResizeSettleMillis = 500;
+    // Room kept for a window manager's frame until it tells its real size: a
+    // title bar and thin borders. Too much only costs a few pixels of window.
+    static constexpr WindowFrame kAssumedFrame{32, 2, 2, 2};
 
     // Opens on the primary display, centred on its usable area (panels left
     // out), at the remembered size when there is one (shrunk to fit when it no
