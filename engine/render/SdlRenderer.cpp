@@ -50,6 +50,19 @@ void fillRoundedRect(SDL_Renderer* r, SDL_FRect rect, float radius, const Rgba& 
     }
 }
 
+// A picture drawn at the size its texture was made at goes on whole pixels,
+// at that size: the software renderer cuts float rectangles down to whole
+// ones, and one pixel less than the texture is a stretch in every frame.
+template <class Command>
+void snapToTexture(Command& c) {
+    if (std::fabs(c.w - float(c.textureWidth)) >= 1.f || std::fabs(c.h - float(c.textureHeight)) >= 1.f) return;
+    const float cx = c.x + c.w / 2, cy = c.y + c.h / 2;
+    c.w = float(c.textureWidth);
+    c.h = float(c.textureHeight);
+    c.x = std::round(cx - c.w / 2);
+    c.y = std::round(cy - c.h / 2);
+}
+
 } // namespace
 
 std::string SdlRenderer::findFont(const char* fileName) {
@@ -151,6 +164,19 @@ SDL_Texture* SdlRenderer::spriteTexture(const Sprite& sprite, int width, int hei
     if (!sprite.source.empty()) {
         SDL_RWops* rw = SDL_RWFromConstMem(sprite.source.data(), int(sprite.source.size()));
         if (SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height)) {
+            // The loader keeps the picture's own shape (a 2:1 hill comes back
+            // 720 x 360 for 936 x 360); the layout stretches it. Stretched
+            // here once, it is drawn pixel for pixel every frame after,
+            // instead of being stretched again in each one.
+            if (s->w != width || s->h != height) {
+                SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, s->format->format);
+                if (exact && SDL_SoftStretchLinear(s, nullptr, exact, nullptr) == 0) {
+                    SDL_FreeSurface(s);
+                    s = exact;
+                } else if (exact) {
+                    SDL_FreeSurface(exact);
+                }
+            }
             texture = SDL_CreateTextureFromSurface(renderer_, s);
             SDL_FreeSurface(s);
         }
@@ -246,7 +272,11 @@ void SdlRenderer::execute(const DrawList& list) {
     SDL_RenderClear(renderer_);
     SDL_SetRenderDrawColor(renderer_, list.sky[0], list.sky[1], list.sky[2], list.sky[3]);
     const SDL_Rect vpRect{vp.x, vp.y, vp.width, vp.height};
+    // The sky replaces what is under it: a blended fill would cost the
+    // software renderer a blend per pixel of the whole screen.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(renderer_, &vpRect);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer_, &vpRect);
     for (const DrawCommand& c : list.commands) {
         switch (c.kind) {
@@ -256,8 +286,14 @@ void SdlRenderer::execute(const DrawList& list) {
             SDL_SetTextureColorMod(t, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(t, c.a);
             const SDL_FRect dst{c.x, c.y, c.w, c.h};
-            SDL_RenderCopyExF(renderer_, t, nullptr, &dst, c.angle, nullptr,
-                              c.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+            // The software renderer turns or mirrors through a scratch copy
+            // of the whole picture; most pictures need neither.
+            if (c.angle == 0 && !c.mirrored) {
+                SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+            } else {
+                SDL_RenderCopyExF(renderer_, t, nullptr, &dst, c.angle, nullptr,
+                                  c.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+            }
             break;
         }
         case DrawCommand::Kind::Bar: fillRoundedRect(renderer_, {c.x, c.y, c.w, c.h}, c.radius, c); break;
@@ -315,6 +351,7 @@ void SdlRenderer::collectWorld(Engine& engine, const Viewport& vp, std::vector<D
         c.h = drawH;
         c.angle = -e.z;
         c.mirrored = (s.x < 0) != (cy < 0);
+        snapToTexture(c);
         c.r = channel(sr->color.r);
         c.g = channel(sr->color.g);
         c.b = channel(sr->color.b);
@@ -357,6 +394,7 @@ void SdlRenderer::collectUi(Engine& engine, const Viewport& vp, std::vector<Draw
             c.textureWidth = int(std::lround(dst.w));
             c.textureHeight = int(std::lround(dst.h));
             place(c, dst);
+            snapToTexture(c);
             c.r = channel(img->color.r * shade);
             c.g = channel(img->color.g * shade);
             c.b = channel(img->color.b * shade);

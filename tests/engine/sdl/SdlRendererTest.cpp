@@ -101,6 +101,19 @@ TEST_F(Drawing, ScaleMirrorsRotationTurnsAndDisabledHides) {
     SDL_FreeSurface(s);
 }
 
+TEST_F(Drawing, APictureFillsItsSpriteWhateverItsOwnShape) {
+    // A square picture on a sprite twice as wide as high: stretched, not letterboxed.
+    sprite(kMarker, {0, 0, 0}, {4, 2});
+    SDL_Surface* s = frame();
+    EXPECT_TRUE(isRed(at(s, px(-1.9f), py(-0.5f)))) << "the left edge reaches the sprite's left edge";
+    EXPECT_TRUE(isRed(at(s, px(-0.1f), py(-0.5f))));
+    EXPECT_TRUE(isBlue(at(s, px(0.1f), py(-0.5f))));
+    EXPECT_TRUE(isBlue(at(s, px(1.9f), py(-0.5f))));
+    EXPECT_TRUE(isGreen(at(s, px(1.9f), py(0.9f)))) << "the top strip spans the whole width";
+    EXPECT_TRUE(isBlack(at(s, px(2.1f), py(0))));
+    SDL_FreeSurface(s);
+}
+
 TEST_F(Drawing, HigherSortingOrdersDrawOnTopWhateverTheCreationOrder) {
     sprite(kMarker, {0, 0, 0}, {2, 2}, 5);
     SpriteRenderer& under = sprite(kWhite, {0, 0, 0}, {3, 3}, 1);
