@@ -57,6 +57,9 @@ SdlWindow::SdlWindow(const std::string& title, const WindowState& remembered) {
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     }
     SDL_SetWindowMinimumSize(window_, WindowPlacement::kMinimumWidth, WindowPlacement::kMinimumHeight);
+    // Before the window is shown and placed: an OpenGL renderer makes SDL
+    // create the window again, and a window manager places that one anew.
+    createRenderer();
     SDL_ShowWindow(window_);
     SDL_PumpEvents();
     // The frame is known once the window is shown. Zero borders may mean no
@@ -73,7 +76,6 @@ SdlWindow::SdlWindow(const std::string& title, const WindowState& remembered) {
         fullscreen_ = true;
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    createRenderer();
 }
 
 SdlWindow::SdlWindow(const std::string& title, int width, int height) {
