@@ -67,6 +67,13 @@ std::vector<std::string> environmentWith(const std::filesystem::path& scratch,
 // killed and reported with status -1 (a hang is a failure, not a stuck suite).
 ChildRun runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
                     std::chrono::seconds limit = std::chrono::seconds(20)) {
+    // Built before the fork: the child may only call what is safe after one.
+    std::vector<char*> argv{const_cast<char*>(MJ_PROGRAM_PATH)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
     int outPipe[2], errPipe[2];
     if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) return {};
     const pid_t pid = ::fork();
@@ -77,12 +84,6 @@ ChildRun runProgram(const std::vector<std::string>& args, const std::vector<std:
         ::close(errPipe[0]);
         ::close(outPipe[1]);
         ::close(errPipe[1]);
-        std::vector<char*> argv{const_cast<char*>(MJ_PROGRAM_PATH)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
         ::execve(MJ_PROGRAM_PATH, argv.data(), envp.data());
         ::_exit(127);
     }
