@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"Hd1280x720NoWindowManager", {0, 0, 1280, 720}, kNoFrame, 0, 0, {0, 0, 1280, 720}},
         // The cut-off bottom of the old fixed 1280x720 window: now it is shorter.
         PlacementCase{"Hd1280x720TopPanelAndFrame", {0, 28, 1280, 692}, kFrame, 0, 0, {52, 58, 1175, 661}},
+        // Openbox's frame as it reported it under Xvfb; the window it placed there.
+        PlacementCase{"Hd1280x720OpenboxFrame", {0, 0, 1280, 720}, {20, 1, 5, 1}, 0, 0, {22, 20, 1235, 695}},
         PlacementCase{"Laptop1366x768", {0, 0, 1366, 740}, kFrame, 0, 0, {53, 30, 1260, 709}},
         PlacementCase{"FullHd1920x1080", {0, 0, 1920, 1040}, kFrame, 0, 0, {192, 102, 1536, 864}},
         PlacementCase{"Uhd3840x2160", {0, 0, 3840, 2160}, kNoFrame, 0, 0, {384, 216, 3072, 1728}},
