@@ -1,9 +1,11 @@
 #include "app/Program.h"
 
 #include "app/CommandLine.h"
+#include "app/WindowPrefs.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FramePacer.h"
 #include "engine/input/SdlInput.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/render/Renderer.h"
@@ -17,6 +19,8 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <stdexcept>
@@ -47,6 +51,20 @@ std::vector<std::string> screenNames(const engine::Engine& engine) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < engine.screenCount(); ++i) names.push_back(engine.screenName(i));
     return names;
+}
+
+// Without a display SDL falls back to drivers that draw nowhere, and the game
+// would run unseen for ever. A driver the user picked is theirs to judge.
+bool displayAvailable() {
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__APPLE__)
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
 }
 
 } // namespace
@@ -104,8 +122,14 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 0;
     }
 
-    // Opened before any window or sound, so a refusal never flashes a window.
-    // Declared after the engine, so it closes first: it writes to the engine's log.
+    if (!cl.headless && !displayAvailable()) {
+        err << "multiplyjump: cannot open a window: no display (set DISPLAY, or run with --headless)\n";
+        return 1;
+    }
+
+    // Opened before any window or sound, so a refusal never flashes a window
+    // and the window can read its remembered size. Declared after the engine,
+    // so it closes first: it writes to the engine's log.
     auto opened = engine::SqlitePrefs::open(prefsPath, engine.log(), prefsLocation);
     if (!opened.store) {
         err << "multiplyjump: " << opened.refusal << "\n";
@@ -113,6 +137,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     game::StoredKeys::repair(*opened.store, engine.log());
     engine.state<game::StoreNotice>().text = opened.notice;
+    engine.setPrefs(opened.store.get());
 
     engine::SdlRenderer* drawing = nullptr;
     if (cl.headless) {
@@ -128,12 +153,13 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
     } else {
         try {
-            window = std::make_unique<engine::SdlWindow>(kWindowTitle);
+            window = std::make_unique<engine::SdlWindow>(kWindowTitle, WindowPrefs::load(*opened.store));
         } catch (const std::exception& e) {
             err << "multiplyjump: " << e.what() << "\n";
             return 1;
         }
         auto onScreen = std::make_unique<engine::SdlRenderer>(*window);
+        onScreen->setSkipUnchangedFrames(true);
         drawing = onScreen.get();
         engine.setRenderer(std::move(onScreen));
         engine.setInputSource(std::make_unique<engine::SdlInput>(*window));
@@ -153,7 +179,6 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         for (const auto& shot : cl.screenshots) drawing->addScreenshot(shot.frame, shot.path);
     }
 
-    engine.setPrefs(opened.store.get());
     if (cl.tables) {
         engine.state<game::GameState>().timeTables = *cl.tables;
     } else if (engine.screenName(firstScreen) == game::kGameScreen) {
@@ -163,8 +188,16 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         engine.log().info("no --tables given, so the game asks all twelve times tables");
     }
     engine.startScreen(firstScreen);
-    for (std::uint64_t frame = 0; !engine.quitRequested() && (!cl.frames || frame < *cl.frames); ++frame)
+    std::optional<engine::FramePacer> pacer;
+    if (window) pacer.emplace(engine::FramePacer::intervalFor(window->vsync(), window->refreshRate()));
+    for (std::uint64_t frame = 0; !engine.quitRequested() && (!cl.frames || frame < *cl.frames); ++frame) {
         engine.runFrame();
+        if (!window) continue;
+        if (auto changed = window->stateToSave(SDL_GetTicks64())) WindowPrefs::save(*opened.store, *changed);
+        pacer->waitForNextFrame();
+    }
+    if (window)
+        if (auto changed = window->unsavedState()) WindowPrefs::save(*opened.store, *changed);
     const bool shotFailed = drawing && drawing->screenshotFailed();
     // The store closes before the engine that holds a pointer to it.
     engine.setPrefs(nullptr);

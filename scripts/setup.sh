@@ -6,7 +6,7 @@
 MJ_GAME_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libbox2d-dev libsqlite3-dev
+  libasound2-dev libbox2d-dev libsqlite3-dev
   fonts-dejavu-core
 )
 # What the tests and benchmarks add.

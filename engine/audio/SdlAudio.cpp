@@ -9,9 +9,33 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(MJ_HAVE_ALSA)
+#include <alsa/asoundlib.h>
+#endif
+
 namespace engine {
 
+namespace {
+
+#if defined(MJ_HAVE_ALSA)
+// ALSA prints its own lines ("ALSA lib pcm.c:...: Unknown PCM default") to
+// stderr when there is no sound card, and later on underruns. What failed
+// reaches us through SDL's error text instead, as the one warning the
+// program prints, so ALSA's lines are dropped here. SDL loads the same
+// libasound.so.2, so the handler covers its calls too.
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+void quietenSoundLibraries() {
+#if defined(MJ_HAVE_ALSA)
+    snd_lib_error_set_handler(dropAlsaMessage);
+#endif
+}
+
+} // namespace
+
 std::unique_ptr<SdlAudio> SdlAudio::open(std::string& error) {
+    quietenSoundLibraries();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("cannot start the sound system: ") + SDL_GetError();
         return nullptr;

@@ -28,10 +28,9 @@ constexpr std::size_t kMaxSpriteTextures = 800;
 
 Uint8 channel(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
-void setDrawColor(SDL_Renderer* r, Color c) { SDL_SetRenderDrawColor(r, channel(c.r), channel(c.g), channel(c.b), channel(c.a)); }
-
-void fillRoundedRect(SDL_Renderer* r, SDL_FRect rect, float radius, Color c) {
-    setDrawColor(r, c);
+template <class Rgba>
+void fillRoundedRect(SDL_Renderer* r, SDL_FRect rect, float radius, const Rgba& c) {
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     radius = std::min({radius, rect.w / 2, rect.h / 2});
     if (radius < 1) {
         SDL_RenderFillRectF(r, &rect);
@@ -49,6 +48,19 @@ void fillRoundedRect(SDL_Renderer* r, SDL_FRect rect, float radius, Color c) {
         SDL_FRect line{rect.x + inset, rect.y + float(row), rect.w - 2 * inset, 1};
         SDL_RenderFillRectF(r, &line);
     }
+}
+
+// A picture drawn at the size its texture was made at goes on whole pixels,
+// at that size: the software renderer cuts float rectangles down to whole
+// ones, and one pixel less than the texture is a stretch in every frame.
+template <class Command>
+void snapToTexture(Command& c) {
+    if (std::fabs(c.w - float(c.textureWidth)) >= 1.f || std::fabs(c.h - float(c.textureHeight)) >= 1.f) return;
+    const float cx = c.x + c.w / 2, cy = c.y + c.h / 2;
+    c.w = float(c.textureWidth);
+    c.h = float(c.textureHeight);
+    c.x = std::round(cx - c.w / 2);
+    c.y = std::round(cy - c.h / 2);
 }
 
 } // namespace
@@ -87,7 +99,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int width, int height) {
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
+    for (auto& [k, t] : sprites_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
     if (surface_) {
@@ -132,31 +145,54 @@ SDL_Texture* SdlRenderer::spriteTexture(const Sprite& sprite, int width, int hei
     width = std::clamp(width, 1, 4096);
     height = std::clamp(height, 1, 4096);
     auto key = std::make_tuple(sprite.name, sprite.source.size(), width, height);
-    if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+    if (auto it = sprites_.find(key); it != sprites_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
     if (sprites_.size() >= kMaxSpriteTextures) {
-        for (auto& [k, t] : sprites_) SDL_DestroyTexture(t);
-        sprites_.clear();
+        // Drop what was not drawn this frame (sizes left behind by a resize).
+        for (auto it = sprites_.begin(); it != sprites_.end();) {
+            if (it->second.lastUsed != frame_) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = sprites_.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
     SDL_Texture* texture = nullptr;
     if (!sprite.source.empty()) {
         SDL_RWops* rw = SDL_RWFromConstMem(sprite.source.data(), int(sprite.source.size()));
         if (SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height)) {
+            // The loader keeps the picture's own shape (a 2:1 hill comes back
+            // 720 x 360 for 936 x 360); the layout stretches it. Stretched
+            // here once, it is drawn pixel for pixel every frame after,
+            // instead of being stretched again in each one.
+            if (s->w != width || s->h != height) {
+                SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, s->format->format);
+                if (exact && SDL_SoftStretchLinear(s, nullptr, exact, nullptr) == 0) {
+                    SDL_FreeSurface(s);
+                    s = exact;
+                } else if (exact) {
+                    SDL_FreeSurface(exact);
+                }
+            }
             texture = SDL_CreateTextureFromSurface(renderer_, s);
             SDL_FreeSurface(s);
         }
         SDL_RWclose(rw);
     }
     if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    sprites_[key] = texture;
+    sprites_[key] = {texture, frame_};
     return texture;
 }
 
-SDL_Texture* SdlRenderer::textTexture(const std::string& text, int pixelSize, bool bold, Color color, int wrapWidth,
-                                      int align, int& w, int& h) {
+SDL_Texture* SdlRenderer::textTexture(const DrawCommand& label, int& w, int& h) {
+    const int wrapWidth = int(label.w);
     char style[96];
-    std::snprintf(style, sizeof style, "\x1f%d%c%d/%d/%d,%d,%d", pixelSize, bold ? 'b' : 'r', wrapWidth, align,
-                  channel(color.r), channel(color.g), channel(color.b));
-    const std::string key = text + style;
+    std::snprintf(style, sizeof style, "\x1f%d%c%d/%d/%d,%d,%d", label.pixelSize, label.bold ? 'b' : 'r', wrapWidth,
+                  label.align, label.r, label.g, label.b);
+    const std::string key = label.text + style;
     if (auto it = texts_.find(key); it != texts_.end()) {
         it->second.lastUsed = frame_;
         w = it->second.w;
@@ -174,12 +210,13 @@ SDL_Texture* SdlRenderer::textTexture(const std::string& text, int pixelSize, bo
             }
         }
     }
-    TTF_Font* f = font(bold, pixelSize);
+    TTF_Font* f = font(label.bold, label.pixelSize);
     if (!f) return nullptr;
-    TTF_SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                                                                                 : TTF_WRAPPED_ALIGN_RIGHT);
-    const SDL_Color c{channel(color.r), channel(color.g), channel(color.b), 255};
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), c, Uint32(std::max(0, wrapWidth)));
+    TTF_SetFontWrappedAlign(f, label.align == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                               : label.align == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                  : TTF_WRAPPED_ALIGN_RIGHT);
+    const SDL_Color c{label.r, label.g, label.b, 255};
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, label.text.c_str(), c, Uint32(std::max(0, wrapWidth)));
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     w = s->w;
@@ -198,28 +235,91 @@ void SdlRenderer::draw(Engine& engine) {
 
     const Viewport vp = viewport();
     engine.setScreenSize({float(vp.width), float(vp.height)});
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    Color sky{0.5f, 0.8f, 1.f, 1.f};
-    if (Camera* cam = engine.mainCamera()) sky = cam->background;
-    setDrawColor(renderer_, sky);
-    const SDL_Rect vpRect{vp.x, vp.y, vp.width, vp.height};
-    SDL_RenderFillRect(renderer_, &vpRect);
-    SDL_RenderSetClipRect(renderer_, &vpRect);
-    drawWorld(engine);
-    drawUi(engine);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (window_ && window_->hidden() && !shotDue) return;
+    collect(engine, vp, next_);
+    const bool damaged = window_ && window_->takeDamage();
+    const bool stillTooLong = engine.timeMicros() - lastDrawnMicros_ >= kStillRedrawMicros;
+    if (skipUnchanged_ && hasDrawn_ && !shotDue && !damaged && !stillTooLong && next_ == drawn_) {
+        ++framesSkipped_;
+        return;
+    }
+    execute(next_);
     for (const auto& [f, path] : screenshots_)
         if (f == frame) saveScreenshot(path, engine);
     if (window_) SDL_RenderPresent(renderer_);
+    std::swap(drawn_, next_);
+    hasDrawn_ = true;
+    lastDrawnMicros_ = engine.timeMicros();
+    ++framesDrawn_;
 }
 
-void SdlRenderer::drawWorld(Engine& engine) {
+void SdlRenderer::collect(Engine& engine, const Viewport& vp, DrawList& list) {
+    list.viewport = vp;
+    Color sky{0.5f, 0.8f, 1.f, 1.f};
+    if (Camera* cam = engine.mainCamera()) sky = cam->background;
+    list.sky[0] = channel(sky.r);
+    list.sky[1] = channel(sky.g);
+    list.sky[2] = channel(sky.b);
+    list.sky[3] = channel(sky.a);
+    list.commands.clear();
+    collectWorld(engine, vp, list.commands);
+    collectUi(engine, vp, list.commands);
+}
+
+void SdlRenderer::execute(const DrawList& list) {
+    const Viewport& vp = list.viewport;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, list.sky[0], list.sky[1], list.sky[2], list.sky[3]);
+    const SDL_Rect vpRect{vp.x, vp.y, vp.width, vp.height};
+    // The sky replaces what is under it: a blended fill would cost the
+    // software renderer a blend per pixel of the whole screen.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, &vpRect);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(renderer_, &vpRect);
+    for (const DrawCommand& c : list.commands) {
+        switch (c.kind) {
+        case DrawCommand::Kind::Picture: {
+            SDL_Texture* t = spriteTexture(*c.sprite, c.textureWidth, c.textureHeight);
+            if (!t) break;
+            SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(t, c.a);
+            const SDL_FRect dst{c.x, c.y, c.w, c.h};
+            // The software renderer turns or mirrors through a scratch copy
+            // of the whole picture; most pictures need neither.
+            if (c.angle == 0 && !c.mirrored) {
+                SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+            } else {
+                SDL_RenderCopyExF(renderer_, t, nullptr, &dst, c.angle, nullptr,
+                                  c.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+            }
+            break;
+        }
+        case DrawCommand::Kind::Bar: fillRoundedRect(renderer_, {c.x, c.y, c.w, c.h}, c.radius, c); break;
+        case DrawCommand::Kind::Label: {
+            int w = 0, h = 0;
+            SDL_Texture* t = textTexture(c, w, h);
+            if (!t) break;
+            SDL_SetTextureAlphaMod(t, c.a);
+            float x = c.x;
+            if (c.align == 1) x = c.x + (c.w - float(w)) / 2;
+            if (c.align == 2) x = c.x + c.w - float(w);
+            const SDL_FRect dst{x, c.y + (c.h - float(h)) / 2, float(w), float(h)};
+            SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+            break;
+        }
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::collectWorld(Engine& engine, const Viewport& vp, std::vector<DrawCommand>& out) {
     Camera* cam = engine.mainCamera();
     if (!cam) return;
-    const Viewport vp = viewport();
     const float ppu = float(vp.height) / (2.f * cam->orthographicSize);
-    std::vector<SpriteRenderer*> list;
+    std::vector<SpriteRenderer*>& list = sortScratch_;
+    list.clear();
     for (GameObject* o : engine.objectsInOrder()) {
         if (!o->activeInHierarchy()) continue;
         for (const auto& c : o->components())
@@ -240,21 +340,35 @@ void SdlRenderer::drawWorld(Engine& engine) {
         if (drawW < 0.5f || drawH < 0.5f) continue;
         const Vec3 sp = cam->worldToScreen(p);
         const float cxPx = float(vp.x) + sp.x, cyPx = float(vp.y) + float(vp.height) - sp.y;
-        SDL_Texture* t = spriteTexture(*sr->sprite, int(std::lround(fullW)), int(std::lround(fullH)));
-        if (!t) continue;
-        SDL_SetTextureColorMod(t, channel(sr->color.r), channel(sr->color.g), channel(sr->color.b));
-        SDL_SetTextureAlphaMod(t, channel(sr->color.a));
-        const SDL_FRect dst{cxPx - drawW / 2, cyPx - drawH / 2, drawW, drawH};
-        const bool mirrored = (s.x < 0) != (cy < 0);
-        SDL_RenderCopyExF(renderer_, t, nullptr, &dst, -e.z, nullptr, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        DrawCommand& c = out.emplace_back();
+        c.kind = DrawCommand::Kind::Picture;
+        c.sprite = sr->sprite;
+        c.textureWidth = int(std::lround(fullW));
+        c.textureHeight = int(std::lround(fullH));
+        c.x = cxPx - drawW / 2;
+        c.y = cyPx - drawH / 2;
+        c.w = drawW;
+        c.h = drawH;
+        c.angle = -e.z;
+        c.mirrored = (s.x < 0) != (cy < 0);
+        snapToTexture(c);
+        c.r = channel(sr->color.r);
+        c.g = channel(sr->color.g);
+        c.b = channel(sr->color.b);
+        c.a = channel(sr->color.a);
     }
 }
 
-void SdlRenderer::drawUi(Engine& engine) {
-    const Viewport vp = viewport();
+void SdlRenderer::collectUi(Engine& engine, const Viewport& vp, std::vector<DrawCommand>& out) {
     auto toOutput = [&](Rect r) {
         return SDL_FRect{float(vp.x) + r.x * vp.scale, float(vp.y) + r.y * vp.scale, r.width * vp.scale,
                          r.height * vp.scale};
+    };
+    auto place = [](DrawCommand& c, SDL_FRect r) {
+        c.x = r.x;
+        c.y = r.y;
+        c.w = r.w;
+        c.h = r.h;
     };
     for (GameObject* o : engine.objectsInOrder()) {
         if (!o->activeInHierarchy()) continue;
@@ -274,38 +388,47 @@ void SdlRenderer::drawUi(Engine& engine) {
         }
         if (auto* img = o->getComponent<UIImage>(); img && img->enabled() && img->sprite) {
             const SDL_FRect dst = toOutput(r);
-            if (SDL_Texture* t = spriteTexture(*img->sprite, int(std::lround(dst.w)), int(std::lround(dst.h)))) {
-                SDL_SetTextureColorMod(t, channel(img->color.r * shade), channel(img->color.g * shade),
-                                       channel(img->color.b * shade));
-                SDL_SetTextureAlphaMod(t, channel(img->color.a * alpha));
-                SDL_RenderCopyF(renderer_, t, nullptr, &dst);
-            }
+            DrawCommand& c = out.emplace_back();
+            c.kind = DrawCommand::Kind::Picture;
+            c.sprite = img->sprite;
+            c.textureWidth = int(std::lround(dst.w));
+            c.textureHeight = int(std::lround(dst.h));
+            place(c, dst);
+            snapToTexture(c);
+            c.r = channel(img->color.r * shade);
+            c.g = channel(img->color.g * shade);
+            c.b = channel(img->color.b * shade);
+            c.a = channel(img->color.a * alpha);
         }
         if (auto* slider = o->getComponent<UISlider>(); slider && slider->enabled()) {
             const SDL_FRect dst = toOutput(r);
-            const float radius = dst.h / 2;
-            fillRoundedRect(renderer_, dst, radius, slider->trackColor);
+            auto bar = [&](SDL_FRect at, float radius, Color color) {
+                DrawCommand& c = out.emplace_back();
+                c.kind = DrawCommand::Kind::Bar;
+                place(c, at);
+                c.radius = radius;
+                c.r = channel(color.r);
+                c.g = channel(color.g);
+                c.b = channel(color.b);
+                c.a = channel(color.a);
+            };
+            bar(dst, dst.h / 2, slider->trackColor);
             const float inset = std::max(2.f, dst.h * 0.15f);
             SDL_FRect fill{dst.x + inset, dst.y + inset, (dst.w - 2 * inset) * slider->fraction(), dst.h - 2 * inset};
-            if (fill.w >= 1) fillRoundedRect(renderer_, fill, fill.h / 2, slider->fillColor);
+            if (fill.w >= 1) bar(fill, fill.h / 2, slider->fillColor);
         }
         if (auto* label = o->getComponent<UIText>(); label && label->enabled() && !label->text.empty()) {
-            const SDL_FRect box = toOutput(r);
-            const int align = label->align == TextAlign::Left ? 0 : label->align == TextAlign::Center ? 1 : 2;
-            int w = 0, h = 0;
-            Color c = label->color;
-            c.r *= shade;
-            c.g *= shade;
-            c.b *= shade;
-            SDL_Texture* t = textTexture(label->text, int(std::lround(label->fontSize * vp.scale)), label->bold, c,
-                                         int(box.w), align, w, h);
-            if (!t) continue;
-            SDL_SetTextureAlphaMod(t, channel(label->color.a * alpha));
-            float x = box.x;
-            if (align == 1) x = box.x + (box.w - float(w)) / 2;
-            if (align == 2) x = box.x + box.w - float(w);
-            const SDL_FRect dst{x, box.y + (box.h - float(h)) / 2, float(w), float(h)};
-            SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+            DrawCommand& c = out.emplace_back();
+            c.kind = DrawCommand::Kind::Label;
+            place(c, toOutput(r));
+            c.text = label->text;
+            c.pixelSize = int(std::lround(label->fontSize * vp.scale));
+            c.bold = label->bold;
+            c.align = label->align == TextAlign::Left ? 0 : label->align == TextAlign::Center ? 1 : 2;
+            c.r = channel(label->color.r * shade);
+            c.g = channel(label->color.g * shade);
+            c.b = channel(label->color.b * shade);
+            c.a = channel(label->color.a * alpha);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Viewport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@ typedef struct _TTF_Font TTF_Font;
 namespace engine {
 
 class SdlWindow;
+class SpriteRenderer;
 
 // Draws the world through the main camera and the UI over it, with SDL.
 // Sprites are SVG texts rasterised at the size they are drawn at; labels use
@@ -39,6 +41,13 @@ public:
     void addScreenshot(std::uint64_t frame, std::string path);
     // When false, frames with no screenshot due are not drawn (headless).
     void setDrawEveryFrame(bool every) { drawEveryFrame_ = every; }
+    // When true, a frame that would draw exactly what the last drawn frame
+    // drew is not drawn again (a still screen costs little). Screenshot
+    // frames, frames after the window was uncovered or resized, and one frame
+    // a second are drawn all the same.
+    void setSkipUnchangedFrames(bool skip) { skipUnchanged_ = skip; }
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
+    std::uint64_t framesSkipped() const { return framesSkipped_; }
     bool screenshotFailed() const { return screenshotFailed_; }
     // Empty when the fonts were found; else what is missing.
     const std::string& fontError() const { return fontError_; }
@@ -47,21 +56,63 @@ public:
     // Where DejaVu Sans lives on this machine, or empty (MJ_FONT_DIR first).
     static std::string findFont(const char* fileName);
 
+    // A still screen is drawn again this often, in case the window system
+    // spoilt the picture without saying so.
+    static constexpr std::int64_t kStillRedrawMicros = 1000000;
+
 private:
+    // One thing a frame draws, with everything that decides its pixels, so
+    // that two frames compare equal exactly when they draw the same picture.
+    // Sprites are compared by identity: a Sprite never changes, and the list
+    // holds it, so an equal pointer is the same picture.
+    struct DrawCommand {
+        enum class Kind : std::uint8_t { Picture, Label, Bar };
+        Kind kind = Kind::Picture;
+        SpriteRef sprite;
+        int textureWidth = 0, textureHeight = 0;
+        float x = 0, y = 0, w = 0, h = 0; // destination; a label's box; a bar
+        float angle = 0;
+        bool mirrored = false;
+        std::uint8_t r = 255, g = 255, b = 255, a = 255; // tint, text or fill colour
+        float radius = 0;
+        std::string text;
+        int pixelSize = 0;
+        bool bold = false;
+        int align = 0;
+        friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
+    };
+    struct DrawList {
+        Viewport viewport;
+        std::uint8_t sky[4] = {0, 0, 0, 0};
+        std::vector<DrawCommand> commands;
+        bool operator==(const DrawList& o) const {
+            return viewport.x == o.viewport.x && viewport.y == o.viewport.y && viewport.width == o.viewport.width &&
+                   viewport.height == o.viewport.height && viewport.scale == o.viewport.scale &&
+                   std::equal(sky, sky + 4, o.sky) && commands == o.commands;
+        }
+    };
+
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     void loadFonts();
     SDL_Texture* spriteTexture(const Sprite& sprite, int width, int height);
-    SDL_Texture* textTexture(const std::string& text, int pixelSize, bool bold, Color color, int wrapWidth,
-                             int align, int& w, int& h);
+    SDL_Texture* textTexture(const DrawCommand& label, int& w, int& h);
     TTF_Font* font(bool bold, int pixelSize);
-    void drawWorld(Engine& engine);
-    void drawUi(Engine& engine);
+    void collect(Engine& engine, const Viewport& vp, DrawList& list);
+    void collectWorld(Engine& engine, const Viewport& vp, std::vector<DrawCommand>& out);
+    void collectUi(Engine& engine, const Viewport& vp, std::vector<DrawCommand>& out);
+    void execute(const DrawList& list);
     void saveScreenshot(const std::string& path, Engine& engine);
 
     SdlWindow* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr; // offscreen target, owned
-    std::map<std::tuple<std::string, std::size_t, int, int>, SDL_Texture*> sprites_;
+    struct SpriteEntry {
+        SDL_Texture* texture;
+        std::uint64_t lastUsed;
+    };
+    // One texture per picture and drawn size, so each scenery piece is
+    // rasterised once and can move (scroll) without being drawn again.
+    std::map<std::tuple<std::string, std::size_t, int, int>, SpriteEntry> sprites_;
     struct TextEntry {
         SDL_Texture* texture;
         int w, h;
@@ -72,6 +123,12 @@ private:
     std::string regularFontPath_, boldFontPath_, fontError_;
     std::vector<std::pair<std::uint64_t, std::string>> screenshots_;
     bool drawEveryFrame_ = true;
+    bool skipUnchanged_ = false;
+    DrawList drawn_, next_;
+    std::vector<SpriteRenderer*> sortScratch_;
+    bool hasDrawn_ = false;
+    std::int64_t lastDrawnMicros_ = 0;
+    std::uint64_t framesDrawn_ = 0, framesSkipped_ = 0;
     bool screenshotFailed_ = false;
     std::uint64_t frame_ = 0;
 };

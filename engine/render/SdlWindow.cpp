@@ -2,27 +2,105 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace engine {
 
-SdlWindow::SdlWindow(const std::string& title, int width, int height) {
+namespace {
+
+constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+
+WindowRect usableArea(int display) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return {r.x, r.y, r.w, r.h};
+    if (SDL_GetDisplayBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return {r.x, r.y, r.w, r.h};
+    return {0, 0, 1280, 720};
+}
+
+WindowRect placeFor(const WindowState& remembered, WindowRect usable, WindowFrame frame) {
+    return WindowPlacement::remembered(usable, frame, remembered.width, remembered.height);
+}
+
+} // namespace
+
+void SdlWindow::startVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    // When no display answers, SDL falls back to drivers that show nothing,
+    // and the game would run unseen for ever. Only a user may choose those.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((!chosen || !*chosen) && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        std::string which = display && *display ? std::string("DISPLAY=") + display : std::string();
+        if (wayland && *wayland) which += (which.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+        throw std::runtime_error("cannot open a window: the display (" + which +
+                                 ") cannot be reached (check it, or run with --headless)");
+    }
     // Touches are handled as touches; they must not also arrive as mouse clicks.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+}
+
+SdlWindow::SdlWindow(const std::string& title, const WindowState& remembered) {
+    startVideo();
+    const WindowRect usable = usableArea(0);
+    WindowRect at = placeFor(remembered, usable, kAssumedFrame);
+    window_ = SDL_CreateWindow(title.c_str(), at.x, at.y, at.width, at.height, kWindowFlags | SDL_WINDOW_HIDDEN);
+    if (!window_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    SDL_SetWindowMinimumSize(window_, WindowPlacement::kMinimumWidth, WindowPlacement::kMinimumHeight);
+    // Before the window is shown and placed: an OpenGL renderer makes SDL
+    // create the window again, and a window manager places that one anew.
+    createRenderer();
+    SDL_ShowWindow(window_);
+    SDL_PumpEvents();
+    // The frame is known once the window is shown. Zero borders may mean no
+    // window manager or one that does not say: keep the assumed room then.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) frame_ = {top, left, bottom, right};
+    if (frame_ != WindowFrame{} && frame_ != kAssumedFrame) {
+        at = placeFor(remembered, usable, frame_);
+        SDL_SetWindowSize(window_, at.width, at.height);
+        SDL_SetWindowPosition(window_, at.x, at.y);
+    }
+    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (remembered.fullscreen) {
+        fullscreen_ = true;
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+}
+
+SdlWindow::SdlWindow(const std::string& title, int width, int height) {
+    startVideo();
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    SDL_SetWindowMinimumSize(window_, 320, 180);
+                               kWindowFlags);
+    if (!window_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    SDL_SetWindowMinimumSize(window_, WindowPlacement::kMinimumWidth, WindowPlacement::kMinimumHeight);
+    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    createRenderer();
+}
+
+void SdlWindow::createRenderer() {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -49,6 +127,64 @@ Vec2 SdlWindow::windowToOutput(Vec2 p) const {
 void SdlWindow::toggleFullscreen() {
     fullscreen_ = !fullscreen_;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    saveNow_ = true;
+    damaged_ = true;
+}
+
+void SdlWindow::handleEvent(const SDL_WindowEvent& e, std::uint64_t nowMillis) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        damaged_ = true;
+        // Full screen and maximised sizes are the display's, not the user's.
+        if (fullscreen_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) break;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w <= 0 || h <= 0 || (w == windowedWidth_ && h == windowedHeight_)) break;
+        windowedWidth_ = w;
+        windowedHeight_ = h;
+        resizePending_ = true;
+        resizedAtMillis_ = nowMillis;
+        break;
+    }
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: damaged_ = true; break;
+    default: break;
+    }
+}
+
+bool SdlWindow::takeDamage() {
+    const bool was = damaged_;
+    damaged_ = false;
+    return was;
+}
+
+bool SdlWindow::hidden() const {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+std::optional<WindowState> SdlWindow::stateToSave(std::uint64_t nowMillis) {
+    const bool settled = resizePending_ && nowMillis - resizedAtMillis_ >= kResizeSettleMillis;
+    if (!saveNow_ && !settled) return std::nullopt;
+    return unsavedState();
+}
+
+std::optional<WindowState> SdlWindow::unsavedState() {
+    if (!saveNow_ && !resizePending_) return std::nullopt;
+    saveNow_ = false;
+    resizePending_ = false;
+    return state();
+}
+
+int SdlWindow::refreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
 }
 
 } // namespace engine

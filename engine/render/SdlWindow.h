@@ -1,20 +1,46 @@
 #pragma once
 
 #include "engine/render/Viewport.h"
+#include "engine/render/WindowPlacement.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 struct SDL_Renderer;
 struct SDL_Window;
+struct SDL_WindowEvent;
 
 namespace engine {
+
+// What the program keeps of its window between runs: the size it had when it
+// was last a window (not full screen), and whether it was full screen.
+// A size of zero is no size.
+struct WindowState {
+    int width = 0, height = 0;
+    bool fullscreen = false;
+    friend bool operator==(const WindowState&, const WindowState&) = default;
+};
 
 // The game's window and its SDL renderer: resizable, high-DPI aware, the
 // reference layout letterboxed inside.
 class SdlWindow {
 public:
-    // Throws std::runtime_error with SDL's reason when no window can be made.
-    explicit SdlWindow(const std::string& title, int width = 1280, int height = 720);
+    // A resize counts as finished once no other has come for this long; a
+    // window dragged bigger sends dozens, and each save is a disk flush.
+    static constexpr std::uint64_t kResizeSettleMillis = 500;
+    // Room kept for a window manager's frame until it tells its real size: a
+    // title bar and thin borders. Too much only costs a few pixels of window.
+    static constexpr WindowFrame kAssumedFrame{32, 2, 2, 2};
+
+    // Opens on the primary display, centred on its usable area (panels left
+    // out), at the remembered size when there is one (shrunk to fit when it no
+    // longer does) or else at WindowPlacement::fitted's size; full screen
+    // when it was. Throws std::runtime_error with SDL's reason when no window
+    // can be made.
+    SdlWindow(const std::string& title, const WindowState& remembered);
+    // Opens at exactly this size, centred, whatever the display (tests).
+    SdlWindow(const std::string& title, int width, int height);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -27,10 +53,45 @@ public:
     void toggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
 
+    // A window event from the event loop, at `nowMillis` on a steady clock.
+    void handleEvent(const SDL_WindowEvent& event, std::uint64_t nowMillis);
+    // What is shown may be spoilt (a lost render target): draw again.
+    void markDamaged() { damaged_ = true; }
+    // True once after each event that may have spoilt what the window shows
+    // (uncovered, resized, restored), and after opening.
+    bool takeDamage();
+    // Minimised or hidden: nothing drawn would be seen.
+    bool hidden() const;
+
+    WindowState state() const { return {windowedWidth_, windowedHeight_, fullscreen_}; }
+    // The state to store now, if it changed since it was last handed out:
+    // at once after a full-screen toggle, and a resize once it has settled.
+    // The state the window opened in is not a change.
+    std::optional<WindowState> stateToSave(std::uint64_t nowMillis);
+    // A change not handed out yet, settled or not (for the program's exit).
+    std::optional<WindowState> unsavedState();
+
+    // The presenting waits for the display's refresh.
+    bool vsync() const { return vsync_; }
+    // The display's refresh rate in Hz, 60 when it does not say.
+    int refreshRate() const;
+    // The frame the window manager reported (all zero without one).
+    WindowFrame frame() const { return frame_; }
+
 private:
+    void startVideo();
+    void createRenderer();
+
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool fullscreen_ = false;
+    bool vsync_ = false;
+    bool damaged_ = true;
+    WindowFrame frame_{};
+    int windowedWidth_ = 0, windowedHeight_ = 0;
+    bool saveNow_ = false;
+    bool resizePending_ = false;
+    std::uint64_t resizedAtMillis_ = 0;
 };
 
 } // namespace engine

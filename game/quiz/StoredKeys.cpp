@@ -20,6 +20,8 @@ const std::vector<StoredKey>& StoredKeys::all() {
         k.push_back({"music", 1, "soundButtonController"});
         k.push_back({"effect", 1, "soundButtonController"});
         k.push_back({"tutorial", 0, "tutorialManager"});
+        for (const char* window : {kWindowWidth, kWindowHeight, kWindowFullscreen})
+            k.push_back({window, std::nullopt, "WindowPrefs (the program's window)"});
         return k;
     }();
     return keys;

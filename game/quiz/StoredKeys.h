@@ -24,6 +24,12 @@ class StoredKeys {
 public:
     static const std::vector<StoredKey>& all();
 
+    // The program's window: its last size as a window and whether it was full
+    // screen. Written by the program (not the game) once the user changes them.
+    static constexpr const char* kWindowWidth = "windowWidth";
+    static constexpr const char* kWindowHeight = "windowHeight";
+    static constexpr const char* kWindowFullscreen = "windowFullscreen";
+
     static std::string corr(int table) { return "corr" + std::to_string(table); }
     static std::string totQues(int table) { return "totQues" + std::to_string(table); }
 

@@ -162,6 +162,25 @@ TEST_F(SdlInputTest, ClosingTheWindowQuits) {
     EXPECT_TRUE(engine.quitRequested());
 }
 
+TEST_F(SdlInputTest, WindowEventsReachTheWindowAndF11IsSavedAtOnce) {
+    window->takeDamage();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    send(e);
+    EXPECT_TRUE(window->takeDamage()) << "an uncovered window is drawn again";
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_TARGETS_RESET;
+    send(reset);
+    EXPECT_TRUE(window->takeDamage()) << "so is one whose render targets were lost";
+    key(SDL_SCANCODE_F11, SDLK_F11, true);
+    key(SDL_SCANCODE_F11, SDLK_F11, false);
+    EXPECT_TRUE(window->fullscreen());
+    const auto saved = window->stateToSave(0);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->fullscreen);
+}
+
 TEST(Viewport, LetterboxesTheReferenceLayout) {
     const Viewport wide = Viewport::fit(1920, 1080);
     EXPECT_EQ((std::array<int, 4>{wide.x, wide.y, wide.width, wide.height}), (std::array<int, 4>{0, 0, 1920, 1080}));

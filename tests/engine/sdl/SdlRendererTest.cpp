@@ -4,6 +4,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
+#include "engine/render/UISlider.h"
+#include "engine/render/UIText.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -99,6 +101,19 @@ TEST_F(Drawing, ScaleMirrorsRotationTurnsAndDisabledHides) {
     SDL_FreeSurface(s);
 }
 
+TEST_F(Drawing, APictureFillsItsSpriteWhateverItsOwnShape) {
+    // A square picture on a sprite twice as wide as high: stretched, not letterboxed.
+    sprite(kMarker, {0, 0, 0}, {4, 2});
+    SDL_Surface* s = frame();
+    EXPECT_TRUE(isRed(at(s, px(-1.9f), py(-0.5f)))) << "the left edge reaches the sprite's left edge";
+    EXPECT_TRUE(isRed(at(s, px(-0.1f), py(-0.5f))));
+    EXPECT_TRUE(isBlue(at(s, px(0.1f), py(-0.5f))));
+    EXPECT_TRUE(isBlue(at(s, px(1.9f), py(-0.5f))));
+    EXPECT_TRUE(isGreen(at(s, px(1.9f), py(0.9f)))) << "the top strip spans the whole width";
+    EXPECT_TRUE(isBlack(at(s, px(2.1f), py(0))));
+    SDL_FreeSurface(s);
+}
+
 TEST_F(Drawing, HigherSortingOrdersDrawOnTopWhateverTheCreationOrder) {
     sprite(kMarker, {0, 0, 0}, {2, 2}, 5);
     SpriteRenderer& under = sprite(kWhite, {0, 0, 0}, {3, 3}, 1);
@@ -130,4 +145,145 @@ TEST_F(Drawing, ButtonsLookDimWhenTheyCannotBePressed) {
     EXPECT_LT(dim.r, lit.r - 60);
     EXPECT_TRUE(isBlack(at(s = frame(), 50, 50))) << "outside its rectangle nothing is drawn";
     SDL_FreeSurface(s);
+}
+
+namespace {
+
+// A small scene with one of everything the renderer draws.
+struct StillScene {
+    Engine engine;
+    SdlRenderer* renderer = nullptr;
+    GameObject* camera = nullptr;
+    SpriteRenderer* piece = nullptr;
+    UIImage* image = nullptr;
+    UIButton* button = nullptr;
+    UIText* label = nullptr;
+    UISlider* slider = nullptr;
+    GameObject* panel = nullptr;
+
+    StillScene() {
+        auto r = SdlRenderer::offscreen();
+        renderer = r.get();
+        renderer->setSkipUnchangedFrames(true);
+        engine.setRenderer(std::move(r));
+        camera = &engine.createObject("camera");
+        camera->addComponent<Camera>();
+        // The piece lies half over a white one, so their order shows.
+        auto& under = engine.createObject("under").addComponent<SpriteRenderer>();
+        under.sprite = makeSprite("white", {2, 2}, kWhite);
+        under.gameObject().setPosition({1, 0, 0});
+        piece = &engine.createObject("piece").addComponent<SpriteRenderer>();
+        piece->sprite = makeSprite("marker", {2, 2}, kMarker);
+        piece->sortingOrder = 1;
+        panel = &engine.createObject("panel");
+        panel->addComponent<RectTransform>().size = {1280, 720};
+        GameObject& b = engine.createObject("button");
+        b.setParent(panel, false);
+        image = &b.addComponent<UIImage>();
+        image->sprite = makeSprite("white", {1, 1}, kWhite);
+        image->rect().position = {100, 100};
+        button = &b.addComponent<UIButton>();
+        GameObject& t = engine.createObject("label");
+        t.setParent(panel, false);
+        label = &t.addComponent<UIText>();
+        label->rect().position = {400, 100};
+        label->rect().size = {300, 60};
+        label->text = "7 x 8";
+        GameObject& s = engine.createObject("bar");
+        s.setParent(panel, false);
+        slider = &s.addComponent<UISlider>();
+        slider->rect().position = {400, 300};
+        slider->rect().size = {300, 40};
+        slider->setValue(0.5f);
+    }
+};
+
+struct Change {
+    const char* name;
+    void (*apply)(StillScene&);
+};
+
+class UnchangedFrames : public ::testing::TestWithParam<Change> {};
+
+} // namespace
+
+TEST_P(UnchangedFrames, AreNotDrawnAgainButAnyChangeOnScreenIs) {
+    StillScene s;
+    s.engine.runFrame();
+    s.engine.runFrame();
+    s.engine.runFrame();
+    ASSERT_EQ(s.renderer->framesDrawn(), 1u);
+    ASSERT_EQ(s.renderer->framesSkipped(), 2u) << "the same picture is not drawn again";
+    GetParam().apply(s);
+    s.engine.runFrame();
+    EXPECT_EQ(s.renderer->framesDrawn(), 2u) << GetParam().name << " changes what is on screen";
+    s.engine.runFrame();
+    EXPECT_EQ(s.renderer->framesDrawn(), 2u) << "and once drawn, it is still again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawing, UnchangedFrames,
+    ::testing::Values(
+        Change{"SpriteMoves", [](StillScene& s) { s.piece->gameObject().setPosition({0.25f, 0, 0}); }},
+        Change{"SpriteTurns", [](StillScene& s) { s.piece->gameObject().setEulerAngles({0, 0, 10}); }},
+        Change{"SpriteMirrors", [](StillScene& s) { s.piece->gameObject().setLocalScale({-1, 1, 1}); }},
+        Change{"SpriteTinted", [](StillScene& s) { s.piece->color = {1, 0.5f, 0.5f, 1}; }},
+        Change{"SpriteFades", [](StillScene& s) { s.piece->color.a = 0.5f; }},
+        Change{"SpriteSwapped", [](StillScene& s) { s.piece->sprite = makeSprite("marker", {2, 2}, kMarker); }},
+        Change{"SpriteHidden", [](StillScene& s) { s.piece->setEnabled(false); }},
+        Change{"SpriteObjectInactive", [](StillScene& s) { s.piece->gameObject().setActive(false); }},
+        Change{"SpriteReordered", [](StillScene& s) { s.piece->sortingOrder = -1; }},
+        Change{"CameraMoves", [](StillScene& s) { s.camera->setPosition({1, 0, -10}); }},
+        Change{"CameraZooms", [](StillScene& s) { s.camera->getComponent<Camera>()->orthographicSize = 4; }},
+        Change{"SkyColour", [](StillScene& s) { s.camera->getComponent<Camera>()->background = {1, 0, 0, 1}; }},
+        Change{"ButtonPressed", [](StillScene& s) { s.button->pointerDown(); }},
+        Change{"ButtonDisabled", [](StillScene& s) { s.button->interactable = false; }},
+        Change{"ImageRecoloured", [](StillScene& s) { s.image->color = {0, 1, 0, 1}; }},
+        Change{"ImageMoves", [](StillScene& s) { s.image->rect().position.x += 1; }},
+        Change{"PanelMoves", [](StillScene& s) { s.panel->getComponent<RectTransform>()->position.y += 1; }},
+        Change{"LabelText", [](StillScene& s) { s.label->text = "7 x 9"; }},
+        Change{"LabelSize", [](StillScene& s) { s.label->fontSize = 40; }},
+        Change{"LabelBold", [](StillScene& s) { s.label->bold = true; }},
+        Change{"LabelAlign", [](StillScene& s) { s.label->align = TextAlign::Left; }},
+        Change{"LabelColour", [](StillScene& s) { s.label->color = {1, 0, 0, 1}; }},
+        Change{"SliderValue", [](StillScene& s) { s.slider->setValue(0.75f); }},
+        Change{"SliderColour", [](StillScene& s) { s.slider->fillColor = {0, 0, 1, 1}; }},
+        Change{"SomethingNewAppears",
+               [](StillScene& s) {
+                   auto& more = s.engine.createObject("more").addComponent<SpriteRenderer>();
+                   more.sprite = s.piece->sprite;
+                   more.gameObject().setPosition({3, 0, 0});
+               }},
+        // A destroyed object goes at the end of its frame, after that frame is drawn.
+        Change{"SomethingGoes",
+               [](StillScene& s) {
+                   s.engine.destroy(s.label->gameObject());
+                   s.engine.runFrame();
+               }}),
+    [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
+TEST(UnchangedFrames, AScreenshotFrameIsAlwaysDrawnAndAStillScreenOnceASecond) {
+    StillScene s;
+    const auto png = std::filesystem::temp_directory_path() / ("mj-still-" + std::to_string(::getpid()) + ".png");
+    s.renderer->addScreenshot(5, png.string());
+    for (int i = 0; i < 5; ++i) s.engine.runFrame();
+    EXPECT_EQ(s.renderer->framesDrawn(), 2u) << "the first frame and the screenshot's";
+    SDL_Surface* shot = IMG_Load(png.string().c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    EXPECT_EQ(shot->w, 1280);
+    SDL_FreeSurface(shot);
+    std::filesystem::remove(png);
+    // 60 simulated frames a second: frame 65 is the first a whole second after frame 5.
+    for (int frame = 6; frame <= 64; ++frame) s.engine.runFrame();
+    EXPECT_EQ(s.renderer->framesDrawn(), 2u);
+    s.engine.runFrame();
+    EXPECT_EQ(s.renderer->framesDrawn(), 3u) << "a still screen is drawn again once a second";
+}
+
+TEST(UnchangedFrames, WithoutSkippingEveryFrameIsDrawn) {
+    StillScene s;
+    s.renderer->setSkipUnchangedFrames(false);
+    for (int i = 0; i < 4; ++i) s.engine.runFrame();
+    EXPECT_EQ(s.renderer->framesDrawn(), 4u);
+    EXPECT_EQ(s.renderer->framesSkipped(), 0u);
 }
