@@ -127,3 +127,38 @@ TEST(AnswerBox, TheBoxSoundNeedsEffectsExactlyOne) {
         EXPECT_TRUE(s.state().newQuestion) << "judged whatever the sound";
     }
 }
+
+TEST(AnswerBox, TheWrongBoxsExplosionGoesOneSecondLater) {
+    GameScreen s({8});
+    s.buttWrong();
+    ASSERT_EQ(countNamed(s.engine, "explosion"), 1);
+    for (int f = 0; f < 59; ++f) s.engine.runFrame();
+    EXPECT_EQ(countNamed(s.engine, "explosion"), 1);
+    s.engine.runFrame();
+    s.engine.runFrame();
+    EXPECT_EQ(countNamed(s.engine, "explosion"), 0);
+    EXPECT_EQ(countNamed(s.engine, "zombie"), 1) << "only the explosion goes";
+}
+
+TEST(AnswerBox, WithNoQuestionSetUpNoBoxIsRight) {
+    // An empty table list asks nothing, on a fresh program and after a game
+    // that did ask, whose right slot must not carry over.
+    for (bool afterAGame : {false, true}) {
+        SCOPED_TRACE(afterAGame ? "after a game" : "fresh");
+        GameScreen s(afterAGame ? std::vector<int>{6} : std::vector<int>{});
+        if (afterAGame) {
+            s.state().timeTables.clear();
+            s.engine.loadScreen(game::kGameScreen);
+            s.engine.runFrame();
+            s.engine.runFrame();
+            s.game = s.engine.findComponent<game::GameManager>();
+        }
+        s.box(3).setName(""); // nor is a box of no slot's name
+        for (int slot = 0; slot < 4; ++slot) s.butt(slot);
+        EXPECT_FALSE(s.state().newQuestion);
+        EXPECT_EQ(countNamed(s.engine, "goldCoin"), 0);
+        EXPECT_EQ(countNamed(s.engine, "zombie"), 4);
+        s.engine.runFrame();
+        EXPECT_FALSE(s.prefs.hasKey("corrCount")) << "nothing was counted";
+    }
+}
