@@ -1,5 +1,6 @@
 #include "QuizTestSupport.h"
 
+#include "engine/core/Clock.h"
 #include "game/screens/AudioManager.h"
 
 #include <gtest/gtest.h>
@@ -140,19 +141,24 @@ TEST(AnswerBox, TheWrongBoxsExplosionGoesOneSecondLater) {
     EXPECT_EQ(countNamed(s.engine, "zombie"), 1) << "only the explosion goes";
 }
 
+namespace {
+// Butts every box from inside the first physics step it sees, where the
+// character's contacts arrive.
+struct ButtsEveryBoxOnce : engine::Component {
+    GameScreen* screen = nullptr;
+    bool done = false;
+    void onPhysicsStep() override {
+        if (done) return;
+        done = true;
+        for (int slot = 0; slot < 4; ++slot) screen->butt(slot);
+    }
+};
+} // namespace
+
 TEST(AnswerBox, WithNoQuestionSetUpNoBoxIsRight) {
-    // An empty table list asks nothing, on a fresh program and after a game
-    // that did ask, whose right slot must not carry over.
-    for (bool afterAGame : {false, true}) {
-        SCOPED_TRACE(afterAGame ? "after a game" : "fresh");
-        GameScreen s(afterAGame ? std::vector<int>{6} : std::vector<int>{});
-        if (afterAGame) {
-            s.state().timeTables.clear();
-            s.engine.loadScreen(game::kGameScreen);
-            s.engine.runFrame();
-            s.engine.runFrame();
-            s.game = s.engine.findComponent<game::GameManager>();
-        }
+    {
+        SCOPED_TRACE("an empty table list");
+        GameScreen s({});
         s.box(3).setName(""); // nor is a box of no slot's name
         for (int slot = 0; slot < 4; ++slot) s.butt(slot);
         EXPECT_FALSE(s.state().newQuestion);
@@ -160,5 +166,20 @@ TEST(AnswerBox, WithNoQuestionSetUpNoBoxIsRight) {
         EXPECT_EQ(countNamed(s.engine, "zombie"), 4);
         s.engine.runFrame();
         EXPECT_FALSE(s.prefs.hasKey("corrCount")) << "nothing was counted";
+    }
+    {
+        // A slow first frame (30 fps) takes a physics step before the new
+        // game's first question: the last game's right slot must not count.
+        SCOPED_TRACE("butted before the next game's first question");
+        GameScreen s({6});
+        s.engine.setClock(std::make_unique<engine::SimulatedClock>(30));
+        s.state().timeTables.clear();
+        s.engine.loadScreen(game::kGameScreen);
+        s.engine.runFrame(); // the load
+        s.game = s.engine.findComponent<game::GameManager>();
+        s.engine.createObject("butter").addComponent<ButtsEveryBoxOnce>().screen = &s;
+        s.engine.runFrame();
+        EXPECT_EQ(countNamed(s.engine, "goldCoin"), 0);
+        EXPECT_EQ(countNamed(s.engine, "zombie"), 4);
     }
 }
