@@ -46,8 +46,8 @@ struct Program {
         engine.input().pushPointer({PointerEvent::Kind::Up, 0, middle});
         engine.runFrame(); // the click, and the load it asks for at the frame's end
     }
+    // Times the title's sound player has played "button".
     int clicks() {
-        // The player's sources are its object's, in the order of its list.
         auto* player = engine.findComponent<game::AudioManager>();
         for (const game::Sound& s : player->sounds)
             if (s.name == "button") return audio->plays(*s.source);
