@@ -10,7 +10,8 @@ MJ_GAME_PACKAGES=(
   fonts-dejavu-core
 )
 # What the tests and benchmarks add.
-MJ_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
+# xvfb lets CI open the sanitizer build in a real window.
+MJ_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 
 mj_missing_packages() {
   local missing=() p

@@ -37,7 +37,11 @@ Routine AnswerBox::MoveToPosition(float dist, float time) {
     float elapsedTime = 0;
     const Vec3 startingPos = gameObject().position();
     GameState& s = engine().state<GameState>();
-    if (gameObject().name() == nameOfSlot(s.correctBoxPos)) {
+    // With no question on show there is no right slot, and a box of any
+    // other name (even an empty one) is never the right box.
+    const bool right =
+        s.correctBoxPos >= 0 && s.correctBoxPos < 4 && gameObject().name() == nameOfSlot(s.correctBoxPos);
+    if (right) {
         if (theGamMan) theGamMan->spawnAGoldCoin(thePosEn);
         s.newQuestion = true;
     } else {

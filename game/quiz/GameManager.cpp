@@ -31,6 +31,9 @@ void GameManager::onStart() {
     // A wrong box butted in a game that was left must not cost the next
     // game's first right answer its credit.
     s.zombieSpawned = false;
+    // The last game's right slot means nothing on this board, which shows
+    // no question until the first frame.
+    s.correctBoxPos = GameState::kNoQuestion;
     theResultMan.reset(engine().findComponent<resultsManager>());
     numOfQuestionsAsked = kGameLengths[engine().random().range(0, 3)];
     setText(totalQuestionsAsked, "/ " + std::to_string(numOfQuestionsAsked));
@@ -76,6 +79,8 @@ void GameManager::onFrame() {
         if (!s.timeTables.empty()) {
             theQuestionSetup();
             populateAnswerBoxes();
+        } else {
+            s.correctBoxPos = GameState::kNoQuestion;
         }
         if (!firstTimeQuestionAsked) totCorrectCount();
         s.newQuestion = false;

@@ -10,6 +10,9 @@ namespace game {
 // never a global, so that many programs can run side by side in the tests.
 struct GameState {
     std::vector<int> timeTables;
+    // The slot 0 to 3 of the right answer on show. A game sets kNoQuestion
+    // while it shows no question, so that no box is judged right.
+    static constexpr int kNoQuestion = -1;
     int correctBoxPos = 0;
     bool newQuestion = false;
     bool zombieSpawned = false;

@@ -81,13 +81,15 @@ TEST(Destroy, TheRestOfTheCallerStillRunsAndTheObjectIsUsableUntilTheEnd) {
     Engine e;
     GameObject& obj = e.createObject("o");
     auto& m = obj.addComponent<Marker>();
+    // Kept apart from the object, which is freed at the end of the frame.
+    const ObjectHandle handle = obj.handle();
     e.destroy(obj);
     EXPECT_TRUE(obj.isPendingDestroy());
-    EXPECT_TRUE(e.isAlive(obj.handle()));
+    EXPECT_TRUE(e.isAlive(handle));
     EXPECT_EQ(m.value, 7);
     EXPECT_EQ(e.findComponent<Marker>(), nullptr) << "finds skip objects that are on their way out";
     e.runFrame();
-    EXPECT_FALSE(e.isAlive(obj.handle()));
+    EXPECT_FALSE(e.isAlive(handle));
 }
 
 TEST(Destroy, AskedAgainEveryFrameStillGoesAtTheFirstDeadline) {
@@ -151,6 +153,7 @@ TEST(Destroy, InsideATriggerCallbackTheOtherSideStillHearsAndBothGoAtTheEnd) {
     Engine e;
     e.physics().setGravity({0, 0});
     GameObject& zombie = e.createObject("zombie");
+    const ObjectHandle zombieHandle = zombie.handle(); // the object itself is freed by the end
     zombie.addComponent<CircleCollider>().setTrigger(true);
     auto& zr = zombie.addComponent<Recorder>(log, "zombie");
     zr.onTriggerHook = [&](Recorder& self, Collider& other) {
@@ -165,7 +168,7 @@ TEST(Destroy, InsideATriggerCallbackTheOtherSideStillHearsAndBothGoAtTheEnd) {
     runFrames(e, 3);
     EXPECT_EQ(linesStartingWith(log, "zombie.trigger"), std::vector<std::string>{"zombie.trigger:player"});
     EXPECT_EQ(linesStartingWith(log, "player.trigger"), std::vector<std::string>{"player.trigger:zombie"});
-    EXPECT_FALSE(e.isAlive(zombie.handle()));
+    EXPECT_FALSE(e.isAlive(zombieHandle));
     EXPECT_EQ(player.name(), "hit");
     EXPECT_EQ(e.physics().bodyCount(), 1u) << "the zombie's body went with it";
 }

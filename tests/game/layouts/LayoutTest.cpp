@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 
 using namespace engine;
@@ -170,7 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
                               answerBoxes()),
                          rows("gameOverScreen")),
                     {"gameOverScreen"}}),
-    [](const auto& info) { return std::string(info.index == 0 ? "Title" : info.index == 1 ? "Select" : "Game"); });
+    // Named after the screen, without its position: "2) Scene1" is Scene1.
+    [](const auto& info) {
+        std::string name;
+        const std::string screen = info.param.screen;
+        for (char ch : screen.substr(screen.find(')') + 1))
+            if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+        return name;
+    });
 
 TEST(GameScreenLayout, TheGroundMeetsTheZombiesFeetAndThePlayerStandsOnIt) {
     Screen s("2) Scene1");

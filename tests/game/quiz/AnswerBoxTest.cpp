@@ -1,5 +1,6 @@
 #include "QuizTestSupport.h"
 
+#include "engine/core/Clock.h"
 #include "game/screens/AudioManager.h"
 
 #include <gtest/gtest.h>
@@ -125,5 +126,60 @@ TEST(AnswerBox, TheBoxSoundNeedsEffectsExactlyOne) {
         s.buttRight();
         EXPECT_EQ(s.boxSounds(), effect == 1 ? 1 : 0) << effect;
         EXPECT_TRUE(s.state().newQuestion) << "judged whatever the sound";
+    }
+}
+
+TEST(AnswerBox, TheWrongBoxsExplosionGoesOneSecondLater) {
+    GameScreen s({8});
+    s.buttWrong();
+    ASSERT_EQ(countNamed(s.engine, "explosion"), 1);
+    for (int f = 0; f < 59; ++f) s.engine.runFrame();
+    EXPECT_EQ(countNamed(s.engine, "explosion"), 1);
+    s.engine.runFrame();
+    s.engine.runFrame();
+    EXPECT_EQ(countNamed(s.engine, "explosion"), 0);
+    EXPECT_EQ(countNamed(s.engine, "zombie"), 1) << "only the explosion goes";
+}
+
+namespace {
+// Butts every box from inside the first physics step it sees, where the
+// character's contacts arrive.
+struct ButtsEveryBoxOnce : engine::Component {
+    GameScreen* screen = nullptr;
+    bool done = false;
+    void onPhysicsStep() override {
+        if (done) return;
+        done = true;
+        for (int slot = 0; slot < 4; ++slot) screen->butt(slot);
+    }
+};
+} // namespace
+
+TEST(AnswerBox, WithNoQuestionSetUpNoBoxIsRight) {
+    {
+        SCOPED_TRACE("an empty table list");
+        GameScreen s({});
+        s.box(3).setName(""); // nor is a box of no slot's name
+        for (int slot = 0; slot < 4; ++slot) s.butt(slot);
+        EXPECT_FALSE(s.state().newQuestion);
+        EXPECT_EQ(countNamed(s.engine, "goldCoin"), 0);
+        EXPECT_EQ(countNamed(s.engine, "zombie"), 4);
+        s.engine.runFrame();
+        EXPECT_FALSE(s.prefs.hasKey("corrCount")) << "nothing was counted";
+    }
+    {
+        // A slow first frame (30 fps) takes a physics step before the new
+        // game's first question: the last game's right slot must not count.
+        SCOPED_TRACE("butted before the next game's first question");
+        GameScreen s({6});
+        s.engine.setClock(std::make_unique<engine::SimulatedClock>(30));
+        s.state().timeTables.clear();
+        s.engine.loadScreen(game::kGameScreen);
+        s.engine.runFrame(); // the load
+        s.game = s.engine.findComponent<game::GameManager>();
+        s.engine.createObject("butter").addComponent<ButtsEveryBoxOnce>().screen = &s;
+        s.engine.runFrame();
+        EXPECT_EQ(countNamed(s.engine, "goldCoin"), 0);
+        EXPECT_EQ(countNamed(s.engine, "zombie"), 4);
     }
 }

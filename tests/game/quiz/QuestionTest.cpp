@@ -155,6 +155,23 @@ TEST(QuestionDraw, TheRightSlotAndTheTablesAreEvenlyDrawn) {
     for (int row = 2; row < 12; ++row) EXPECT_EQ(panel->timeTable[std::size_t(row)]->text, "") << row;
 }
 
+TEST(QuestionDraw, WrongAnswersCanBeEveryOtherMultipleFromOneToTwelve) {
+    for (int table : {1, 7, 12}) {
+        GameScreen s({table}, 5);
+        std::map<int, std::set<int>> wrongFactors; // the right factor, and the wrong ones seen beside it
+        askMany(s, 1200, [&] {
+            for (int b = 0; b < 4; ++b)
+                if (b != s.state().correctBoxPos) wrongFactors[s.game->question[1]].insert(s.shown(b) / table);
+        });
+        for (int factor = 0; factor <= 12; ++factor) {
+            std::set<int> expected;
+            for (int k = 1; k <= 12; ++k)
+                if (k != factor) expected.insert(k);
+            EXPECT_EQ(wrongFactors[factor], expected) << table << " x " << factor;
+        }
+    }
+}
+
 TEST(QuestionDraw, TablesOutsideOneToTwelveAreNeverAsked) {
     GameScreen s({0, 13, -4, 6});
     askMany(s, 50, [&] { EXPECT_EQ(s.game->question[0], 6); });

@@ -11,6 +11,7 @@
 #include "game/shared/GameState.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quiztest {
@@ -21,7 +22,11 @@ struct GameScreen {
     engine::Engine engine;
     game::GameManager* game = nullptr;
 
-    explicit GameScreen(std::vector<int> tables, std::uint64_t seed = 1) : engine(options(seed)) {
+    // `stored` is the progress already in the store when the game starts.
+    explicit GameScreen(std::vector<int> tables, std::uint64_t seed = 1,
+                        std::vector<std::pair<std::string, int>> stored = {})
+        : engine(options(seed)) {
+        for (const auto& [key, value] : stored) prefs.setInt(key, value);
         engine.setPrefs(&prefs);
         game::registerScreens(engine);
         state().timeTables = std::move(tables);

@@ -1,8 +1,13 @@
 #include "QuizTestSupport.h"
 
+#include "engine/render/UIButton.h"
+#include "engine/render/UIImage.h"
+#include "game/actors/theBomb.h"
 #include "game/screens/resultsManager.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace quiztest;
 using game::StoredKeys;
@@ -38,6 +43,36 @@ TEST(GameStart, FreshInstallShowsTheStartingHud) {
     EXPECT_TRUE(length == "/ 10" || length == "/ 15" || length == "/ 20") << length;
     EXPECT_EQ(s.prefs.getInt("pointsCounter"), 0) << "the first question is not counted";
     EXPECT_FALSE(s.game->gameOverScreen->activeSelf());
+}
+
+TEST(GameStart, TheHudShowsTheStoredProgressAndTheDrawnLength) {
+    // Progress a fresh install never has, so labels left as the layout made
+    // them, or filled from the defaults, show up.
+    std::set<std::string> lengths;
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        GameScreen s({7}, seed, {{"coins", 37}, {"currentLevel", 4}, {"maxScore", 9}, {"pointsCounter", 3}});
+        EXPECT_EQ(s.game->totCoinsText->text, "37");
+        EXPECT_EQ(s.game->currentLevel->text, "4");
+        EXPECT_EQ(s.game->nextLevel->text, "5");
+        EXPECT_EQ(s.game->theSilder->maxValue(), 9.f);
+        EXPECT_EQ(s.game->theSilder->value(), 3.f);
+        EXPECT_EQ(s.game->totalQuestionsAsked->text, "/ " + std::to_string(s.game->numOfQuestionsAsked));
+        lengths.insert(s.game->totalQuestionsAsked->text);
+    }
+    EXPECT_EQ(lengths, (std::set<std::string>{"/ 10", "/ 15", "/ 20"}));
+}
+
+TEST(GameStart, ClearsTheAdvertRequestOfTheGameBefore) {
+    for (std::uint64_t seed = 1;; ++seed) {
+        ASSERT_LT(seed, 50u) << "play again never asked for an advert";
+        GameScreen s({5}, seed);
+        s.game->replayLevel();
+        if (!s.state().showAnAd) continue;
+        s.engine.runFrame(); // the load
+        s.engine.runFrame(); // the new game starts
+        EXPECT_FALSE(s.state().showAnAd);
+        break;
+    }
 }
 
 TEST(GameStart, ExistingValuesAreNeverOverwrittenByDefaults) {
@@ -144,6 +179,43 @@ TEST(Scoring, LevelUpFromFourOfFive) {
     answerRight(s);
     EXPECT_EQ(s.game->theSilder->value(), 1.f);
     EXPECT_EQ(s.game->theSilder->maxValue(), 6.f);
+}
+
+TEST(Scoring, EveryQuestionEmptiesTheCountColumnsOfTheResultsPanel) {
+    GameScreen s({3, 8});
+    s.game->numOfQuestionsAsked = 1;
+    answerRight(s); // the game is over: the panel shows and fills itself
+    auto* panel = s.engine.findComponent<game::resultsManager>();
+    ASSERT_TRUE(s.game->gameOverScreen->activeSelf());
+    for (std::size_t row = 0; row < 2; ++row) {
+        ASSERT_NE(panel->numCorrect[row]->text, "");
+        ASSERT_NE(panel->quesAsked[row]->text, "");
+        ASSERT_NE(panel->Percentage[row]->text, "");
+    }
+    answerRight(s); // played on behind the panel
+    for (std::size_t row = 0; row < 12; ++row) {
+        EXPECT_EQ(panel->numCorrect[row]->text, "") << row;
+        EXPECT_EQ(panel->quesAsked[row]->text, "") << row;
+        EXPECT_EQ(panel->Percentage[row]->text, "") << row;
+    }
+    EXPECT_EQ(panel->timeTable[0]->text, "3X:");
+    EXPECT_EQ(panel->timeTable[1]->text, "8X:");
+}
+
+TEST(Scoring, ACountedAnswerRefreshesTheBombButton) {
+    GameScreen s({4}, 1, {{"coins", 12}});
+    auto* bomb = s.engine.findComponent<game::theBomb>();
+    ASSERT_NE(bomb, nullptr);
+    auto& picture = *bomb->gameObject().getComponent<engine::UIImage>();
+    auto& button = *bomb->gameObject().getComponent<engine::UIButton>();
+    ASSERT_EQ(picture.spriteName(), "bombOff") << "nothing asked it yet";
+    answerRight(s);
+    EXPECT_EQ(picture.spriteName(), "bombOn");
+    EXPECT_TRUE(button.interactable);
+    s.prefs.setInt("coins", 9);
+    answerRight(s);
+    EXPECT_EQ(picture.spriteName(), "bombOff");
+    EXPECT_FALSE(button.interactable);
 }
 
 TEST(Scoring, ACollectedCoinRefreshesTheLabelOnTheNextFrame) {
