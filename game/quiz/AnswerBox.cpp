@@ -37,14 +37,13 @@ Routine AnswerBox::MoveToPosition(float dist, float time) {
     float elapsedTime = 0;
     const Vec3 startingPos = gameObject().position();
     GameState& s = engine().state<GameState>();
-    // With no question on show there is no right slot, and a box of any
-    // other name (even an empty one) is never the right box.
-    const bool right =
-        s.correctBoxPos >= 0 && s.correctBoxPos < 4 && gameObject().name() == nameOfSlot(s.correctBoxPos);
-    if (right) {
+    // With no question on show there is nothing to judge: the box bumps,
+    // but it is neither right nor wrong.
+    const bool questionOnShow = s.correctBoxPos >= 0 && s.correctBoxPos < 4;
+    if (questionOnShow && gameObject().name() == nameOfSlot(s.correctBoxPos)) {
         if (theGamMan) theGamMan->spawnAGoldCoin(thePosEn);
         s.newQuestion = true;
-    } else {
+    } else if (questionOnShow) {
         if (theGamMan) theGamMan->spawnAMonster(thePosEn);
         s.zombieSpawned = true;
     }

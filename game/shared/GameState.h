@@ -11,7 +11,7 @@ namespace game {
 struct GameState {
     std::vector<int> timeTables;
     // The slot 0 to 3 of the right answer on show. A game sets kNoQuestion
-    // while it shows no question, so that no box is judged right.
+    // while it shows no question, so that no box is judged at all.
     static constexpr int kNoQuestion = -1;
     int correctBoxPos = 0;
     bool newQuestion = false;

@@ -155,7 +155,7 @@ struct ButtsEveryBoxOnce : engine::Component {
 };
 } // namespace
 
-TEST(AnswerBox, WithNoQuestionSetUpNoBoxIsRight) {
+TEST(AnswerBox, WithNoQuestionSetUpNoBoxIsJudged) {
     {
         SCOPED_TRACE("an empty table list");
         GameScreen s({});
@@ -163,7 +163,8 @@ TEST(AnswerBox, WithNoQuestionSetUpNoBoxIsRight) {
         for (int slot = 0; slot < 4; ++slot) s.butt(slot);
         EXPECT_FALSE(s.state().newQuestion);
         EXPECT_EQ(countNamed(s.engine, "goldCoin"), 0);
-        EXPECT_EQ(countNamed(s.engine, "zombie"), 4);
+        EXPECT_EQ(countNamed(s.engine, "zombie"), 0) << "nor wrong: there was nothing to answer";
+        EXPECT_FALSE(s.state().zombieSpawned);
         s.engine.runFrame();
         EXPECT_FALSE(s.prefs.hasKey("corrCount")) << "nothing was counted";
     }
@@ -180,6 +181,6 @@ TEST(AnswerBox, WithNoQuestionSetUpNoBoxIsRight) {
         s.engine.createObject("butter").addComponent<ButtsEveryBoxOnce>().screen = &s;
         s.engine.runFrame();
         EXPECT_EQ(countNamed(s.engine, "goldCoin"), 0);
-        EXPECT_EQ(countNamed(s.engine, "zombie"), 4);
+        EXPECT_EQ(countNamed(s.engine, "zombie"), 0);
     }
 }
