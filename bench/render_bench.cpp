@@ -8,54 +8,50 @@
 
 namespace {
 
-// One whole frame of a screen drawn by the software renderer into a
-// 1280 x 720 surface: what a window without a GPU pays per drawn frame.
-// Pictures and labels are rasterised on the first frame and cached, as in
-// the game; the timed frames draw from the cache. Argument: build position
-// (0 title, 1 table selection, 2 the game).
-void BM_DrawScreenSoftware1280x720(benchmark::State& state) {
+// A screen at its build position, drawn by the software renderer into a
+// 1280 x 720 surface, two frames in: pictures and labels are rasterised on
+// the first frame and cached, as in the game.
+struct DrawnScreen {
     engine::MemoryPrefs prefs;
     engine::Engine e;
-    e.setPrefs(&prefs);
-    auto drawing = engine::SdlRenderer::offscreen(1280, 720);
-    if (!drawing || !drawing->fontError().empty()) {
-        state.SkipWithError("no software renderer or no fonts");
-        return;
+    engine::SdlRenderer* renderer = nullptr;
+
+    DrawnScreen(benchmark::State& state, bool skipUnchanged) {
+        e.setPrefs(&prefs);
+        auto drawing = engine::SdlRenderer::offscreen(1280, 720);
+        if (!drawing || !drawing->fontError().empty()) {
+            state.SkipWithError("no software renderer or no fonts");
+            return;
+        }
+        renderer = drawing.get();
+        renderer->setSkipUnchangedFrames(skipUnchanged);
+        e.setRenderer(std::move(drawing));
+        game::registerScreens(e);
+        e.state<game::GameState>().timeTables = {3, 7, 12};
+        e.startScreen(std::size_t(state.range(0)));
+        e.runFrame();
+        e.runFrame();
+        state.SetLabel(e.screenName(std::size_t(state.range(0))));
     }
-    engine::SdlRenderer* renderer = drawing.get();
-    e.setRenderer(std::move(drawing));
-    game::registerScreens(e);
-    e.state<game::GameState>().timeTables = {3, 7, 12};
-    e.startScreen(std::size_t(state.range(0)));
-    e.runFrame();
-    e.runFrame();
-    for (auto _ : state) renderer->draw(e);
-    state.SetLabel(e.screenName(std::size_t(state.range(0))));
+};
+
+// One whole frame: what a window without a GPU pays per drawn frame.
+// Argument: build position (0 title, 1 table selection, 2 the game).
+void BM_DrawScreenSoftware1280x720(benchmark::State& state) {
+    DrawnScreen screen(state, false);
+    if (!screen.renderer) return;
+    for (auto _ : state) screen.renderer->draw(screen.e);
 }
 BENCHMARK(BM_DrawScreenSoftware1280x720)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The same frame when nothing changed: what a still screen costs a frame
 // with unchanged frames skipped (the window's setting).
 void BM_StillFrameSkipped(benchmark::State& state) {
-    engine::MemoryPrefs prefs;
-    engine::Engine e;
-    e.setPrefs(&prefs);
-    auto drawing = engine::SdlRenderer::offscreen(1280, 720);
-    if (!drawing || !drawing->fontError().empty()) {
-        state.SkipWithError("no software renderer or no fonts");
-        return;
-    }
-    engine::SdlRenderer* renderer = drawing.get();
-    renderer->setSkipUnchangedFrames(true);
-    e.setRenderer(std::move(drawing));
-    game::registerScreens(e);
-    e.startScreen(std::size_t(state.range(0)));
-    e.runFrame();
-    e.runFrame();
-    const std::uint64_t drawnBefore = renderer->framesDrawn();
-    for (auto _ : state) renderer->draw(e);
-    if (renderer->framesDrawn() != drawnBefore) state.SkipWithError("a still screen was drawn again");
-    state.SetLabel(e.screenName(std::size_t(state.range(0))));
+    DrawnScreen screen(state, true);
+    if (!screen.renderer) return;
+    const std::uint64_t drawnBefore = screen.renderer->framesDrawn();
+    for (auto _ : state) screen.renderer->draw(screen.e);
+    if (screen.renderer->framesDrawn() != drawnBefore) state.SkipWithError("a still screen was drawn again");
 }
 BENCHMARK(BM_StillFrameSkipped)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
