@@ -6,6 +6,28 @@
 
 namespace game {
 
+namespace {
+
+constexpr std::int32_t kFirstMaxScore = 5;
+// The highest level whose "maxScore" (5 + level) still fits in 32 bits.
+constexpr std::int32_t kHighestLevel = std::numeric_limits<std::int32_t>::max() - kFirstMaxScore;
+
+// Writes the mended value of an existing key, saying what was wrong.
+void mend(engine::PrefsStore& store, engine::Log& log, std::string_view key, std::int32_t value,
+          std::string_view why) {
+    const std::int32_t was = store.getInt(key);
+    if (!store.hasKey(key) || was == value) return;
+    store.setInt(key, value);
+    log.warn("The stored \"" + std::string(key) + "\" was " + std::to_string(was) + ", which the game never writes (" +
+             std::string(why) + "); it is now " + std::to_string(value) + ".");
+}
+
+void notNegative(engine::PrefsStore& store, engine::Log& log, std::string_view key) {
+    if (store.getInt(key) < 0) mend(store, log, key, 0, "it is never below 0");
+}
+
+} // namespace
+
 const std::vector<StoredKey>& StoredKeys::all() {
     static const std::vector<StoredKey> keys = [] {
         std::vector<StoredKey> k = {
@@ -36,32 +58,6 @@ void StoredKeys::increment(engine::PrefsStore& store, std::string_view key) {
     // A count that reached the top stays there rather than turning negative.
     store.setInt(key, v == std::numeric_limits<std::int32_t>::max() ? v : v + 1);
 }
-
-} // namespace game
-
-namespace game {
-
-namespace {
-
-constexpr std::int32_t kFirstMaxScore = 5;
-// The highest level whose "maxScore" (5 + level) still fits in 32 bits.
-constexpr std::int32_t kHighestLevel = std::numeric_limits<std::int32_t>::max() - kFirstMaxScore;
-
-// Writes the mended value of an existing key, saying what was wrong.
-void mend(engine::PrefsStore& store, engine::Log& log, std::string_view key, std::int32_t value,
-          std::string_view why) {
-    const std::int32_t was = store.getInt(key);
-    if (!store.hasKey(key) || was == value) return;
-    store.setInt(key, value);
-    log.warn("The stored \"" + std::string(key) + "\" was " + std::to_string(was) + ", which the game never writes (" +
-             std::string(why) + "); it is now " + std::to_string(value) + ".");
-}
-
-void notNegative(engine::PrefsStore& store, engine::Log& log, std::string_view key) {
-    if (store.getInt(key) < 0) mend(store, log, key, 0, "it is never below 0");
-}
-
-} // namespace
 
 void StoredKeys::repair(engine::PrefsStore& store, engine::Log& log) {
     engine::PrefsTransaction scope(store);
