@@ -333,8 +333,8 @@ bool holdsOurTable(const std::string& path) {
     return shape.verdict == Verdict::Usable && !shape.fresh;
 }
 
-// A regular file's bytes, opened so that a FIFO swapped in can't block.
-std::optional<std::string> readWhole(const std::string& path, int& error) {
+// A regular file's bytes, up to `largest`, opened so that a FIFO swapped in can't block.
+std::optional<std::string> readWhole(const std::string& path, int& error, off_t largest = kLargestCopied) {
     error = 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -347,7 +347,7 @@ std::optional<std::string> readWhole(const std::string& path, int& error) {
         error = errno;
     } else if (!S_ISREG(info.st_mode)) {
         error = EINVAL;
-    } else if (info.st_size > kLargestCopied) {
+    } else if (info.st_size > largest) {
         error = EFBIG;
     } else {
         std::string data(static_cast<std::size_t>(info.st_size), '\0');
@@ -525,23 +525,9 @@ std::string freeBadName(const std::string& path) {
 constexpr off_t kLargestJournalKept = 16 * 1024 * 1024;
 
 std::optional<std::string> copyOfJournal(const std::string& path) {
-    const std::string journal = path + "-journal";
-    const int fd = ::open(journal.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> bytes;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size <= kLargestJournalKept) {
-        std::string data(static_cast<std::size_t>(info.st_size), '\0');
-        std::size_t got = 0;
-        while (got < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        if (got == data.size()) bytes = std::move(data);
-    }
-    ::close(fd);
+    int error = 0;
+    auto bytes = readWhole(path + "-journal", error, kLargestJournalKept);
+    if (bytes && bytes->empty()) return std::nullopt;
     return bytes;
 }
 

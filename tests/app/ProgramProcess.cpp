@@ -1,5 +1,7 @@
 #include "tests/app/ProgramProcess.h"
 
+#include "tests/support/ReadLine.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -97,18 +99,7 @@ bool ProgramProcess::pump(int timeoutMs) {
 }
 
 std::optional<std::string> ProgramProcess::readLine(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (true) {
-        const auto end = outText_.find('\n');
-        if (end != std::string::npos) {
-            std::string line = outText_.substr(0, end);
-            outText_.erase(0, end + 1);
-            return line;
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() < 0 || out_ < 0 || !pump(static_cast<int>(left.count()))) return std::nullopt;
-    }
+    return testsupport::readLine(outText_, timeout, [this](int ms) { return out_ >= 0 && pump(ms); });
 }
 
 void ProgramProcess::kill() {

@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "tests/support/ReadLine.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -107,17 +109,7 @@ bool ChildProcess::fill(int timeoutMs) {
 }
 
 std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (true) {
-        const auto end = pending_.find('\n');
-        if (end != std::string::npos) {
-            std::string line = pending_.substr(0, end);
-            pending_.erase(0, end + 1);
-            return line;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() < 0 || !fill(static_cast<int>(left.count()))) return std::nullopt;
-    }
+    return testsupport::readLine(pending_, timeout, [this](int ms) { return fill(ms); });
 }
 
 std::vector<std::string> ChildProcess::readAll() {
