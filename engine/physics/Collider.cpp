@@ -27,6 +27,18 @@ void Collider::setTrigger(bool trigger) {
     changed();
 }
 
+int Collider::layer() const { return ownLayer_ >= 0 ? ownLayer_ : gameObject().layer(); }
+
+void Collider::setLayer(int layer) {
+    ownLayer_ = std::clamp(layer, 0, 15);
+    engine().physics().objectLayerChanged(gameObject());
+}
+
+void Collider::useObjectLayer() {
+    ownLayer_ = -1;
+    engine().physics().objectLayerChanged(gameObject());
+}
+
 void Collider::setOffset(Vec2 offset) {
     offset_ = offset;
     changed();

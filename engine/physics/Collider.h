@@ -22,6 +22,12 @@ public:
     float density() const { return density_; }
     void setDensity(float density);
     const PhysicsMaterialRef& sharedMaterial() const { return material_; }
+    // The physics layer this collider meets others by: its object's layer,
+    // unless it is given one of its own (a coin's solid body rests on the
+    // ground while its pick-up trigger meets only the character).
+    int layer() const;
+    void setLayer(int layer);
+    void useObjectLayer();
     void setSharedMaterial(PhysicsMaterialRef material);
 
     b2Fixture* fixture() const { return fixture_; }
@@ -39,6 +45,7 @@ private:
                            const b2Shape*& chosen) const = 0;
 
     bool trigger_ = false;
+    int ownLayer_ = -1; // -1: the object's
     Vec2 offset_{};
     float density_ = 1.f;
     PhysicsMaterialRef material_;

@@ -172,18 +172,20 @@ void PhysicsWorld::rebuildFixture(PhysicsBody& pb, Collider& c) {
     def.density = c.density_;
     def.friction = c.material_ ? c.material_->friction : PhysicsMaterial{}.friction;
     def.restitution = c.material_ ? c.material_->bounciness : PhysicsMaterial{}.bounciness;
-    def.filter.categoryBits = std::uint16_t(1u << pb.object->layer());
-    def.filter.maskBits = maskFor(pb.object->layer());
+    def.filter.categoryBits = std::uint16_t(1u << c.layer());
+    def.filter.maskBits = maskFor(c.layer());
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = pb.body->CreateFixture(&def);
 }
 
 void PhysicsWorld::refilter(PhysicsBody& pb) {
-    b2Filter filter;
-    filter.categoryBits = std::uint16_t(1u << pb.object->layer());
-    filter.maskBits = maskFor(pb.object->layer());
-    for (Collider* c : pb.colliders)
-        if (c->fixture_) c->fixture_->SetFilterData(filter);
+    for (Collider* c : pb.colliders) {
+        if (!c->fixture_) continue;
+        b2Filter filter;
+        filter.categoryBits = std::uint16_t(1u << c->layer());
+        filter.maskBits = maskFor(c->layer());
+        c->fixture_->SetFilterData(filter);
+    }
 }
 
 void PhysicsWorld::colliderAttached(Collider& collider) {

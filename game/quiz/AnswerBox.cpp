@@ -2,6 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/quiz/StoredKeys.h"
 
 namespace game {
 
@@ -27,7 +28,7 @@ void AnswerBox::onStart() {
 
 void AnswerBox::onTriggerBegin(Collider& other) {
     const bool byPlayer = other.gameObject().tag() == "Player";
-    if (byPlayer && engine().prefs().getInt("effect") == 1 && audioPlay) audioPlay->Play("box");
+    if (byPlayer && engine().prefs().getInt(StoredKeys::kEffect) == 1 && audioPlay) audioPlay->Play("box");
     if (const int slot = slotOf(gameObject().name()); slot >= 0) thePosEn = slot;
     if (byPlayer && !isMoving) gameObject().startRoutine(MoveToPosition(1, 0.5f));
 }

@@ -4,10 +4,10 @@
 #include "engine/prefs/PrefsTransaction.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/actors/theBomb.h"
-#include "game/layouts/Screens.h"
 #include "game/quiz/StoredKeys.h"
 #include "game/screens/AudioManager.h"
 #include "game/screens/resultsManager.h"
+#include "game/shared/ScreenNames.h"
 
 #include <algorithm>
 
@@ -46,10 +46,9 @@ void GameManager::onStart() {
     auto& prefs = engine().prefs();
     // A fresh install's defaults land together, or not at all.
     PrefsTransaction scope(prefs);
-    StoredKeys::createIfMissing(prefs, "coins", 20);
-    StoredKeys::createIfMissing(prefs, "currentLevel", 0);
-    StoredKeys::createIfMissing(prefs, "pointsCounter", 0);
-    StoredKeys::createIfMissing(prefs, "maxScore", 5);
+    for (const char* key : {StoredKeys::kCoins, StoredKeys::kCurrentLevel, StoredKeys::kPointsCounter,
+                            StoredKeys::kMaxScore})
+        StoredKeys::createIfMissing(prefs, key);
     permenantScoreRecord();
     updateCoinCount();
     setText(correctCounterText, "0");
@@ -59,8 +58,8 @@ void GameManager::onStart() {
 void GameManager::permenantScoreRecord() {
     auto& prefs = engine().prefs();
     PrefsTransaction scope(prefs);
-    for (int t = 1; t <= 12; ++t) StoredKeys::createIfMissing(prefs, StoredKeys::corr(t), 0);
-    for (int t = 1; t <= 12; ++t) StoredKeys::createIfMissing(prefs, StoredKeys::totQues(t), 0);
+    for (int t = 1; t <= 12; ++t) StoredKeys::createIfMissing(prefs, StoredKeys::corr(t));
+    for (int t = 1; t <= 12; ++t) StoredKeys::createIfMissing(prefs, StoredKeys::totQues(t));
 }
 
 // ------------------------------------------------------------ every frame
@@ -209,7 +208,7 @@ void GameManager::theSwitch(int theBoxes, int potAnswer) {
 
 // ------------------------------------------------------------ scoring
 
-void GameManager::updateCoinCount() { setText(totCoinsText, std::to_string(engine().prefs().getInt("coins"))); }
+void GameManager::updateCoinCount() { setText(totCoinsText, std::to_string(engine().prefs().getInt(StoredKeys::kCoins))); }
 
 void GameManager::totCorrectCount() {
     auto& prefs = engine().prefs();
@@ -218,7 +217,7 @@ void GameManager::totCorrectCount() {
     PrefsTransaction scope(prefs);
     GameState& s = state();
     const int t = answeredTable_;
-    StoredKeys::increment(prefs, "corrCount");
+    StoredKeys::increment(prefs, StoredKeys::kCorrCount);
     if (theBomb* bomb = engine().findComponent<theBomb>()) bomb->checkStatus();
     ++numOfQuestionsCorrect;
     setText(correctCounterText, std::to_string(numOfQuestionsCorrect));
@@ -233,22 +232,22 @@ void GameManager::totCorrectCount() {
     }
     if (numOfQuestionsCorrect == numOfQuestionsAsked && gameOverScreen) gameOverScreen->setActive(true);
     s.zombieSpawned = false;
-    StoredKeys::increment(prefs, "pointsCounter");
+    StoredKeys::increment(prefs, StoredKeys::kPointsCounter);
     increaseLevelScore();
 }
 
 void GameManager::increaseLevelScore() {
     auto& prefs = engine().prefs();
-    if (theSilder) theSilder->setMaxValue(float(prefs.getInt("maxScore")));
-    if (prefs.getInt("pointsCounter") == prefs.getInt("maxScore")) {
-        StoredKeys::increment(prefs, "maxScore");
-        StoredKeys::increment(prefs, "currentLevel");
-        prefs.setInt("pointsCounter", 0);
+    if (theSilder) theSilder->setMaxValue(float(prefs.getInt(StoredKeys::kMaxScore)));
+    if (prefs.getInt(StoredKeys::kPointsCounter) == prefs.getInt(StoredKeys::kMaxScore)) {
+        StoredKeys::increment(prefs, StoredKeys::kMaxScore);
+        StoredKeys::increment(prefs, StoredKeys::kCurrentLevel);
+        prefs.setInt(StoredKeys::kPointsCounter, 0);
     }
-    const std::int32_t level = prefs.getInt("currentLevel");
+    const std::int32_t level = prefs.getInt(StoredKeys::kCurrentLevel);
     setText(currentLevel, std::to_string(level));
     setText(nextLevel, std::to_string(std::int64_t(level) + 1));
-    if (theSilder) theSilder->setValue(float(prefs.getInt("pointsCounter")));
+    if (theSilder) theSilder->setValue(float(prefs.getInt(StoredKeys::kPointsCounter)));
 }
 
 // ------------------------------------------------------------ buttons

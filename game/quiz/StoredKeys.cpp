@@ -2,6 +2,7 @@
 
 #include "engine/prefs/PrefsTransaction.h"
 
+#include <cassert>
 #include <limits>
 
 namespace game {
@@ -31,17 +32,17 @@ void notNegative(engine::PrefsStore& store, engine::Log& log, std::string_view k
 const std::vector<StoredKey>& StoredKeys::all() {
     static const std::vector<StoredKey> keys = [] {
         std::vector<StoredKey> k = {
-            {"coins", 20, "GameManager"},
-            {"currentLevel", 0, "GameManager"},
-            {"pointsCounter", 0, "GameManager"},
-            {"maxScore", 5, "GameManager"},
-            {"corrCount", std::nullopt, "GameManager"},
+            {kCoins, 20, "GameManager"},
+            {kCurrentLevel, 0, "GameManager"},
+            {kPointsCounter, 0, "GameManager"},
+            {kMaxScore, kFirstMaxScore, "GameManager"},
+            {kCorrCount, std::nullopt, "GameManager"},
         };
         for (int t = 1; t <= 12; ++t) k.push_back({corr(t), 0, "GameManager"});
         for (int t = 1; t <= 12; ++t) k.push_back({totQues(t), 0, "GameManager"});
-        k.push_back({"music", 1, "soundButtonController"});
-        k.push_back({"effect", 1, "soundButtonController"});
-        k.push_back({"tutorial", 0, "tutorialManager"});
+        k.push_back({kMusic, 1, "soundButtonController"});
+        k.push_back({kEffect, 1, "soundButtonController"});
+        k.push_back({kTutorial, 0, "tutorialManager"});
         for (const char* window : {kWindowWidth, kWindowHeight, kWindowFullscreen})
             k.push_back({window, std::nullopt, "WindowPrefs (the program's window)"});
         return k;
@@ -49,8 +50,17 @@ const std::vector<StoredKey>& StoredKeys::all() {
     return keys;
 }
 
-void StoredKeys::createIfMissing(engine::PrefsStore& store, std::string_view key, std::int32_t value) {
-    if (!store.hasKey(key)) store.setInt(key, value);
+const StoredKey* StoredKeys::find(std::string_view key) {
+    for (const StoredKey& k : all())
+        if (k.name == key) return &k;
+    return nullptr;
+}
+
+void StoredKeys::createIfMissing(engine::PrefsStore& store, std::string_view key) {
+    const StoredKey* entry = find(key);
+    assert(entry && entry->defaultValue && "only keys with a default in the table are created");
+    if (!entry || !entry->defaultValue) return;
+    if (!store.hasKey(key)) store.setInt(key, *entry->defaultValue);
 }
 
 void StoredKeys::increment(engine::PrefsStore& store, std::string_view key) {
@@ -61,20 +71,20 @@ void StoredKeys::increment(engine::PrefsStore& store, std::string_view key) {
 
 void StoredKeys::repair(engine::PrefsStore& store, engine::Log& log) {
     engine::PrefsTransaction scope(store);
-    for (const char* key : {"coins", "corrCount", "currentLevel", "pointsCounter"}) notNegative(store, log, key);
+    for (const char* key : {kCoins, kCorrCount, kCurrentLevel, kPointsCounter}) notNegative(store, log, key);
     for (int t = 1; t <= 12; ++t) {
         notNegative(store, log, corr(t));
         notNegative(store, log, totQues(t));
     }
-    if (store.getInt("currentLevel") > kHighestLevel) {
-        mend(store, log, "currentLevel", kHighestLevel, "a level above that leaves no room for its \"maxScore\"");
+    if (store.getInt(kCurrentLevel) > kHighestLevel) {
+        mend(store, log, kCurrentLevel, kHighestLevel, "a level above that leaves no room for its \"maxScore\"");
     }
-    const std::int32_t level = store.getInt("currentLevel");
-    mend(store, log, "maxScore", kFirstMaxScore + level, "it is always 5 + \"currentLevel\"");
+    const std::int32_t level = store.getInt(kCurrentLevel);
+    mend(store, log, kMaxScore, kFirstMaxScore + level, "it is always 5 + \"currentLevel\"");
     // A missing "maxScore" is created as 5 before it is first read.
-    const std::int32_t maxScore = store.hasKey("maxScore") ? store.getInt("maxScore") : kFirstMaxScore;
-    if (store.getInt("pointsCounter") >= maxScore) {
-        mend(store, log, "pointsCounter", maxScore - 1, "it stays below \"maxScore\"");
+    const std::int32_t maxScore = store.hasKey(kMaxScore) ? store.getInt(kMaxScore) : kFirstMaxScore;
+    if (store.getInt(kPointsCounter) >= maxScore) {
+        mend(store, log, kPointsCounter, maxScore - 1, "it stays below \"maxScore\"");
     }
     for (int t = 1; t <= 12; ++t) {
         const std::int32_t asked = store.getInt(totQues(t));

@@ -23,6 +23,19 @@ struct StoredKey {
 class StoredKeys {
 public:
     static const std::vector<StoredKey>& all();
+    // The table's entry for a key, or null when the game has no such key.
+    static const StoredKey* find(std::string_view key);
+
+    // The game's keys. Code names them by these, never by a literal: a
+    // mistyped key would read 0 without a word.
+    static constexpr const char* kCoins = "coins";
+    static constexpr const char* kCurrentLevel = "currentLevel";
+    static constexpr const char* kPointsCounter = "pointsCounter";
+    static constexpr const char* kMaxScore = "maxScore";
+    static constexpr const char* kCorrCount = "corrCount";
+    static constexpr const char* kMusic = "music";
+    static constexpr const char* kEffect = "effect";
+    static constexpr const char* kTutorial = "tutorial";
 
     // The program's window: its last size as a window and whether it was full
     // screen. Written by the program (not the game) once the user changes them.
@@ -33,8 +46,9 @@ public:
     static std::string corr(int table) { return "corr" + std::to_string(table); }
     static std::string totQues(int table) { return "totQues" + std::to_string(table); }
 
-    // Sets the default only when the key is missing; an existing value stays.
-    static void createIfMissing(engine::PrefsStore& store, std::string_view key, std::int32_t value);
+    // Stores the key's default from the table when the key is missing; an
+    // existing value stays. Only for keys the table gives a default.
+    static void createIfMissing(engine::PrefsStore& store, std::string_view key);
     // Stored value + 1; a missing key becomes 1.
     static void increment(engine::PrefsStore& store, std::string_view key);
 

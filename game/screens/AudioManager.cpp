@@ -1,6 +1,7 @@
 #include "game/screens/AudioManager.h"
 
 #include "engine/prefs/PrefsStore.h"
+#include "game/quiz/StoredKeys.h"
 
 namespace game {
 
@@ -44,7 +45,7 @@ void AudioManager::Play(std::string_view name) {
 }
 
 void AudioManager::playEffect(engine::Engine& engine, std::string_view name) {
-    if (engine.prefs().getInt("effect") != 1) return;
+    if (engine.prefs().getInt(StoredKeys::kEffect) != 1) return;
     if (AudioManager* player = engine.findComponent<AudioManager>()) player->Play(name);
 }
 

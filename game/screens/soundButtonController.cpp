@@ -14,16 +14,16 @@ void soundButtonController::showPicture(engine::Ref<engine::GameObject>& toggle,
 void soundButtonController::onStart() {
     audioPlay.reset(engine().findComponent<AudioManager>());
     auto& prefs = engine().prefs();
-    StoredKeys::createIfMissing(prefs, "music", 1);
-    StoredKeys::createIfMissing(prefs, "effect", 1);
-    if (prefs.getInt("music") != 0) {
+    StoredKeys::createIfMissing(prefs, StoredKeys::kMusic);
+    StoredKeys::createIfMissing(prefs, StoredKeys::kEffect);
+    if (prefs.getInt(StoredKeys::kMusic) != 0) {
         showPicture(musicToggle, musicButtonOn);
         if (audioPlay) audioPlay->Play("mus");
     } else {
         showPicture(musicToggle, musicButtonOff);
         if (audioPlay) audioPlay->Stop("mus");
     }
-    showPicture(effectsToggle, prefs.getInt("effect") != 0 ? effectsButtonOn : effectsButtonOff);
+    showPicture(effectsToggle, prefs.getInt(StoredKeys::kEffect) != 0 ? effectsButtonOn : effectsButtonOff);
 }
 
 // The toggles' own click is heard whatever the effects switch says.
@@ -34,12 +34,12 @@ void soundButtonController::click() {
 void soundButtonController::MusicTurn() {
     click();
     auto& prefs = engine().prefs();
-    if (prefs.getInt("music") != 0) {
-        prefs.setInt("music", 0);
+    if (prefs.getInt(StoredKeys::kMusic) != 0) {
+        prefs.setInt(StoredKeys::kMusic, 0);
         showPicture(musicToggle, musicButtonOff);
         if (audioPlay) audioPlay->Stop("mus");
     } else {
-        prefs.setInt("music", 1);
+        prefs.setInt(StoredKeys::kMusic, 1);
         showPicture(musicToggle, musicButtonOn);
         if (audioPlay) audioPlay->Play("mus");
     }
@@ -48,11 +48,11 @@ void soundButtonController::MusicTurn() {
 void soundButtonController::FxTurn() {
     click();
     auto& prefs = engine().prefs();
-    if (prefs.getInt("effect") != 0) {
-        prefs.setInt("effect", 0);
+    if (prefs.getInt(StoredKeys::kEffect) != 0) {
+        prefs.setInt(StoredKeys::kEffect, 0);
         showPicture(effectsToggle, effectsButtonOff);
     } else {
-        prefs.setInt("effect", 1);
+        prefs.setInt(StoredKeys::kEffect, 1);
         showPicture(effectsToggle, effectsButtonOn);
     }
 }

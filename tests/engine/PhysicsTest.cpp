@@ -205,6 +205,41 @@ TEST(Physics, LayerMatrixKeepsCoinsApart) {
     EXPECT_FALSE(e.physics().layersCollide(9, 9));
 }
 
+// A coin rests on the ground through its solid collider while its trigger,
+// on a layer of its own, is the only part of it that meets the character.
+TEST(Physics, AColliderCanMeetOthersByALayerOfItsOwn) {
+    Engine e;
+    EventLog log;
+    constexpr int kCoin = 2, kPickup = 4, kPlayer = 1;
+    for (int l = 0; l < 16; ++l) {
+        e.physics().setLayersCollide(kCoin, l, l == kGroundLayer);
+        e.physics().setLayersCollide(kPickup, l, l == kPlayer);
+    }
+    makeGround(e);
+    GameObject& coin = makeBall(e, "coin", {0, 0, 0});
+    coin.setLayer(kCoin);
+    auto& pickup = coin.addComponent<CircleCollider>();
+    pickup.setRadius(0.3f);
+    pickup.setTrigger(true);
+    pickup.setLayer(kPickup);
+    coin.addComponent<Recorder>(log, "coin");
+    GameObject& player = makeBall(e, "player", {3, -2.9f, 0});
+    player.setLayer(kPlayer);
+    player.getComponent<Rigidbody>()->setGravityScale(0);
+    EXPECT_EQ(pickup.layer(), kPickup);
+    EXPECT_EQ(coin.getComponent<CircleCollider>()->layer(), kCoin) << "an own layer is only the one collider's";
+    runFrames(e, 120);
+    EXPECT_NEAR(coin.position().y, -3.2f + 0.2f, 0.05f) << "the solid collider rests on the ground";
+    EXPECT_TRUE(log.lines.empty() || linesStartingWith(log, "coin.trigger").empty());
+    player.setPosition({0, -2.9f, 0});
+    runFrames(e, 3);
+    EXPECT_EQ(linesStartingWith(log, "coin.trigger"), std::vector<std::string>{"coin.trigger:player"})
+        << "only the trigger meets the player, once";
+    EXPECT_NEAR(player.position().x, 0.f, 0.01f) << "and nothing pushes it";
+    pickup.useObjectLayer();
+    EXPECT_EQ(pickup.layer(), kCoin);
+}
+
 TEST(Physics, ScaleSizesTheColliderAndInactiveObjectsLeaveTheWorld) {
     Engine e;
     GameObject& wall = e.createObject("wall");

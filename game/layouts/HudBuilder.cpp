@@ -1,0 +1,42 @@
+#include "game/layouts/GameActors.h"
+
+#include "game/actors/theBomb.h"
+#include "game/quiz/GameManager.h"
+
+namespace game {
+
+using namespace engine;
+
+void buildHud(LayoutKit& kit, GameObject& canvas, GameManager& game, GameObject& /*character*/) {
+    GameObject& coins = kit.image(canvas, "CoinPlate", {20, 15, 220, 74}, "hudPanel").gameObject();
+    kit.image(coins, "CoinIcon", {12, 9, 56, 56}, "goldCoin");
+    game.totCoinsText = &kit.label(coins, "totCoinsText", {78, 0, 130, 74}, "20", 40, TextAlign::Left, true);
+
+    GameObject& score = kit.image(canvas, "ScorePlate", {20, 97, 220, 64}, "hudPanel").gameObject();
+    game.correctCounterText = &kit.label(score, "correctCounterText", {10, 0, 90, 64}, "0", 36, TextAlign::Right, true);
+    game.totalQuestionsAsked =
+        &kit.label(score, "totalQuestionsAsked", {105, 0, 105, 64}, "/ 10", 36, TextAlign::Left, true);
+
+    GameObject& level = kit.image(canvas, "LevelPlate", {880, 15, 380, 96}, "hudPanel").gameObject();
+    kit.label(level, "LevelCaption", {20, 4, 340, 30}, "Level", 22, TextAlign::Center, true);
+    game.currentLevel = &kit.label(level, "currentLevel", {8, 36, 56, 50}, "0", 32, TextAlign::Center, true);
+    UISlider& bar = kit.slider(level, "theSilder", {68, 46, 244, 30});
+    bar.setMaxValue(5);
+    game.theSilder = &bar;
+    game.nextLevel = &kit.label(level, "nextLevel", {316, 36, 56, 50}, "1", 32, TextAlign::Center, true);
+
+    UIButton& back = kit.button(canvas, "BackButton", {20, 172, 76, 76}, "backButton");
+    back.shortcuts = {Key::Escape, Key::GamepadB};
+    back.onClick.push_back([&game] { game.previousPage(); });
+    kit.button(canvas, "MoveLeft", {30, 588, 124, 124}, "moveLeft");
+    kit.button(canvas, "MoveRight", {178, 588, 124, 124}, "moveRight");
+    UIButton& bomb = kit.button(canvas, "BombButton", {980, 588, 124, 124}, "bombOff");
+    bomb.shortcuts = {Key::GamepadX};
+    bomb.interactable = false;
+    auto& bombState = bomb.gameObject().addComponent<theBomb>();
+    bombState.bombOn = kit.art().ui("bombOn");
+    bombState.bombOff = kit.art().ui("bombOff");
+    kit.button(canvas, "JumpButton", {1128, 588, 124, 124}, "jumpButton").shortcuts = {Key::GamepadA};
+}
+
+} // namespace game
