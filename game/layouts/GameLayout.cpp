@@ -29,6 +29,7 @@ void answerBox(LayoutKit& kit, int slot, GameManager& game) {
                                  {kAnswerBoxWidth, kAnswerBoxHeight}, 2);
     // Only the underside counts: the character butts the box from below.
     box.addComponent<AnswerBox>();
+    box.setLayer(kBoxLayer);
     game.answerBoxes[std::size_t(slot)] = &box;
     auto& hit = box.addComponent<BoxCollider>();
     hit.setTrigger(true);
@@ -45,8 +46,19 @@ void answerBox(LayoutKit& kit, int slot, GameManager& game) {
 } // namespace
 
 void setPlayFieldLayers(Engine& engine) {
-    for (int layer = 0; layer < 16; ++layer)
-        engine.physics().setLayersCollide(kCoinLayer, layer, layer == kGroundLayer || layer == kPlayerLayer);
+    PhysicsWorld& physics = engine.physics();
+    for (int a = 0; a < 16; ++a)
+        for (int b = a; b < 16; ++b) physics.setLayersCollide(a, b, false);
+    const int player = kPlayerLayer;
+    // The character stands on the ground, stays between the walls and feels
+    // every trigger meant for it; coins, bombs and debris never push it.
+    for (int other : {kGroundLayer, kWallLayer, kEnemyLayer, kPickupLayer, kBoxLayer, kDamageLayer})
+        physics.setLayersCollide(player, other, true);
+    for (int body : {kCoinLayer, kBombLayer, kDebrisLayer}) {
+        physics.setLayersCollide(body, kGroundLayer, true);
+        physics.setLayersCollide(body, kWallLayer, true);
+    }
+    physics.setLayersCollide(kBombTriggerLayer, kEnemyLayer, true);
 }
 
 void buildGameScreen(Engine& engine) {

@@ -22,11 +22,19 @@ inline constexpr engine::Vec2 kDigitSize{0.72f, 1.08f}; // two by three, as draw
 // Ground tiles stand 3.2 apart and overlap a little, so no seam shows.
 inline constexpr engine::Vec2 kGroundTileSize{3.26f, 1.8f};
 
-// Physics layers.
+// Physics layers. Solid bodies meet only what they stand on or bounce off;
+// every touch the game reacts to is a trigger on a layer of its own.
 inline constexpr int kDefaultLayer = 0;
-inline constexpr int kPlayerLayer = 1;
-inline constexpr int kCoinLayer = 2;
-inline constexpr int kEnemyLayer = 3;
+inline constexpr int kPlayerLayer = 1;        // the character's solid body
+inline constexpr int kCoinLayer = 2;          // a coin's solid body
+inline constexpr int kEnemyLayer = 3;         // a zombie's trigger
+inline constexpr int kPickupLayer = 4;        // a coin's pick-up trigger
+inline constexpr int kBombLayer = 5;          // a bomb's solid body
+inline constexpr int kBombTriggerLayer = 6;   // a bomb's trigger, which zombies set off
+inline constexpr int kDebrisLayer = 7;        // the pieces of an explosion or a zombie burst
 inline constexpr int kGroundLayer = 8;
+inline constexpr int kWallLayer = 9;          // the screen-edge walls
+inline constexpr int kBoxLayer = 10;          // the answer boxes' undersides
+inline constexpr int kDamageLayer = 11;       // whatever is tagged "damagePlayer"
 
 } // namespace game
