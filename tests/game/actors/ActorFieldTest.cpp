@@ -11,4 +11,7 @@ TEST(ActorField, TheCharacterStandsOnTheGround) {
     field.frames(120);
     EXPECT_NEAR(field.character->position().y, game::kPlayerStartY, 0.05f);
     EXPECT_EQ(field.character->tag(), "Player");
+    game::AudioManager::playEffect(field.engine, "coin");
+    EXPECT_EQ(field.plays("coin"), 1) << "the sound player of the set-up hears the actors";
+    EXPECT_EQ(field.plays("bomb"), 0);
 }

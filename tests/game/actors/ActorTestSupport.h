@@ -7,6 +7,7 @@
 #include "game/layouts/GameActors.h"
 #include "game/layouts/LayoutKit.h"
 #include "game/layouts/PlayField.h"
+#include "game/screens/AudioManager.h"
 
 #include <string>
 #include <utility>
@@ -36,6 +37,15 @@ struct ActorField {
         engine.setAudioBackend(std::move(a));
         engine.beginBuild();
         game::LayoutKit kit(engine);
+        // The game's sound names with short silent clips: a test asks what
+        // was played, never how it sounds.
+        sounds = &engine.createObject("AudioManager").addComponent<game::AudioManager>();
+        for (const char* name : {"box", "jump", "run", "createBomb", "bomb", "coin", "ZombieSound", "ZombieSound2"}) {
+            auto clip = std::make_shared<engine::AudioClip>();
+            clip->name = name;
+            clip->samples.assign(441, 0.f);
+            sounds->sounds.push_back({name, clip});
+        }
         game::setPlayFieldLayers(engine);
         kit.camera();
         engine::GameObject& ground = kit.object("Ground", {0, game::kGroundTop - 0.9f, 0});
@@ -57,12 +67,20 @@ struct ActorField {
         return o;
     }
 
+    // How often the sound of that name was started.
+    int plays(std::string_view name) const {
+        for (const game::Sound& s : sounds->sounds)
+            if (s.name == name && s.source) return audio->plays(*s.source);
+        return 0;
+    }
+
     engine::GameObject& spawnZombie(engine::Vec3 at) { return engine.spawn(zombie, at); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.runFrame();
     }
 
     engine::TemplateRef zombie;
+    game::AudioManager* sounds = nullptr;
 };
 
 } // namespace actortest
