@@ -39,8 +39,11 @@ Routine AnswerBox::MoveToPosition(float dist, float time) {
     const Vec3 startingPos = gameObject().position();
     GameState& s = engine().state<GameState>();
     // With no question on show there is nothing to judge: the box bumps,
-    // but it is neither right nor wrong.
-    const bool questionOnShow = s.correctBoxPos >= 0 && s.correctBoxPos < 4;
+    // but it is neither right nor wrong. Nor once the game is over: the
+    // results panel stands in front of the boxes, and an answer counted
+    // behind it would empty the panel's columns with nothing to refill them.
+    const bool gameOver = theGamMan && theGamMan->gameOverScreen && theGamMan->gameOverScreen->activeInHierarchy();
+    const bool questionOnShow = s.correctBoxPos >= 0 && s.correctBoxPos < 4 && !gameOver;
     if (questionOnShow && gameObject().name() == nameOfSlot(s.correctBoxPos)) {
         if (theGamMan) theGamMan->spawnAGoldCoin(thePosEn);
         s.newQuestion = true;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Clock.h"
 #include "game/screens/AudioManager.h"
+#include "game/screens/resultsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -182,5 +183,43 @@ TEST(AnswerBox, WithNoQuestionSetUpNoBoxIsJudged) {
         s.engine.runFrame();
         EXPECT_EQ(countNamed(s.engine, "goldCoin"), 0);
         EXPECT_EQ(countNamed(s.engine, "zombie"), 0);
+    }
+}
+
+// Mended: the boxes still hang behind the results panel, and an answer
+// counted there emptied the panel's count columns with nothing to refill them.
+TEST(AnswerBox, BehindTheResultsPanelABoxBumpsButJudgesNothing) {
+    for (const bool rightBox : {true, false}) {
+        SCOPED_TRACE(rightBox ? "the right box" : "a wrong box");
+        GameScreen s({4, 9});
+        s.game->numOfQuestionsAsked = 1;
+        s.buttRight();
+        s.engine.runFrame(); // counted: the game is over
+        s.settle();
+        ASSERT_TRUE(s.game->gameOverScreen->activeInHierarchy());
+        auto* panel = s.engine.findComponent<game::resultsManager>();
+        const std::string correct = panel->numCorrect[0]->text + panel->numCorrect[1]->text;
+        const std::string asked = panel->quesAsked[0]->text + panel->quesAsked[1]->text;
+        ASSERT_NE(asked, "");
+        const int explosions = countNamed(s.engine, "explosion");
+        const int coins = countNamed(s.engine, "goldCoin");
+        const auto question = s.game->question;
+        const int slot = rightBox ? s.state().correctBoxPos : (s.state().correctBoxPos + 1) % 4;
+        const float restY = s.box(slot).position().y;
+
+        s.butt(slot);
+        EXPECT_TRUE(s.answerBox(slot).isMoving) << "the box still bumps";
+        EXPECT_FALSE(s.state().newQuestion);
+        EXPECT_FALSE(s.state().zombieSpawned);
+        EXPECT_EQ(countNamed(s.engine, "explosion"), explosions);
+        EXPECT_EQ(countNamed(s.engine, "goldCoin"), coins);
+        EXPECT_EQ(countNamed(s.engine, "zombie"), 0);
+        for (int f = 0; f < 10; ++f) s.engine.runFrame();
+        EXPECT_GT(s.box(slot).position().y, restY + 0.2f);
+        s.settle();
+        EXPECT_EQ(s.game->question, question);
+        EXPECT_EQ(s.prefs.getInt("corrCount"), 1);
+        EXPECT_EQ(panel->numCorrect[0]->text + panel->numCorrect[1]->text, correct);
+        EXPECT_EQ(panel->quesAsked[0]->text + panel->quesAsked[1]->text, asked);
     }
 }

@@ -95,6 +95,8 @@ TEST(GameStart, TheLengthIsTenFifteenOrTwentyEachAboutAThird) {
 
 TEST(Scoring, TheTableCreditedIsTheAnsweredQuestionsNotTheNextOnes) {
     GameScreen s({2, 9}, 3);
+    // Longer than any drawn game, so that no results panel stops the boxes.
+    s.game->numOfQuestionsAsked = 100;
     for (int i = 0; i < 30; ++i) {
         const int answered = s.game->question[0];
         const auto before = s.game->questionCounter;
@@ -192,7 +194,10 @@ TEST(Scoring, EveryQuestionEmptiesTheCountColumnsOfTheResultsPanel) {
         ASSERT_NE(panel->quesAsked[row]->text, "");
         ASSERT_NE(panel->Percentage[row]->text, "");
     }
-    answerRight(s); // played on behind the panel
+    // The boxes judge nothing behind the panel (see AnswerBoxTest), so the
+    // controller is asked for another question directly.
+    s.state().newQuestion = true;
+    s.engine.runFrame();
     for (std::size_t row = 0; row < 12; ++row) {
         EXPECT_EQ(panel->numCorrect[row]->text, "") << row;
         EXPECT_EQ(panel->quesAsked[row]->text, "") << row;
