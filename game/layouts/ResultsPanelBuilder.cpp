@@ -8,21 +8,50 @@ namespace game {
 
 using namespace engine;
 
+namespace {
+
+// Where the panel stands in the 1280 x 720 layout. Nothing pauses the play
+// field at the end of a game, so the panel hides the question and the answer
+// boxes but leaves the strip the character and the zombies run on, the ground
+// line (y 590) and the controls under it (y 588 on) in sight. It is a wide
+// board over the boxes (y 170 to 480) with a sheet rising from its middle
+// over the question (from y 20): so the coin, score and level plates in the
+// top corners and the back button stay uncovered too.
+constexpr Rect kBoard{104, 170, 1072, 310};
+constexpr Rect kSheet{400, 20, 480, 460};
+
+// A rectangle given in the layout, relative to the board.
+constexpr Rect onBoard(Rect r) { return {r.x - kBoard.x, r.y - kBoard.y, r.width, r.height}; }
+
+} // namespace
+
 void buildResultsPanel(LayoutKit& kit, GameObject& canvas, GameManager& game) {
-    UIImage& panel = kit.image(canvas, "gameOverScreen", {240, 60, 800, 600}, "resultsPanel");
-    GameObject& p = panel.gameObject();
-    kit.label(p, "Heading", {250, 8, 300, 72}, "Well done!", 44, TextAlign::Center, true);
-    const float columns[4] = {190, 330, 470, 610};
+    UIImage& board = kit.image(canvas, "gameOverScreen", kBoard, "resultsPanel");
+    GameObject& p = board.gameObject();
+    kit.image(p, "Sheet", onBoard(kSheet), "resultsPanel");
+    kit.label(p, "Heading", onBoard({kSheet.x + 130, kSheet.y + 8, 220, 50}), "Well done!", 32, TextAlign::Center,
+              true);
+    // The table on the sheet; its heading row sits one row above `top`.
+    const float columns[4] = {kSheet.x - kBoard.x + 85, kSheet.x - kBoard.x + 190, kSheet.x - kBoard.x + 295,
+                              kSheet.x - kBoard.x + 400};
     auto& results = p.addComponent<resultsManager>();
-    static_cast<StatisticsTable&>(results) = statisticsRows(kit, p, 140, 29, columns, 23);
-    UIButton& replay = kit.button(p, "ReplayButton", {150, 500, 76, 76}, "replayButton");
+    static_cast<StatisticsTable&>(results) = statisticsRows(kit, p, onBoard({0, 150, 0, 0}).y, 24, columns, 21);
+
+    // One button on each wing of the board, with its caption under it.
+    const float leftWing = (kBoard.x + kSheet.x) / 2;
+    const float rightWing = (kSheet.x + kSheet.width + kBoard.x + kBoard.width) / 2;
+    UIButton& replay = kit.button(p, "ReplayButton", onBoard({leftWing - 55, 222, 110, 110}), "replayButton");
+    // Listed after the controls, so while the panel shows these keys press
+    // its buttons and not the jump (Space and the jump button still jump).
     replay.shortcuts = {Key::Enter, Key::GamepadA};
     replay.onClick.push_back([&game] { game.replayLevel(); });
-    kit.label(p, "ReplayCaption", {234, 506, 170, 64}, "Play again", 26, TextAlign::Left, true);
-    UIButton& choose = kit.button(p, "ChooseTablesButton", {430, 500, 76, 76}, "chooseTablesButton");
+    kit.label(p, "ReplayCaption", onBoard({leftWing - 125, 340, 250, 50}), "Play again", 30, TextAlign::Center, true);
+    UIButton& choose =
+        kit.button(p, "ChooseTablesButton", onBoard({rightWing - 55, 222, 110, 110}), "chooseTablesButton");
     choose.shortcuts = {Key::GamepadB};
     choose.onClick.push_back([&game] { game.reSelectLevels(); });
-    kit.label(p, "ChooseTablesCaption", {514, 506, 180, 64}, "New tables", 26, TextAlign::Left, true);
+    kit.label(p, "ChooseTablesCaption", onBoard({rightWing - 125, 340, 250, 50}), "New tables", 30,
+              TextAlign::Center, true);
     p.setActive(false);
     game.gameOverScreen = &p;
 }

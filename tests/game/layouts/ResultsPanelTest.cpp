@@ -1,0 +1,151 @@
+// The results panel at the end of a game: what it covers and what it leaves
+// in sight, and which keys press its buttons.
+#include "../quiz/QuizTestSupport.h"
+
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RectTransform.h"
+#include "engine/render/UIButton.h"
+#include "game/layouts/PlayField.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace quiztest;
+using engine::Rect;
+
+namespace {
+
+engine::GameObject* named(engine::Engine& e, const std::string& name) {
+    for (engine::GameObject* o : e.objectsInOrder())
+        if (o->name() == name && !o->isPendingDestroy()) return o;
+    return nullptr;
+}
+
+Rect screenRectOf(engine::Engine& e, const std::string& name) {
+    engine::GameObject* o = named(e, name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? o->getComponent<engine::RectTransform>()->screenRect() : Rect{};
+}
+
+// Where a sprite is drawn, in layout pixels with y down.
+Rect drawnAt(engine::Engine& e, const engine::GameObject& o) {
+    const auto* sr = o.getComponent<engine::SpriteRenderer>();
+    const engine::Vec3 scale = o.lossyScale();
+    const engine::Vec3 half{sr->sprite->size.x * std::abs(scale.x) / 2, sr->sprite->size.y * std::abs(scale.y) / 2, 0};
+    const engine::Camera& camera = *e.mainCamera();
+    const engine::Vec3 low = camera.worldToScreen(o.position() - half);
+    const engine::Vec3 high = camera.worldToScreen(o.position() + half);
+    const float height = e.screenSize().y;
+    return {low.x, height - high.y, high.x - low.x, high.y - low.y};
+}
+
+bool inside(Rect inner, Rect outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+bool overlaps(Rect a, Rect b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The game over on its first answer, with the panel shown.
+struct GameOver : GameScreen {
+    GameOver() : GameScreen({3, 7}) {
+        game->numOfQuestionsAsked = 1;
+        buttRight();
+        engine.runFrame();
+        settle();
+    }
+    engine::UIButton& button(const std::string& name) { return *named(engine, name)->getComponent<engine::UIButton>(); }
+};
+
+} // namespace
+
+TEST(ResultsPanel, CoversTheQuestionAndTheBoxesButNotThePlayFieldNorTheControls) {
+    GameOver s;
+    ASSERT_TRUE(s.game->gameOverScreen->activeInHierarchy());
+    const Rect board = s.game->gameOverScreen->getComponent<engine::RectTransform>()->screenRect();
+    const Rect sheet = s.game->gameOverScreen->findChild("Sheet")->getComponent<engine::RectTransform>()->screenRect();
+    for (const char* box : {"QuestionBox1", "QuestionBox2", "TimesSign", "AnswerBox_1", "AnswerBox_2", "AnswerBox_3",
+                            "AnswerBox_4"}) {
+        const Rect at = drawnAt(s.engine, *named(s.engine, box));
+        EXPECT_TRUE(inside(at, board) || inside(at, sheet)) << box << " shows beside the panel";
+    }
+    // The ground line, and the strip above it where the character stands and
+    // the zombies walk, stay in sight.
+    const float groundY = s.engine.screenSize().y -
+                          s.engine.mainCamera()->worldToScreen({0, game::kGroundTop, 0}).y;
+    const float headY = s.engine.screenSize().y -
+                        s.engine.mainCamera()->worldToScreen({0, game::kGroundTop + game::kPlayerHeight, 0}).y;
+    EXPECT_NEAR(groundY, 590.4f, 0.5f);
+    for (Rect part : {board, sheet}) EXPECT_LT(part.y + part.height, headY);
+    for (const char* shown : {"MoveLeft", "MoveRight", "JumpButton", "BombButton", "BackButton", "CoinPlate",
+                              "ScorePlate", "LevelPlate"}) {
+        const Rect at = screenRectOf(s.engine, shown);
+        EXPECT_FALSE(overlaps(at, board) || overlaps(at, sheet)) << shown << " is covered";
+    }
+    for (const char* onPanel : {"ReplayButton", "ChooseTablesButton"})
+        EXPECT_TRUE(inside(screenRectOf(s.engine, onPanel), board)) << onPanel;
+}
+
+TEST(ResultsPanel, WhileShownItsButtonsTakeEnterAndThePadsButtonsAndTheJumpKeepsItsOwn) {
+    struct Case {
+        const char* name;
+        engine::Key key;
+        bool panelShown;
+        const char* pressed; // the button that gets the press
+    };
+    const Case cases[] = {
+        {"pad A, panel shown", engine::Key::GamepadA, true, "ReplayButton"},
+        {"Enter, panel shown", engine::Key::Enter, true, "ReplayButton"},
+        {"pad B, panel shown", engine::Key::GamepadB, true, "ChooseTablesButton"},
+        {"pad A, panel hidden", engine::Key::GamepadA, false, "JumpButton"},
+        {"pad B, panel hidden", engine::Key::GamepadB, false, "BackButton"},
+        {"Enter, panel hidden", engine::Key::Enter, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameOver s;
+        if (!c.panelShown) s.game->gameOverScreen->setActive(false);
+        std::map<std::string, int> downs;
+        for (const char* b : {"ReplayButton", "ChooseTablesButton", "JumpButton", "BackButton", "BombButton"})
+            s.button(b).onPointerDown.push_back([&downs, b] { ++downs[b]; });
+        s.engine.input().pushKeyPress(c.key);
+        s.engine.runFrame();
+        int presses = 0;
+        for (const auto& [name, n] : downs) presses += n;
+        EXPECT_EQ(presses, *c.pressed ? 1 : 0);
+        if (*c.pressed) {
+            EXPECT_EQ(downs[c.pressed], 1);
+        }
+    }
+}
+
+TEST(ResultsPanel, ThePointerStillReachesTheJumpAndMoveButtons) {
+    GameOver s;
+    for (const char* name : {"JumpButton", "MoveLeft", "MoveRight"}) {
+        int downs = 0;
+        s.button(name).onPointerDown.push_back([&downs] { ++downs; });
+        const Rect r = screenRectOf(s.engine, name);
+        s.engine.input().pushPointer({engine::PointerEvent::Kind::Down, 1, {r.x + r.width / 2, r.y + r.height / 2}});
+        s.engine.input().pushPointer({engine::PointerEvent::Kind::Up, 1, {r.x + r.width / 2, r.y + r.height / 2}});
+        s.engine.runFrame();
+        EXPECT_EQ(downs, 1) << name;
+    }
+}
+
+TEST(ResultsPanel, ThePadsAReplaysTheGame) {
+    GameOver s;
+    const engine::ObjectHandle before = s.game->gameObject().handle();
+    s.engine.input().pushKeyPress(engine::Key::GamepadA);
+    s.engine.runFrame(); // the press; the load at the end of the frame
+    s.engine.runFrame();
+    auto* after = s.engine.findComponent<game::GameManager>();
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(s.engine.isAlive(before)) << "the screen was loaded again";
+    EXPECT_NE(after->gameObject().handle(), before);
+    EXPECT_EQ(s.engine.screenName(s.engine.currentScreen()), game::kGameScreen);
+    EXPECT_FALSE(after->gameOverScreen->activeInHierarchy());
+    EXPECT_EQ(after->numOfQuestionsCorrect, 0);
+}
