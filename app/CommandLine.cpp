@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <optional>
 
@@ -13,6 +14,16 @@ bool parseCount(const std::string& text, std::uint64_t& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
+}
+
+// A plain decimal number from 0 to 1 ("1", "0.7", ".25", "5e-1"); no sign,
+// no "nan" or "inf".
+bool parseAccuracy(const std::string& text, double& out) {
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
+        return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out, std::chars_format::general);
+    return ec == std::errc() && ptr == end && out >= 0.0 && out <= 1.0;
 }
 
 bool parseTables(const std::string& text, std::vector<int>& out) {
@@ -56,6 +67,9 @@ std::string usageText(const std::vector<std::string>& screens) {
             "                      (each 1 to 12); the selection screen empties the list when\n"
             "                      it starts, so this is for a game started with --screen;\n"
             "                      a game started without it asks all twelve tables\n"
+            "  --autoplay A        play the game screen without a person, through its on-screen\n"
+            "                      buttons, answering right with probability A (0 to 1); the\n"
+            "                      choices follow --seed; headless runs print a summary at exit\n"
             "  --dump-prefs        print every stored value as key=value and exit\n"
             "  --help              show this help and exit\n"
             "  --version           show the version and exit\n";
@@ -131,6 +145,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!parseTables(v, tables))
                 return fail("--tables takes times tables from 1 to 12 separated by commas, not '" + v + "'");
             r.options.tables = std::move(tables);
+        } else if (a == "--autoplay") {
+            double accuracy = 0;
+            if (!value(v)) return fail("--autoplay needs an accuracy from 0 to 1");
+            if (!parseAccuracy(v, accuracy))
+                return fail("--autoplay takes an accuracy from 0 to 1, such as 0.8, not '" + v + "'");
+            r.options.autoplay = accuracy;
         } else if (a == "--dump-prefs") {
             if (!flag(r.options.dumpPrefs)) return fail(noValue);
         } else {

@@ -19,6 +19,9 @@ struct CommandLine {
     };
     std::vector<Screenshot> screenshots;
     std::optional<std::vector<int>> tables; // 1 to 12 each
+    // Play the game screen without a person, choosing the right box with
+    // this probability (0 to 1).
+    std::optional<double> autoplay;
     bool dumpPrefs = false;
     bool help = false;
     bool version = false;

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/Autoplayer.h"
 #include "app/CommandLine.h"
 #include "app/WindowPrefs.h"
 #include "engine/audio/AudioBackend.h"
@@ -140,6 +141,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     engine.setPrefs(opened.store.get());
 
     engine::SdlRenderer* drawing = nullptr;
+    std::unique_ptr<engine::InputSource> windowInput;
     if (cl.headless) {
         if (!cl.screenshots.empty()) {
             auto offscreen = engine::SdlRenderer::offscreen();
@@ -162,7 +164,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         onScreen->setSkipUnchangedFrames(true);
         drawing = onScreen.get();
         engine.setRenderer(std::move(onScreen));
-        engine.setInputSource(std::make_unique<engine::SdlInput>(*window));
+        windowInput = std::make_unique<engine::SdlInput>(*window);
         engine.setClock(std::make_unique<engine::RealClock>());
         std::string audioError;
         if (auto audio = engine::SdlAudio::open(audioError)) {
@@ -170,6 +172,17 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         } else {
             engine.log().warn(audioError + "; playing without sound");
         }
+    }
+    // The autoplayer presses the buttons; in a window the window's own events
+    // still come first, so it can be closed.
+    Autoplayer* autoplayer = nullptr;
+    if (cl.autoplay) {
+        auto player = std::make_unique<Autoplayer>(Autoplayer::Settings{*cl.autoplay, options.seed},
+                                                   std::move(windowInput));
+        autoplayer = player.get();
+        engine.setInputSource(std::move(player));
+    } else if (windowInput) {
+        engine.setInputSource(std::move(windowInput));
     }
     if (drawing) {
         if (!drawing->fontError().empty()) {
@@ -198,6 +211,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     if (window)
         if (auto changed = window->unsavedState()) WindowPrefs::save(*opened.store, *changed);
+    if (autoplayer && cl.headless) out << autoplayer->summaryLine(engine) << "\n";
     const bool shotFailed = drawing && drawing->screenshotFailed();
     // The store closes before the engine that holds a pointer to it.
     engine.setPrefs(nullptr);

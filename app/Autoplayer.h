@@ -1,0 +1,158 @@
+#pragma once
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/input/Input.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Engine;
+class GameObject;
+class UIButton;
+} // namespace engine
+
+namespace app {
+
+// Plays the game screen as a child would, through the input layer only: it
+// reads the question and the answer boxes from the digit sprites on show,
+// walks the character under the box it chose with the move buttons (each held
+// by a finger of its own), taps the jump button, runs to coins near it, taps
+// the bomb button when a zombie comes close and the button is lit, and on the
+// results panel presses the button its setting names. Every press goes to the
+// point where the named button is drawn, so a control that is dimmed, hidden
+// or wired wrongly fails it as it would fail a child. It never calls a
+// component of the game nor reads the game controller's fields: all it knows
+// it has seen on the screen, and its counts are its own observations.
+class Autoplayer : public engine::InputSource {
+public:
+    // What to press when the results panel shows.
+    enum class OnResults { Replay, ChooseTables, Back };
+
+    struct Settings {
+        // The chance of going for the right box at each attempt, 0 to 1.
+        double accuracy = 1;
+        // Seeds the autoplayer's own choices; the game's draws stay the game's.
+        std::uint64_t seed = 1;
+        OnResults onResults = OnResults::Replay;
+        // How long the panel stays before the press, in frames.
+        int resultsPause = 60;
+    };
+
+    // What it saw happen.
+    struct Counts {
+        std::uint64_t frames = 0;
+        int right = 0;           // butted boxes that showed the product of the question on show
+        int wrong = 0;           // butted boxes that showed another number
+        int zombiesSpawned = 0;  // objects tagged "Enemy" that appeared
+        int bombsDropped = 0;    // bombs that appeared
+        int coinsSeen = 0;       // coins that appeared
+        int gamesFinished = 0;   // times the results panel appeared
+        int answered() const { return right + wrong; }
+    };
+
+    // One game's right answers per table (element t - 1 for table t): all of
+    // them, and those given with no wrong box since the answer before (the
+    // game's own rule for its "correct" column, which carries over a wrong box
+    // butted in a game that was left before its next right answer).
+    struct Tally {
+        std::array<int, 12> asked{};
+        std::array<int, 12> correct{};
+    };
+
+    // The question and the four answer boxes as the screen shows them.
+    struct Board {
+        std::array<int, 2> factors{};
+        std::array<int, 4> products{};
+        bool operator==(const Board&) const = default;
+        int product() const { return factors[0] * factors[1]; }
+        // The slot showing the product, or -1.
+        int rightSlot() const;
+    };
+
+    explicit Autoplayer(Settings settings, std::unique_ptr<engine::InputSource> inner = nullptr);
+    ~Autoplayer() override;
+
+    void poll(engine::Engine& engine, engine::Input& input) override;
+
+    const Settings& settings() const { return settings_; }
+    const Counts& counts() const { return counts_; }
+    // The tally of each finished game, taken when its panel appeared, and the
+    // tally of the game being played.
+    const std::vector<Tally>& finishedGames() const { return finished_; }
+    const Tally& currentGame() const { return tally_; }
+
+    // "frames=... answered=... right=... wrong=... coins=... zombies=...
+    // bombs=... games=...", coins being the stored coins now.
+    std::string summaryLine(engine::Engine& engine) const;
+
+    // The number shown by the digit places `places` (direct children) of
+    // `box`: "digit0" to "digit9" are digits, "blankBox" an empty place.
+    // Nothing when a place is missing, shows another picture, or when every
+    // place is empty.
+    static std::optional<int> readNumber(const engine::GameObject& box, const std::vector<std::string_view>& places);
+    // Nothing when any of the six numbers cannot be read.
+    static std::optional<Board> readBoard(const engine::GameObject* const (&questionBoxes)[2],
+                                          const engine::GameObject* const (&answerBoxes)[4]);
+
+private:
+    struct Scene;
+    struct Finger {
+        int id;
+        bool down = false;
+        engine::Vec2 at{};
+    };
+
+    void lookAround(engine::Engine& engine, Scene& scene);
+    void startGame(const Scene& scene);
+    void watch(engine::Engine& engine, const Scene& scene);
+    void play(engine::Engine& engine, engine::Input& input, const Scene& scene);
+    void choose(const Board& board);
+    void hold(engine::Input& input, Finger& finger, const engine::UIButton* button);
+    void release(engine::Input& input, Finger& finger);
+    void tap(engine::Input& input, Finger& finger, const engine::UIButton* button);
+    void releaseAll(engine::Input& input);
+
+    Settings settings_;
+    std::unique_ptr<engine::InputSource> inner_;
+    std::mt19937 random_;
+    Counts counts_;
+    Tally tally_;
+    std::vector<Tally> finished_;
+    bool wrongSinceRight_ = false;
+
+    // --- this game
+    engine::ObjectHandle game_{};
+    std::array<float, 4> boxRestY_{};
+    std::array<bool, 4> boxUp_{};
+    std::array<std::uint64_t, 4> buttFrame_{};
+    std::deque<std::optional<Board>> boards_; // the last few frames', newest first
+    std::deque<bool> panelWas_;
+    bool panelShown_ = false;
+    int panelFrames_ = 0;
+    std::optional<Board> decidedFor_;
+    int target_ = -1; // the slot it goes for
+    bool attemptJudged_ = true;
+    float groundY_ = 1e9f;
+    float lastPlayerY_ = 0;
+    std::uint64_t lastBombFrame_ = 0;
+    std::uint64_t lastJumpFrame_ = 0;
+    engine::ObjectHandle chasedCoin_{};
+    std::uint64_t chaseSince_ = 0;
+    std::set<std::uint64_t> ignoredCoins_;
+    std::set<std::uint64_t> seen_; // zombies, bombs and coins already counted
+    std::vector<engine::ObjectHandle> seenHandles_;
+
+    Finger left_{1}, right_{2}, jump_{3}, bomb_{4}, panel_{5};
+};
+
+} // namespace app
