@@ -195,12 +195,14 @@ void Autoplayer::startGame(const Scene& scene) {
     boards_.clear();
     panelWas_.clear();
     panelShown_ = false;
+    finishing_ = false;
     panelFrames_ = 0;
     decidedFor_.reset();
     target_ = -1;
     attemptJudged_ = true;
     groundY_ = 1e9f;
     tally_ = {};
+    wrongSinceRight_ = false;
     chasedCoin_ = {};
     ignoredCoins_.clear();
 }
@@ -258,9 +260,16 @@ void Autoplayer::watch(engine::Engine& engine, const Scene& scene) {
         }
     }
 
-    if (panel && !panelShown_) {
+    // The answer that ends the game shows the panel in the frame it is
+    // counted, so its box is seen rising one poll after the panel: the game's
+    // tally is taken then.
+    if (finishing_) {
         ++counts_.gamesFinished;
         finished_.push_back(tally_);
+        finishing_ = false;
+    }
+    if (panel && !panelShown_) {
+        finishing_ = true;
         panelFrames_ = 0;
     }
     panelShown_ = panel;

@@ -61,9 +61,8 @@ public:
     };
 
     // One game's right answers per table (element t - 1 for table t): all of
-    // them, and those given with no wrong box since the answer before (the
-    // game's own rule for its "correct" column, which carries over a wrong box
-    // butted in a game that was left before its next right answer).
+    // them, and those given with no wrong box since the answer before or
+    // since the game began (what the game credits in its "correct" column).
     struct Tally {
         std::array<int, 12> asked{};
         std::array<int, 12> correct{};
@@ -138,6 +137,7 @@ private:
     std::deque<std::optional<Board>> boards_; // the last few frames', newest first
     std::deque<bool> panelWas_;
     bool panelShown_ = false;
+    bool finishing_ = false;
     int panelFrames_ = 0;
     std::optional<Board> decidedFor_;
     int target_ = -1; // the slot it goes for
