@@ -246,6 +246,20 @@ TEST(CharacterOnTheGameScreen, TheBombButtonBuysABomb) {
     EXPECT_FALSE(bomb.interactable);
 }
 
+// The pad's A is the jump button's shortcut and X the bomb button's.
+TEST(CharacterOnTheGameScreen, ThePadJumpsWithAAndBuysWithX) {
+    quiztest::GameScreen s({3}, 1, {{"coins", 10}});
+    GameObject& c = characterOf(s.engine);
+    standAt(s, 0);
+    s.engine.input().pushKeyPress(engine::Key::GamepadA);
+    s.engine.runFrame();
+    EXPECT_GT(bodyOf(c).velocity().y, 10.f);
+    s.engine.input().pushKeyPress(engine::Key::GamepadX);
+    s.engine.runFrame();
+    EXPECT_EQ(s.prefs.getInt("coins"), 0);
+    EXPECT_EQ(countNamed(s.engine, "bomb"), 1);
+}
+
 // ------------------------------------------------------------ damage
 
 struct DamageCase {
