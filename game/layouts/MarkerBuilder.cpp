@@ -25,7 +25,7 @@ TemplateRef coinsSpentTemplate(LayoutKit& kit) {
     Art* art = &kit.art();
     return makeTemplate("coinsSpent", [art](GameObject& o) {
         auto& sr = o.addComponent<SpriteRenderer>();
-        sr.sprite = art->sprite("coinsSpent", {1.2f, 0.6f});
+        sr.sprite = art->sprite("coinsSpent", {1.5f, 0.75f});
         sr.sortingOrder = 9;
         auto& marker = o.addComponent<coinReduceScript>();
         marker.startPosition.reset(&point(o, "startPosition", {0, 0, 0}));
