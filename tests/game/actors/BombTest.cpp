@@ -30,13 +30,16 @@ std::vector<GameObject*> named(const Engine& e, std::string_view name) {
         if (o->name() == name && !o->isPendingDestroy()) out.push_back(o);
     return out;
 }
+// The copies of the two effects, by their templates' own names.
+std::vector<GameObject*> blasts(const ActorField& f) { return named(f.engine, f.effects.explosion->name); }
+std::vector<GameObject*> bursts(const ActorField& f) { return named(f.engine, f.effects.zombieBurst->name); }
 
 // Every copy of a template seen alive after any frame, so a second blast
 // cannot hide behind the first.
 struct Sightings {
     std::set<std::pair<std::uint32_t, std::uint32_t>> seen;
-    void look(const Engine& e, std::string_view name) {
-        for (GameObject* o : named(e, name)) seen.insert({o->handle().index, o->handle().generation});
+    void look(const ActorField& f) {
+        for (GameObject* o : blasts(f)) seen.insert({o->handle().index, o->handle().generation});
     }
 };
 
@@ -44,7 +47,7 @@ struct Sightings {
 int framesUntilGone(ActorField& f, ObjectHandle h, int limit, Sightings* explosions = nullptr) {
     for (int n = 1; n <= limit; ++n) {
         f.engine.runFrame();
-        if (explosions) explosions->look(f.engine, "explosion");
+        if (explosions) explosions->look(f);
         if (!f.engine.isAlive(h)) return n;
     }
     return limit + 1;
@@ -78,19 +81,19 @@ TEST(Bomb, LeftAloneItBlowsFiveSecondsAfterItsFirstFrameAndItsExplosionLastsOneS
     EXPECT_NEAR(bomb.position().y, kRestY, 0.02f) << "it lies on the ground";
     EXPECT_NEAR(bomb.position().x, kDropAt.x, 0.01f);
     const Vec3 at = bomb.position();
-    EXPECT_TRUE(named(field.engine, "explosion").empty());
+    EXPECT_TRUE(blasts(field).empty());
     EXPECT_EQ(field.plays("bomb"), 0);
 
     field.frames(1);
     EXPECT_FALSE(field.engine.isAlive(h)) << "the frame 5 s after its first one";
-    const auto blasts = named(field.engine, "explosion");
-    ASSERT_EQ(blasts.size(), 1u);
-    EXPECT_NEAR(blasts[0]->position().x, at.x, 1e-4f);
-    EXPECT_NEAR(blasts[0]->position().y, at.y + 0.1f, 1e-4f);
+    const auto shown = blasts(field);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NEAR(shown[0]->position().x, at.x, 1e-4f);
+    EXPECT_NEAR(shown[0]->position().y, at.y + 0.1f, 1e-4f);
     EXPECT_EQ(field.plays("bomb"), 1);
-    EXPECT_TRUE(named(field.engine, "zombieExplode").empty()) << "a blast by the fuse bursts no zombie";
+    EXPECT_TRUE(bursts(field).empty()) << "a blast by the fuse bursts no zombie";
 
-    const ObjectHandle blast = blasts[0]->handle();
+    const ObjectHandle blast = shown[0]->handle();
     field.frames(59);
     EXPECT_TRUE(field.engine.isAlive(blast));
     field.frames(1);
@@ -102,7 +105,7 @@ TEST(Bomb, AZombieAtFourPointNineSecondsBlowsItAtOnceAndGoesATenthOfASecondLater
     ActorField field;
     GameObject& bomb = field.engine.spawn(field.parts.bomb, kDropAt);
     const ObjectHandle h = bomb.handle();
-    field.frames(294); // 4.9 s after its first frame
+    field.frames(294); // the zombie reaches it 4.9 s after the bomb's first frame
     const Vec3 at = bomb.position();
     GameObject& zombie = zombieOnto(field, bomb);
     const ObjectHandle z = zombie.handle();
@@ -112,11 +115,11 @@ TEST(Bomb, AZombieAtFourPointNineSecondsBlowsItAtOnceAndGoesATenthOfASecondLater
     ASSERT_LE(reached, 2) << "the bomb goes with the zombie's first physics step, long before its fuse";
     ASSERT_TRUE(field.engine.isAlive(z));
     ASSERT_EQ(explosions.seen.size(), 1u);
-    const auto blast = named(field.engine, "explosion");
+    const auto blast = blasts(field);
     ASSERT_EQ(blast.size(), 1u);
     EXPECT_NEAR(blast[0]->position().y, at.y + 0.1f, 1e-3f);
     EXPECT_NEAR(blast[0]->position().x, at.x, 1e-3f);
-    const auto burst = named(field.engine, "zombieExplode");
+    const auto burst = bursts(field);
     ASSERT_EQ(burst.size(), 1u);
     EXPECT_NEAR(burst[0]->position().x, zombie.position().x, 1e-3f);
     EXPECT_NEAR(burst[0]->position().y, zombie.position().y + 0.1f, 1e-3f);
@@ -133,10 +136,10 @@ TEST(Bomb, AZombieAtFourPointNineSecondsBlowsItAtOnceAndGoesATenthOfASecondLater
     // Past the fuse's 5 s and the explosion's 1 s: nothing blows again.
     for (int i = 0; i < 90; ++i) {
         field.frames(1);
-        explosions.look(field.engine, "explosion");
+        explosions.look(field);
     }
     EXPECT_EQ(explosions.seen.size(), 1u) << "no second blast at 5 s";
-    EXPECT_TRUE(named(field.engine, "explosion").empty()) << "the explosion went 1 s after the contact";
+    EXPECT_TRUE(blasts(field).empty()) << "the explosion went 1 s after the contact";
     EXPECT_EQ(field.plays("bomb"), 1);
 }
 
@@ -152,11 +155,11 @@ TEST(Bomb, AZombieInTheFuseFrameMakesTheOnlyBlast) {
     const auto steps = field.engine.physicsStepsTaken();
     Sightings explosions;
     field.frames(1);
-    explosions.look(field.engine, "explosion");
+    explosions.look(field);
     ASSERT_GT(field.engine.physicsStepsTaken(), steps) << "the set-up's premise: the fuse frame steps";
     EXPECT_FALSE(field.engine.isAlive(h));
     EXPECT_EQ(explosions.seen.size(), 1u);
-    EXPECT_EQ(named(field.engine, "zombieExplode").size(), 1u) << "it was the zombie's blast";
+    EXPECT_EQ(bursts(field).size(), 1u) << "it was the zombie's blast";
     EXPECT_EQ(field.plays("bomb"), 1);
     field.frames(6);
     EXPECT_FALSE(field.engine.isAlive(z));
@@ -172,7 +175,7 @@ TEST(Bomb, TwoZombiesInOneStepShareOneBlast) {
     Sightings explosions;
     framesUntilGone(field, bomb.handle(), 3, &explosions);
     EXPECT_EQ(explosions.seen.size(), 1u);
-    EXPECT_EQ(named(field.engine, "zombieExplode").size(), 2u);
+    EXPECT_EQ(bursts(field).size(), 2u);
     EXPECT_EQ(field.plays("bomb"), 1);
     field.frames(6);
     EXPECT_FALSE(field.engine.isAlive(first));
@@ -204,7 +207,7 @@ TEST_P(BombSound, FollowsTheEffectSettingAtTheBlast) {
     Sightings explosions;
     ASSERT_LE(framesUntilGone(field, bomb.handle(), 300, &explosions), c.byZombie ? 2 : 201);
     EXPECT_EQ(explosions.seen.size(), 1u);
-    EXPECT_EQ(named(field.engine, "zombieExplode").size(), c.byZombie ? 1u : 0u);
+    EXPECT_EQ(bursts(field).size(), c.byZombie ? 1u : 0u);
     EXPECT_EQ(field.plays("bomb"), c.plays);
 }
 
@@ -256,7 +259,7 @@ TEST(Bomb, TheCharacterDropsItWalksOverItAndNothingHappens) {
     EXPECT_TRUE(field.engine.isAlive(h)) << "no blast before the fuse";
     EXPECT_FALSE(probe.tags.empty()) << "the walk did reach the bomb's trigger";
     for (const std::string& tag : probe.tags) EXPECT_EQ(tag, "Player");
-    EXPECT_TRUE(named(field.engine, "explosion").empty());
+    EXPECT_TRUE(blasts(field).empty());
     EXPECT_EQ(field.plays("bomb"), 0);
     field.frames(1);
     EXPECT_FALSE(field.engine.isAlive(h)) << "the fuse still runs out at 5 s";

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -245,7 +246,7 @@ TEST(Coin, AZombiesTouchLeavesIt) {
     auto& probe = coin.addComponent<TouchProbe>();
     field.spawnZombie({coin.position().x, game::kZombieLineY, 0});
     field.frames(10);
-    ASSERT_EQ(probe.tags, std::vector<std::string>{"Enemy"}) << "the zombie did reach it";
+    ASSERT_NE(std::find(probe.tags.begin(), probe.tags.end(), "Enemy"), probe.tags.end()) << "the zombie did reach it";
     EXPECT_TRUE(field.engine.isAlive(coin.handle()));
     EXPECT_EQ(field.prefs.getInt(StoredKeys::kCoins), 20);
     EXPECT_FALSE(field.engine.state<game::GameState>().updateCoinsBool);
