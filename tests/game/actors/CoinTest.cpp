@@ -275,6 +275,7 @@ TEST(CoinsSpentMarker, RisesAndGoesFiveSecondsAfterItsFirstFrame) {
     ActorField field;
     const Vec3 at{-2, 1, 0};
     GameObject& marker = field.engine.spawn(field.parts.coinsSpent, at);
+    const ObjectHandle h = marker.handle();
     GameObject* start = marker.findChild("startPosition");
     GameObject* end = marker.findChild("endPosition");
     ASSERT_NE(start, nullptr);
@@ -286,12 +287,12 @@ TEST(CoinsSpentMarker, RisesAndGoesFiveSecondsAfterItsFirstFrame) {
     float lastY = at.y;
     for (int frame = 1; frame <= 300; ++frame) {
         field.frames(1);
-        ASSERT_TRUE(field.engine.isAlive(marker.handle())) << "frame " << frame;
+        ASSERT_TRUE(field.engine.isAlive(h)) << "frame " << frame;
         EXPECT_NEAR(marker.position().y - lastY, perFrame, 1e-4f) << "frame " << frame;
         lastY = marker.position().y;
     }
     EXPECT_NEAR(marker.position().x, at.x, 1e-5f);
     EXPECT_NEAR(marker.position().y - at.y, 300 * perFrame, 1e-3f);
     field.frames(1);
-    EXPECT_FALSE(field.engine.isAlive(marker.handle())) << "5 s after its first frame, though it asked again";
+    EXPECT_FALSE(field.engine.isAlive(h)) << "5 s after its first frame, though it asked again";
 }
