@@ -3,27 +3,55 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
+#include "game/actors/Player.h"
 #include "game/layouts/PlayField.h"
+
+#include <string>
 
 namespace game {
 
 using namespace engine;
 
-GameObject& buildCharacter(LayoutKit& kit, const CharacterParts& /*parts*/) {
+namespace {
+// A zombie's touch and anything "damagePlayer" throw the character up at
+// 15 units a second. Under six times Box2D's gravity that rises about 1.76
+// units from standing, well short of the boxes' undersides 2.1 above the
+// head, so a throw never answers for the child; a jump at 18.5 rises about
+// 2.75 and goes a clear 0.65 into every box.
+constexpr float kGravityScale = 6.f;
+constexpr float kJumpHeight = 18.5f;
+// Wide enough to bridge the contact skin under the feet, narrow enough that
+// a jump leaves the ground within one step.
+constexpr float kGroundCheckRadius = 0.1f;
+} // namespace
+
+GameObject& buildCharacter(LayoutKit& kit, const CharacterParts& parts) {
     GameObject& player = kit.sprite("Player", "playerStand", {0, kPlayerStartY, 0}, {1.45f, 2.1f}, 5);
     player.setTag("Player");
     player.setLayer(kPlayerLayer);
     player.setLocalScale({kPlayerScale, kPlayerScale, kPlayerScale});
     auto& body = player.addComponent<Rigidbody>();
     body.setFixedRotation(true);
+    body.setGravityScale(kGravityScale);
     // Zombies walk into a character that may be standing still.
     body.setSleepingAllowed(false);
     player.addComponent<BoxCollider>().setSize({kPlayerWidth / kPlayerScale, kPlayerHeight / kPlayerScale});
     player.addComponent<Animator>();
-    kit.object("GroundCheck", {0, -kPlayerHeight / 2 / kPlayerScale, 0}, &player);
+    GameObject& feet = kit.object("GroundCheck", {0, -kPlayerHeight / 2 / kPlayerScale, 0}, &player);
+
+    auto& controller = player.addComponent<Player>();
+    controller.jumpHeight = kJumpHeight;
+    controller.groundCheck = &feet;
+    controller.groundCheckRadius = kGroundCheckRadius;
+    controller.whatIsGround = 1u << kGroundLayer;
+    controller.dropBomb = parts.bomb;
+    controller.theCoin = parts.coin;
+    controller.theReduceCoinObject = parts.coinsSpent;
+    controller.theReduceCoinPoint = parts.coinsSpentPoint;
     for (int i = 0; i < 10; ++i) {
         const float x = -1.2f + 0.27f * float(i);
-        kit.object("CoinSpill" + std::to_string(i + 1), {x, 1.2f + 0.25f * float(i % 2), 0}, &player);
+        controller.loseCoins[std::size_t(i)] =
+            &kit.object("CoinSpill" + std::to_string(i + 1), {x, 1.2f + 0.25f * float(i % 2), 0}, &player);
     }
     return player;
 }

@@ -3,12 +3,22 @@
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/actors/coinScript.h"
 #include "game/layouts/PlayField.h"
 
 namespace game {
 
 using namespace engine;
 
+namespace {
+constexpr float kCoinRadius = 0.25f;
+// A touch of the picture's rim is enough to collect it.
+constexpr float kPickupRadius = 0.3f;
+} // namespace
+
+// One template for the answer's coin and the spilled ones: both fall and
+// rest on the ground; a spilled coin flies first with the velocity the
+// character gives it. Coins pass through each other, so they never pile up.
 TemplateRef coinTemplate(LayoutKit& kit) {
     Art* art = &kit.art();
     return makeTemplate("goldCoin", [art](GameObject& o) {
@@ -16,8 +26,15 @@ TemplateRef coinTemplate(LayoutKit& kit) {
         auto& sr = o.addComponent<SpriteRenderer>();
         sr.sprite = art->sprite("goldCoin", {0.55f, 0.55f});
         sr.sortingOrder = 6;
-        o.addComponent<Rigidbody>().setFixedRotation(true);
-        o.addComponent<CircleCollider>().setRadius(0.25f);
+        auto& body = o.addComponent<Rigidbody>();
+        body.makeDynamic();
+        body.setFixedRotation(true);
+        o.addComponent<CircleCollider>().setRadius(kCoinRadius);
+        auto& pickup = o.addComponent<CircleCollider>();
+        pickup.setRadius(kPickupRadius);
+        pickup.setTrigger(true);
+        pickup.setLayer(kPickupLayer);
+        o.addComponent<coinScript>();
     });
 }
 

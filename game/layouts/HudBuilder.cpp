@@ -1,5 +1,6 @@
 #include "game/layouts/GameActors.h"
 
+#include "game/actors/Player.h"
 #include "game/actors/theBomb.h"
 #include "game/quiz/GameManager.h"
 
@@ -7,7 +8,7 @@ namespace game {
 
 using namespace engine;
 
-void buildHud(LayoutKit& kit, GameObject& canvas, GameManager& game, GameObject& /*character*/) {
+void buildHud(LayoutKit& kit, GameObject& canvas, GameManager& game, GameObject& character) {
     GameObject& coins = kit.image(canvas, "CoinPlate", {20, 15, 220, 74}, "hudPanel").gameObject();
     kit.image(coins, "CoinIcon", {12, 9, 56, 56}, "goldCoin");
     game.totCoinsText = &kit.label(coins, "totCoinsText", {78, 0, 130, 74}, "20", 40, TextAlign::Left, true);
@@ -28,15 +29,44 @@ void buildHud(LayoutKit& kit, GameObject& canvas, GameManager& game, GameObject&
     UIButton& back = kit.button(canvas, "BackButton", {20, 172, 76, 76}, "backButton");
     back.shortcuts = {Key::Escape, Key::GamepadB};
     back.onClick.push_back([&game] { game.previousPage(); });
-    kit.button(canvas, "MoveLeft", {30, 588, 124, 124}, "moveLeft");
-    kit.button(canvas, "MoveRight", {178, 588, 124, 124}, "moveRight");
+    // Held weakly: a press after the character is gone does nothing.
+    Ref<Player> player(character.getComponent<Player>());
+    // Each move button reports its finger going down and coming up, so both
+    // can be held at once, each by its own finger.
+    UIButton& left = kit.button(canvas, "MoveLeft", {30, 588, 124, 124}, "moveLeft");
+    UIButton& right = kit.button(canvas, "MoveRight", {178, 588, 124, 124}, "moveRight");
     UIButton& bomb = kit.button(canvas, "BombButton", {980, 588, 124, 124}, "bombOff");
     bomb.shortcuts = {Key::GamepadX};
     bomb.interactable = false;
     auto& bombState = bomb.gameObject().addComponent<theBomb>();
     bombState.bombOn = kit.art().ui("bombOn");
     bombState.bombOff = kit.art().ui("bombOff");
-    kit.button(canvas, "JumpButton", {1128, 588, 124, 124}, "jumpButton").shortcuts = {Key::GamepadA};
+    UIButton& jump = kit.button(canvas, "JumpButton", {1128, 588, 124, 124}, "jumpButton");
+    jump.shortcuts = {Key::GamepadA};
+    if (player) {
+        left.onPointerDown.push_back([player] {
+            if (player) player->moveLeftPressed();
+        });
+        left.onPointerUp.push_back([player] {
+            if (player) player->moveLeftReleased();
+        });
+        right.onPointerDown.push_back([player] {
+            if (player) player->moveRightPressed();
+        });
+        right.onPointerUp.push_back([player] {
+            if (player) player->moveRightReleased();
+        });
+        // The jump goes with the finger going down: a jump timed to pass
+        // under a box cannot wait for the release.
+        jump.onPointerDown.push_back([player] {
+            if (player) player->jump();
+        });
+        // A purchase is a click: a finger that slides off the button
+        // before it lets go spends nothing.
+        bomb.onClick.push_back([player] {
+            if (player) player->dropTheBomb();
+        });
+    }
 }
 
 } // namespace game

@@ -71,6 +71,9 @@ TEST(AnswerBox, TheRightBoxSpawnsAnExplosionAndACoinAndAsksForTheNextQuestion) {
 
 TEST(AnswerBox, AWrongBoxSpawnsAZombieAtOnceAndKeepsTheQuestion) {
     GameScreen s({8});
+    // Zombies chase the character and burst on touching it: out of the
+    // field, it leaves every zombie spawned here alive to be counted.
+    s.engine.findWithTag("Player")->setActive(false);
     const auto question = s.game->question;
     const int wrong = (s.state().correctBoxPos + 2) % 4;
     s.butt(wrong);

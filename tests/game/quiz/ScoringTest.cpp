@@ -2,6 +2,7 @@
 
 #include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
+#include "game/actors/Player.h"
 #include "game/actors/theBomb.h"
 #include "game/screens/resultsManager.h"
 
@@ -213,14 +214,18 @@ TEST(Scoring, ACountedAnswerRefreshesTheBombButton) {
     ASSERT_NE(bomb, nullptr);
     auto& picture = *bomb->gameObject().getComponent<engine::UIImage>();
     auto& button = *bomb->gameObject().getComponent<engine::UIButton>();
-    ASSERT_EQ(picture.spriteName(), "bombOff") << "nothing asked it yet";
-    answerRight(s);
-    EXPECT_EQ(picture.spriteName(), "bombOn");
-    EXPECT_TRUE(button.interactable);
+    ASSERT_EQ(picture.spriteName(), "bombOn") << "the character's set-up shows the stored count";
+    // The character refreshes the button in its own steps too; without it
+    // only the counted answer can change the button here.
+    s.engine.findComponent<game::Player>()->setEnabled(false);
     s.prefs.setInt("coins", 9);
     answerRight(s);
     EXPECT_EQ(picture.spriteName(), "bombOff");
     EXPECT_FALSE(button.interactable);
+    s.prefs.setInt("coins", 12);
+    answerRight(s);
+    EXPECT_EQ(picture.spriteName(), "bombOn");
+    EXPECT_TRUE(button.interactable);
 }
 
 TEST(Scoring, ACollectedCoinRefreshesTheLabelOnTheNextFrame) {

@@ -1,0 +1,53 @@
+#include "game/actors/coinScript.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/quiz/StoredKeys.h"
+#include "game/shared/GameState.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace game {
+
+using namespace engine;
+
+void coinScript::onStart() {
+    theSprite.reset(gameObject().getComponent<SpriteRenderer>());
+    audioPlay.reset(engine().findComponent<AudioManager>());
+    gameObject().startRoutine(handleOnOffSprite());
+}
+
+Routine coinScript::handleOnOffSprite() {
+    co_await wait(kShownSeconds);
+    if (SpriteRenderer* sr = theSprite.get()) sr->setEnabled(false);
+    int toggles = 0;
+    co_await wait(kHiddenSeconds);
+    for (;;) {
+        if (SpriteRenderer* sr = theSprite.get()) sr->setEnabled(!sr->enabled());
+        ++toggles;
+        // An even count leaves it hidden, so it goes out of sight.
+        if (toggles >= kToggles) {
+            engine().destroy(gameObject());
+            co_return;
+        }
+        co_await wait(kToggleSeconds);
+    }
+}
+
+void coinScript::onTriggerBegin(Collider& other) {
+    if (other.gameObject().tag() != "Player") return;
+    // Already collected by another touch of this same step: it counts once.
+    if (gameObject().isPendingDestroy()) return;
+    PrefsStore& store = engine().prefs();
+    const std::int32_t coins = store.getInt(StoredKeys::kCoins);
+    // An edited store may hold the largest count there is; it stays there.
+    store.setInt(StoredKeys::kCoins, coins < std::numeric_limits<std::int32_t>::max() ? coins + 1 : coins);
+    if (store.getInt(StoredKeys::kEffect) == 1 && audioPlay) audioPlay->Play("coin");
+    // The game controller refreshes its coin label on its next frame; the
+    // bomb button follows at the character's next physics step.
+    engine().state<GameState>().updateCoinsBool = true;
+    engine().destroy(gameObject());
+}
+
+} // namespace game
