@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -74,15 +76,16 @@ struct Watched {
     }
     const Autoplayer::Counts& counts() const { return watcher->player.counts(); }
     game::GameManager& game() { return *engine.findComponent<game::GameManager>(); }
-    int zombies() {
-        int n = 0;
-        for (engine::GameObject* o : engine.objectsInOrder()) n += o->tag() == "Enemy";
-        return n;
-    }
+    // Zombies seen by the test itself, counted once each.
+    std::set<std::pair<std::uint32_t, std::uint32_t>> zombies;
     // A butt, then frames until the box has bumped and settled.
     void butt(int slot) {
         butter->slot = slot;
-        for (int f = 0; f < 100; ++f) engine.runFrame();
+        for (int f = 0; f < 100; ++f) {
+            engine.runFrame();
+            for (engine::GameObject* o : engine.objectsInOrder())
+                if (!o->parent() && o->tag() == "Enemy") zombies.insert({o->handle().index, o->handle().generation});
+        }
     }
 };
 
@@ -106,7 +109,7 @@ TEST(AutoplayWatching, CountsRightAndWrongBoxesZombiesAndGamesAsTheyHappened) {
         ASSERT_EQ(w.counts().wrong, wrong);
     }
     EXPECT_EQ(w.counts().zombiesSpawned, wrong);
-    EXPECT_EQ(w.zombies(), wrong);
+    EXPECT_EQ(int(w.zombies.size()), wrong);
     EXPECT_EQ(w.prefs.getInt(StoredKeys::kCorrCount), right);
     ASSERT_EQ(w.counts().gamesFinished, 1);
 
