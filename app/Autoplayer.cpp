@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RectTransform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/UIButton.h"
@@ -30,9 +31,11 @@ constexpr float kCoinStop = 0.2f;
 constexpr float kCoinRange = 4.5f;
 constexpr float kCoinLowY = -1.2f;
 constexpr int kCoinChaseFrames = 180;
+// Coins this near the screen's side edges are left alone.
+constexpr float kViewMargin = 0.6f;
 // A zombie this near makes it drop a bomb, at most one a second.
 constexpr float kZombieNearX = 2.5f;
-constexpr float kZombieNearY = 2.0f;
+constexpr float kZombieNearY = 3.0f;
 constexpr int kBombEveryFrames = 60;
 // A butted box bumps for 1.5 s and judges no touch meanwhile.
 constexpr int kBumpFrames = 95;
@@ -328,12 +331,24 @@ void Autoplayer::play(engine::Engine& engine, engine::Input& input, const Scene&
         if (counts_.frames - chaseSince_ < kCoinChaseFrames) coin = chased;
         else ignoredCoins_.insert(key(chasedCoin_));
     }
+    // Only what is on screen: a coin flung out of sight is out of reach.
+    engine::Vec2 viewCentre{0, 0}, viewHalf{8.8f, 5.f};
+    if (const engine::Camera* camera = engine.mainCamera()) {
+        const engine::Vec3 at = camera->gameObject().position();
+        viewCentre = {at.x, at.y};
+        viewHalf = camera->halfExtents();
+    }
+    auto inView = [&](engine::Vec3 at) {
+        return std::abs(at.x - viewCentre.x) < viewHalf.x - kViewMargin &&
+               std::abs(at.y - viewCentre.y) < viewHalf.y;
+    };
+    if (coin && !inView(coin->position())) coin = nullptr;
     if (!coin) {
         float best = kCoinRange;
         for (const GameObject* c : scene.coins) {
             const engine::Vec3 at = c->position();
             const float dx = std::abs(at.x - me.x);
-            if (at.y < kCoinLowY && dx < best && !ignoredCoins_.contains(key(c->handle()))) {
+            if (at.y < kCoinLowY && dx < best && inView(at) && !ignoredCoins_.contains(key(c->handle()))) {
                 best = dx;
                 coin = c;
             }
@@ -353,7 +368,12 @@ void Autoplayer::play(engine::Engine& engine, engine::Input& input, const Scene&
         goal = scene.boxes[target_]->position().x;
     }
     const float dx = goal - me.x;
-    if (dx > stop) {
+    // In the air it lets go: the character rises into the boxes when it
+    // jumps, and drifting sideways up there would butt a neighbour.
+    if (!grounded) {
+        release(input, left_);
+        release(input, right_);
+    } else if (dx > stop) {
         release(input, left_);
         hold(input, right_, scene.moveRight);
     } else if (dx < -stop) {

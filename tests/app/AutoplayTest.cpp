@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -80,6 +81,8 @@ struct BadAccuracy {
     std::vector<std::string> args;
     const char* named;
 };
+
+void PrintTo(const BadAccuracy& c, std::ostream* out) { *out << c.label; }
 
 class AutoplayOptionRefuses : public ::testing::TestWithParam<BadAccuracy> {};
 
@@ -154,4 +157,124 @@ TEST(AutoplayRun, HeadlessPrintsOneSummaryLineAtExitOnAnyScreen) {
         MJ_PROGRAM_PATH, {"--headless", "--screen", "2", "--frames", "30", "--prefs", scratch.store()});
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(plain.out, "") << "no summary without --autoplay";
+}
+
+// ------------------------------------------------------------ whole runs
+
+struct WholeRun {
+    const char* label;
+    std::uint64_t seed;
+    double accuracy;
+    int frames;
+};
+
+void PrintTo(const WholeRun& c, std::ostream* out) { *out << c.label; }
+
+class AutoplayRuns : public ::testing::TestWithParam<WholeRun> {};
+
+TEST_P(AutoplayRuns, PlayThroughTheButtonsAndTheStoreAgreesWithWhatWasSeen) {
+    const auto& c = GetParam();
+    Scratch scratch;
+    const auto r = apptest::runProgramProcess(
+        MJ_PROGRAM_PATH, {"--headless", "--screen", "2) Scene1", "--tables", "3,7", "--seed", std::to_string(c.seed),
+                          "--autoplay", std::to_string(c.accuracy), "--frames", std::to_string(c.frames), "--prefs",
+                          scratch.store()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto s = parseSummary(r.out);
+    ASSERT_TRUE(s) << "one summary line, not: " << r.out;
+    EXPECT_EQ(s->frames, c.frames);
+    EXPECT_EQ(s->answered, s->right + s->wrong);
+    EXPECT_EQ(s->zombies, s->wrong) << "one zombie for every wrong box";
+    EXPECT_GE(s->coins, 0);
+
+    auto stored = dumpPrefs(scratch.store());
+    EXPECT_EQ(stored["coins"], s->coins);
+    long asked = 0, correct = 0;
+    for (int t = 1; t <= 12; ++t) {
+        const long tq = stored[StoredKeys::totQues(t)];
+        const long co = stored[StoredKeys::corr(t)];
+        EXPECT_LE(co, tq) << "table " << t;
+        if (t != 3 && t != 7) {
+            EXPECT_EQ(tq, 0) << "table " << t << " was not asked";
+        }
+        asked += tq;
+        correct += co;
+    }
+    // A right box butted in the very last frames is counted by the game
+    // before the autoplayer has seen its box rise.
+    EXPECT_GE(asked, s->right);
+    EXPECT_LE(asked, s->right + 1);
+    EXPECT_EQ(stored["corrCount"], asked);
+    EXPECT_EQ(stored["maxScore"], 5 + stored["currentLevel"]);
+    EXPECT_LT(stored["pointsCounter"], stored["maxScore"]);
+    if (c.accuracy == 1.0) {
+        EXPECT_EQ(s->wrong, 0);
+        EXPECT_EQ(correct, asked) << "never a wrong box first";
+        EXPECT_GE(s->games, 1) << "a whole game in " << c.frames << " frames";
+    } else if (c.accuracy == 0.0) {
+        // A zombie's throw may fling the character into the right box now
+        // and then, but never a game's worth.
+        EXPECT_LT(s->right, 10);
+        EXPECT_EQ(s->games, 0);
+        EXPECT_GT(s->wrong, 10 * std::max(s->right, 1L)) << "it did butt boxes";
+    } else {
+        EXPECT_GT(s->right, 0);
+        EXPECT_GT(s->wrong, 0);
+        EXPECT_GE(s->games, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(App, AutoplayRuns,
+                         ::testing::Values(WholeRun{"AlwaysRightSeed1", 1, 1.0, 5400},
+                                           WholeRun{"AlwaysRightSeed4", 4, 1.0, 5400},
+                                           WholeRun{"MostlyRightSeed2", 2, 0.7, 7200},
+                                           WholeRun{"MostlyRightSeed5", 5, 0.7, 7200},
+                                           WholeRun{"AlwaysWrongSeed3", 3, 0.0, 3600}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The store's transactions hold under the autoplayer too: the program playing
+// on a scratch store is killed at random moments, and after each kill every
+// table and the level bar still add up and the next start is not refused.
+TEST(AutoplayUnderKill, EveryTableAndTheLevelBarAddUpAndTheNextStartIsAccepted) {
+    constexpr int kKills = 30;
+    Scratch scratch;
+    std::mt19937 random(20261224);
+    for (int kill = 0; kill < kKills; ++kill) {
+        {
+            apptest::ProgramProcess game(MJ_PROGRAM_PATH,
+                                         {"--headless", "--screen", "2) Scene1", "--tables", "2,5,9", "--seed",
+                                          std::to_string(kill), "--autoplay", "0.7", "--prefs", scratch.store()});
+            std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 300));
+            game.kill();
+            const auto ending = game.finish();
+            ASSERT_EQ(ending.status, 128 + SIGKILL) << "run " << kill << " ended by itself: " << ending.err;
+        }
+        std::string warnings;
+        engine::Log log([&warnings](engine::LogLevel, std::string_view line) { warnings += std::string(line) + "\n"; });
+        const auto look = engine::SqlitePrefs::openReadOnly(scratch.store(), log);
+        if (!look.values) {
+            // Killed before the store was first made.
+            ASSERT_FALSE(fs::exists(scratch.store())) << "run " << kill << ": " << look.refusal;
+            continue;
+        }
+        EXPECT_EQ(warnings, "") << "run " << kill;
+        const engine::MemoryPrefs& values = *look.values;
+        for (int t = 1; t <= 12; ++t)
+            ASSERT_LE(values.getInt(StoredKeys::corr(t)), values.getInt(StoredKeys::totQues(t)))
+                << "run " << kill << ", table " << t;
+        if (values.hasKey(StoredKeys::kMaxScore)) {
+            ASSERT_EQ(values.getInt(StoredKeys::kMaxScore), 5 + values.getInt(StoredKeys::kCurrentLevel))
+                << "run " << kill;
+        }
+    }
+    const auto last = apptest::runProgramProcess(
+        MJ_PROGRAM_PATH, {"--headless", "--screen", "2) Scene1", "--tables", "2", "--autoplay", "1", "--seed", "9",
+                          "--frames", "60", "--prefs", scratch.store()});
+    EXPECT_EQ(last.status, 0) << last.err;
+    EXPECT_TRUE(parseSummary(last.out)) << last.out;
+    long asked = 0;
+    for (const auto& [k, v] : dumpPrefs(scratch.store()))
+        if (k.rfind("totQues", 0) == 0) asked += v;
+    EXPECT_GT(asked, 0) << "the killed runs were playing";
+    RecordProperty("answersCounted", std::to_string(asked));
 }

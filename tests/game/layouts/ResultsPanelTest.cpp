@@ -149,3 +149,26 @@ TEST(ResultsPanel, ThePadsAReplaysTheGame) {
     EXPECT_FALSE(after->gameOverScreen->activeInHierarchy());
     EXPECT_EQ(after->numOfQuestionsCorrect, 0);
 }
+
+TEST(ResultsPanel, BehindItTheCharacterStillJumpsWithSpaceAndTheJumpButton) {
+    for (const char* how : {"space", "jump button"}) {
+        SCOPED_TRACE(how);
+        GameOver s;
+        engine::GameObject* me = s.engine.findWithTag("Player");
+        for (int f = 0; f < 60; ++f) s.engine.runFrame(); // standing on the ground
+        const float standing = me->position().y;
+        if (std::string(how) == "space") {
+            s.engine.input().setKeyHeld(engine::Key::Space, true);
+        } else {
+            const Rect r = screenRectOf(s.engine, "JumpButton");
+            s.engine.input().pushPointer({engine::PointerEvent::Kind::Down, 1, {r.x + 10, r.y + 10}});
+        }
+        float highest = standing;
+        for (int f = 0; f < 20; ++f) {
+            s.engine.runFrame();
+            highest = std::max(highest, me->position().y);
+        }
+        EXPECT_GT(highest, standing + 1.f);
+        EXPECT_TRUE(s.game->gameOverScreen->activeInHierarchy());
+    }
+}
