@@ -149,3 +149,21 @@ TEST(AutoplayWatching, AWrongBoxCostsTheNextCreditOnlyWithinItsGame) {
     EXPECT_EQ(w.counts().right, 3);
     EXPECT_EQ(w.counts().wrong, 2);
 }
+
+TEST(AutoplayWatching, TakesNoDrawFromTheGamesRandomness) {
+    // The same game with and without an autoplayer watching (and choosing
+    // boxes of its own) draws the same numbers.
+    std::vector<int> draws[2];
+    for (int watched = 0; watched < 2; ++watched) {
+        engine::MemoryPrefs prefs;
+        engine::Engine e;
+        e.setPrefs(&prefs);
+        game::registerScreens(e);
+        e.state<game::GameState>().timeTables = {4, 6};
+        if (watched) e.setInputSource(std::make_unique<Watcher>());
+        e.startScreen(*e.screenPosition(game::kGameScreen));
+        for (int f = 0; f < 600; ++f) e.runFrame();
+        for (int i = 0; i < 20; ++i) draws[watched].push_back(e.random().range(0, 1000000));
+    }
+    EXPECT_EQ(draws[0], draws[1]);
+}
