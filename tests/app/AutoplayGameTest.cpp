@@ -79,8 +79,9 @@ struct AutoplayedGame {
     bool quietMismatch = false;
     std::map<std::string, int> storedAtStart;
 
-    AutoplayedGame(std::vector<int> tableList, std::uint64_t seed, Autoplayer::Settings settings)
+    AutoplayedGame(std::vector<int> tableList, std::uint64_t seed, Autoplayer::Settings settings, int coins = -1)
         : engine(options(seed)), tables(std::move(tableList)) {
+        if (coins >= 0) prefs.setInt(StoredKeys::kCoins, coins);
         engine.setPrefs(&prefs);
         game::registerScreens(engine);
         engine.state<game::GameState>().timeTables = tables;
@@ -221,6 +222,7 @@ struct GameCase {
     double accuracy;
     int frames;
     std::vector<int> tables;
+    int storedCoins = -1; // a fresh store unless given
 };
 
 void PrintTo(const GameCase& c, std::ostream* out) { *out << c.label; }
@@ -233,7 +235,7 @@ TEST_P(AutoplayGames, HoldWhatMustAlwaysHold) {
     const GameCase& c = GetParam();
     Autoplayer::Settings settings;
     settings.accuracy = c.accuracy;
-    AutoplayedGame g(c.tables, c.seed, settings);
+    AutoplayedGame g(c.tables, c.seed, settings, c.storedCoins);
     g.frames(c.frames);
     g.stop();
     if (HasFatalFailure()) return;
@@ -265,6 +267,9 @@ TEST_P(AutoplayGames, HoldWhatMustAlwaysHold) {
         EXPECT_GE(seen.gamesFinished, 1);
         EXPECT_GT(seen.coinsSeen, 0);
     }
+    if (c.storedCoins >= 100) {
+        EXPECT_GT(seen.bombsDropped, 3) << "zombies came close while the bomb button was lit";
+    }
     if (c.accuracy == 1) {
         EXPECT_EQ(seen.wrong, 0);
         EXPECT_GT(g.quietChecks, 0) << "the play field was never left empty";
@@ -280,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P(App, AutoplayGames,
                                                     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
                                            GameCase{"MostlyRight", 2, 0.7, 9000, {3, 7}},
                                            GameCase{"MostlyRightOtherSeed", 3, 0.7, 9000, {4, 9, 12}},
-                                           GameCase{"AlwaysWrong", 4, 0.0, 3600, {3, 7}}),
+                                           GameCase{"AlwaysWrong", 4, 0.0, 3600, {3, 7}},
+                                           GameCase{"OftenWrongWithCoinsForBombs", 8, 0.3, 9000, {3, 7}, 500}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // A control a child could not use fails the autoplayer too.
