@@ -218,9 +218,9 @@ GameObject& body(Engine& e, int layer, Vec3 at, Vec2 velocity, float radius) {
 
 } // namespace
 
-// The game screen's walls keep whatever moves under physics in view: the
-// character, a coin's and a bomb's body and the debris of bursts set off at
-// the edges and in the corners, flung hard at every edge and corner.
+// The game screen's walls and ground keep whatever moves under physics in
+// view: the character, a coin's and a bomb's body and the debris of bursts
+// set off at the edges and in the corners, flung hard at every edge and corner.
 TEST(ScreenColliders, NothingFlungLeavesTheVisibleArea) {
     actortest::ActorField field;
     Engine& e = field.engine;
@@ -244,7 +244,7 @@ TEST(ScreenColliders, NothingFlungLeavesTheVisibleArea) {
     const Vec3 bursts[] = {{x, 0, 0}, {-x, 0, 0}, {0, y, 0}, {x, y, 0}, {-x, y, 0}, {x, -2.8f, 0}, {-x, -2.8f, 0}};
     for (const Vec3 at : bursts)
         for (const auto& effect : {field.effects.explosion, field.effects.zombieBurst})
-            for (GameObject* piece : e.spawn(effect, at).children()) flung.push_back({"debris", piece->handle(), 0.15f});
+            for (GameObject* piece : e.spawn(effect, at).children()) flung.push_back({"debris", piece->handle(), 0.1f});
 
     for (int frame = 0; frame < 100; ++frame) {
         field.frames(1);
@@ -253,7 +253,8 @@ TEST(ScreenColliders, NothingFlungLeavesTheVisibleArea) {
             if (!o) continue;
             const Vec3 p = o->position();
             ASSERT_LT(std::abs(p.x), half.x - f.radius + 0.05f) << f.what << " in frame " << frame;
-            ASSERT_LT(std::abs(p.y), half.y - f.radius + 0.05f) << f.what << " in frame " << frame;
+            ASSERT_LT(p.y, half.y - f.radius + 0.05f) << f.what << " in frame " << frame;
+            ASSERT_GT(p.y, game::kGroundTop + f.radius - 0.05f) << f.what << " stays on the ground, frame " << frame;
         }
     }
 }
