@@ -147,10 +147,6 @@ TEST(Decorations, SceneryRowsScrollForAnHourWithoutASeam) {
     constexpr float kPixel = 10.f / 720.f;
     constexpr float kVisibleHalfWidth = 5.f * 1280.f / 720.f;
     Scenery s;
-    for (const char* name : {"Hills", "Clouds"}) {
-        std::vector<GameObject*> pieces = s.row(name);
-        ASSERT_EQ(pieces.size(), 6u) << name;
-    }
     struct Row {
         std::vector<GameObject*> pieces;
         float width;
@@ -162,6 +158,7 @@ TEST(Decorations, SceneryRowsScrollForAnHourWithoutASeam) {
     for (const char* name : {"Hills", "Clouds"}) {
         Row r;
         r.pieces = s.row(name);
+        ASSERT_EQ(r.pieces.size(), 6u) << name;
         r.width = drawnWidth(*r.pieces.front());
         for (GameObject* p : r.pieces) r.lastX.push_back(p->position().x);
         rows.push_back(std::move(r));
