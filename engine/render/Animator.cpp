@@ -22,6 +22,14 @@ void Animator::addClip(AnimationClip clip) {
     clips_.push_back(std::move(clip));
 }
 
+void Animator::setClips(std::vector<AnimationClip> clips) {
+    clips_.clear();
+    current_ = -1;
+    clipMicros_ = 0;
+    frame_ = 0;
+    for (AnimationClip& c : clips) addClip(std::move(c));
+}
+
 const AnimationClip* Animator::clip(std::string_view name) const {
     auto it = std::find_if(clips_.begin(), clips_.end(), [&](const AnimationClip& c) { return c.name == name; });
     return it == clips_.end() ? nullptr : &*it;

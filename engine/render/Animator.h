@@ -63,6 +63,8 @@ public:
     // Limits: framesPerSecond above 0 (otherwise the first frame is held) and
     // no empty sprite in `frames` (an empty one is dropped from the clip).
     void addClip(AnimationClip clip);
+    // Replaces the whole table; the next pass chooses afresh, from the first frame.
+    void setClips(std::vector<AnimationClip> clips);
     const std::vector<AnimationClip>& clips() const { return clips_; }
     // The clip of that name, or null.
     const AnimationClip* clip(std::string_view name) const;

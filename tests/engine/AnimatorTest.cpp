@@ -160,6 +160,12 @@ TEST(Animator, AClipChangeRestartsTheNewClipButAChangeWithinItDoesNot) {
     EXPECT_EQ(a.animator.currentClip()->name, "walk");
     for (int i = 0; i < 6; ++i) a.engine.runFrame();
     EXPECT_EQ(a.shown(), "walk1") << "and runs from the start again: 0.1 s in";
+
+    // A new table starts over too, even with a clip of the same name.
+    a.animator.setClips({walkClip()});
+    a.engine.runFrame();
+    EXPECT_EQ(a.shown(), "walk0");
+    EXPECT_EQ(a.animator.clips().size(), 1u);
 }
 
 namespace {
