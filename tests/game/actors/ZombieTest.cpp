@@ -1,3 +1,4 @@
+#include "ActorProbes.h"
 #include "ActorTestSupport.h"
 
 #include "../quiz/QuizTestSupport.h"
@@ -21,11 +22,7 @@ using engine::Vec3;
 
 namespace {
 
-int countNamed(engine::Engine& e, const std::string& name) {
-    int n = 0;
-    for (GameObject* o : e.objectsInOrder()) n += o->name() == name && !o->isPendingDestroy();
-    return n;
-}
+using actortest::countNamed;
 
 void step(engine::Engine& e) {
     const auto before = e.physicsStepsTaken();
@@ -291,7 +288,9 @@ TEST_P(ZombiePath, AWrongAnswersZombieCostsTwentyAndSpillsTen) {
         s.engine.runFrame();
         ASSERT_EQ(s.prefs.getInt("coins"), afterTouch + 10 - countNamed(s.engine, "goldCoin"))
             << "frame " << i << " after the touch";
-        if (i == 80) EXPECT_GE(countNamed(s.engine, "goldCoin"), 5) << "most coins are still to be caught";
+        if (i == 80) {
+            EXPECT_GE(countNamed(s.engine, "goldCoin"), 5) << "most coins are still to be caught";
+        }
     }
     EXPECT_GT(s.prefs.getInt("coins"), afterTouch) << "walking through them catches some";
     // Thrown up and back down, answering nothing on the way.
