@@ -39,9 +39,25 @@ struct BusyField {
             const float y = i % 5 == 0 ? 0.5f + 0.1f * float(i % 7) : game::kZombieLineY;
             e.spawn(gm->theEnemy, {x, y, 0});
         }
-        for (int i = 0; i < 100; ++i) e.spawn(gm->goldCoin, {-8.f + 0.16f * float(i), 1.5f + 0.02f * float(i % 9), 0});
+        // Coins rain down on either side of the character, out of its reach.
+        for (int i = 0; i < 100; ++i) {
+            const float side = i % 2 == 0 ? -1.f : 1.f;
+            e.spawn(gm->goldCoin, {side * (1.5f + 0.13f * float(i / 2)), 1.5f + 0.02f * float(i % 9), 0});
+        }
         for (int i = 0; i < 10; ++i) e.spawn(bomb, {-0.27f + 0.06f * float(i), -2.f, 0});
         e.runFrame();
+    }
+    // Whether the crowd is still whole: a measurement of fewer actors than
+    // it claims is worth nothing.
+    bool whole() const {
+        int zombies = 0, coins = 0, bombs = 0;
+        for (engine::GameObject* o : e.objectsInOrder()) {
+            if (o->isPendingDestroy()) continue;
+            zombies += o->name() == "zombie";
+            coins += o->name() == "goldCoin";
+            bombs += o->name() == "bomb";
+        }
+        return zombies == 50 && coins == 100 && bombs == 10;
     }
 };
 
@@ -54,6 +70,10 @@ void BM_BusyFieldFrame(benchmark::State& state) {
         state.ResumeTiming();
         for (int f = 0; f < 60; ++f) field->e.runFrame();
         state.PauseTiming();
+        if (!field->whole()) {
+            state.SkipWithError("an actor ended during the measured second");
+            break;
+        }
         field.reset();
         state.ResumeTiming();
     }
@@ -66,6 +86,10 @@ BENCHMARK(BM_BusyFieldFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Meas
 // One 1280x720 frame of that field drawn by the software renderer.
 void BM_BusyFieldDrawSoftware(benchmark::State& state) {
     BusyField field;
+    if (!field.whole()) {
+        state.SkipWithError("the crowd is not whole");
+        return;
+    }
     auto drawing = engine::SdlRenderer::offscreen(1280, 720);
     if (!drawing || !drawing->fontError().empty()) {
         state.SkipWithError("no software renderer or no fonts");

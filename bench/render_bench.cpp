@@ -1,6 +1,8 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/render/SdlRenderer.h"
+#include "game/layouts/Animations.h"
+#include "game/layouts/LayoutKit.h"
 #include "game/layouts/Screens.h"
 #include "game/shared/GameState.h"
 
@@ -54,5 +56,24 @@ void BM_StillFrameSkipped(benchmark::State& state) {
     if (screen.renderer->framesDrawn() != drawnBefore) state.SkipWithError("a still screen was drawn again");
 }
 BENCHMARK(BM_StillFrameSkipped)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Whole frames of the game (logic, animators and drawing) with 50 zombies
+// walking: every frame shows other drawings, yet none is rasterised again.
+void BM_AnimatedGameFrameSoftware(benchmark::State& state) {
+    DrawnScreen screen(state, false);
+    if (!screen.renderer) return;
+    game::LayoutKit kit(screen.e);
+    for (int i = 0; i < 50; ++i) {
+        engine::GameObject& look =
+            kit.sprite("Walker", "zombieWalk1", {-8.5f + 0.35f * float(i), -2.6f, 0}, {0.9f, 1.2f}, 4);
+        game::addZombieAnimation(kit, look);
+    }
+    for (int i = 0; i < 30; ++i) screen.e.runFrame();
+    const std::uint64_t rasterised = screen.renderer->spritesRasterised();
+    for (auto _ : state) screen.e.runFrame();
+    state.counters["rasterised"] = double(screen.renderer->spritesRasterised() - rasterised);
+    if (screen.renderer->spritesRasterised() != rasterised) state.SkipWithError("a walking zombie was rasterised again");
+}
+BENCHMARK(BM_AnimatedGameFrameSoftware)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/MemoryPrefs.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UIButton.h"
@@ -239,6 +240,7 @@ void Engine::compact() {
     std::erase_if(physicsList_, dead);
     std::erase_if(pendingStart_, dead);
     std::erase_if(buttons_, [](UIButton* b) { return static_cast<Component*>(b)->dead_; });
+    std::erase_if(animators_, [](Animator* a) { return static_cast<Component*>(a)->dead_; });
     for (auto it = byType_.begin(); it != byType_.end();) {
         std::erase_if(it->second, dead);
         it = it->second.empty() ? byType_.erase(it) : std::next(it);
@@ -403,6 +405,15 @@ void Engine::framePass() {
     }
 }
 
+void Engine::animationPass() {
+    const std::size_t n = animators_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Animator* a = animators_[i];
+        const Component* c = a;
+        if (c->started_ && c->enabled_ && !c->dead_ && c->object_->activeInHierarchy_) a->advance(frameMicros_);
+    }
+}
+
 void Engine::endOfFrame() {
     while (!delayed_.empty() && delayed_.front().dueMicros <= nowMicros_) {
         std::pop_heap(delayed_.begin(), delayed_.end(), std::greater<>{});
@@ -434,6 +445,7 @@ void Engine::runFrame() {
     runPendingStarts();
     framePass();
     routinePass();
+    animationPass();
     renderer_->draw(*this);
     endOfFrame();
 }

@@ -20,6 +20,7 @@
 
 namespace engine {
 
+class Animator;
 class AudioBackend;
 class Camera;
 class Input;
@@ -37,7 +38,8 @@ class UIButton;
 //   input events and UI callbacks
 //   -> zero or more fixed physics steps, each: onPhysicsStep of every
 //      component, the physics world steps, then trigger-begin callbacks
-//   -> onFrame of every component -> timed routines resume -> draw
+//   -> onFrame of every component -> timed routines resume
+//   -> every enabled animator advances and sets its object's sprite -> draw
 //   -> end of frame: due and requested destroys, then a requested screen load.
 // onStart runs before whichever of a physics step or a frame pass comes first
 // for a component, so objects made mid-frame start before their first pass
@@ -154,6 +156,7 @@ public:
     const std::vector<GameObject*>& objectsInOrder() const;
 
 private:
+    friend class Animator;
     friend class GameObject;
     friend class UIButton;
 
@@ -180,11 +183,13 @@ private:
     void physicsPass();
     void framePass();
     void routinePass();
+    void animationPass();
     void deliverTriggers();
     void endOfFrame();
     void compact();
     void buildScreen(std::size_t position);
     void registerButton(UIButton& button) { buttons_.push_back(&button); }
+    void registerAnimator(Animator& animator) { animators_.push_back(&animator); }
 
     Options options_;
     Log log_;
@@ -215,6 +220,7 @@ private:
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
     std::vector<UIButton*> buttons_;
+    std::vector<Animator*> animators_;
     std::vector<std::unique_ptr<Component>> graveyard_;
     std::vector<std::unique_ptr<GameObject>> objectGraveyard_;
     bool needsCompaction_ = false;

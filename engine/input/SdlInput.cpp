@@ -40,6 +40,7 @@ void SdlInput::handle(const SDL_Event& e, Engine& engine, Input& input) {
     case SDL_KEYDOWN: {
         keysDown_.insert(e.key.keysym.scancode);
         if (e.key.repeat) break;
+        if (e.key.keysym.scancode == SDL_SCANCODE_SPACE) spaceTapFrames_ = 2;
         const SDL_Keycode k = e.key.keysym.sym;
         if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
             window_.toggleFullscreen();
@@ -111,7 +112,7 @@ void SdlInput::poll(Engine& engine, Input& input) {
     updateHeld(input);
 }
 
-void SdlInput::updateHeld(Input& input) const {
+void SdlInput::updateHeld(Input& input) {
     auto held = [&](SDL_Scancode c) { return keysDown_.count(c) != 0; };
     float axis = 0;
     if (held(SDL_SCANCODE_RIGHT) || held(SDL_SCANCODE_D)) axis += 1;
@@ -123,7 +124,8 @@ void SdlInput::updateHeld(Input& input) const {
     for (const auto& [pad, x] : stickX_)
         if (std::fabs(x) > kStickDeadZone) axis += x;
     input.setAxis("Horizontal", axis);
-    input.setKeyHeld(Key::Space, held(SDL_SCANCODE_SPACE));
+    input.setKeyHeld(Key::Space, held(SDL_SCANCODE_SPACE) || spaceTapFrames_ > 0);
+    if (spaceTapFrames_ > 0) --spaceTapFrames_;
 }
 
 } // namespace engine

@@ -24,7 +24,9 @@ public:
     // One event into the Input; poll() calls it for every pending event.
     void handle(const SDL_Event& e, Engine& engine, Input& input);
     // The held keys, pad buttons and stick, as the axis and the space key.
-    void updateHeld(Input& input) const;
+    // Once per frame: a space tapped quicker than that still counts as held
+    // for two frames, so at least one physics step sees the jump.
+    void updateHeld(Input& input);
 
 private:
     Vec2 toReference(Vec2 windowPoint) const;
@@ -32,6 +34,7 @@ private:
     SdlWindow& window_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::set<SDL_Scancode> keysDown_;
+    int spaceTapFrames_ = 0;
     std::map<SDL_JoystickID, float> stickX_;
     std::map<SDL_JoystickID, std::pair<bool, bool>> dpadHeld_; // left, right
     std::map<SDL_FingerID, int> fingers_;

@@ -163,6 +163,7 @@ SDL_Texture* SdlRenderer::spriteTexture(const Sprite& sprite, int width, int hei
     SDL_Texture* texture = nullptr;
     if (!sprite.source.empty()) {
         SDL_RWops* rw = SDL_RWFromConstMem(sprite.source.data(), int(sprite.source.size()));
+        ++spritesRasterised_;
         if (SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height)) {
             // The loader keeps the picture's own shape (a 2:1 hill comes back
             // 720 x 360 for 936 x 360); the layout stretches it. Stretched

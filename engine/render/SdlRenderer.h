@@ -48,6 +48,9 @@ public:
     void setSkipUnchangedFrames(bool skip) { skipUnchanged_ = skip; }
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     std::uint64_t framesSkipped() const { return framesSkipped_; }
+    // Pictures rasterised so far: each picture once per drawn size, so an
+    // animation costs its frames once, not once per shown frame.
+    std::uint64_t spritesRasterised() const { return spritesRasterised_; }
     bool screenshotFailed() const { return screenshotFailed_; }
     // Empty when the fonts were found; else what is missing.
     const std::string& fontError() const { return fontError_; }
@@ -129,6 +132,7 @@ private:
     bool hasDrawn_ = false;
     std::int64_t lastDrawnMicros_ = 0;
     std::uint64_t framesDrawn_ = 0, framesSkipped_ = 0;
+    std::uint64_t spritesRasterised_ = 0;
     bool screenshotFailed_ = false;
     std::uint64_t frame_ = 0;
 };

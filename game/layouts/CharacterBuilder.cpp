@@ -4,6 +4,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
 #include "game/actors/Player.h"
+#include "game/layouts/Animations.h"
 #include "game/layouts/PlayField.h"
 
 #include <string>
@@ -23,6 +24,9 @@ constexpr float kJumpHeight = 18.5f;
 // Wide enough to bridge the contact skin under the feet, narrow enough that
 // a jump leaves the ground within one step.
 constexpr float kGroundCheckRadius = 0.1f;
+// Where the spilled coins start, in world units from the character's centre.
+constexpr float kSpillArcHalfWidth = 1.2f;
+constexpr float kSpillArcHeight = 1.7f;
 } // namespace
 
 GameObject& buildCharacter(LayoutKit& kit, const CharacterParts& parts) {
@@ -37,6 +41,7 @@ GameObject& buildCharacter(LayoutKit& kit, const CharacterParts& parts) {
     body.setSleepingAllowed(false);
     player.addComponent<BoxCollider>().setSize({kPlayerWidth / kPlayerScale, kPlayerHeight / kPlayerScale});
     player.addComponent<Animator>();
+    addCharacterAnimation(kit, player);
     GameObject& feet = kit.object("GroundCheck", {0, -kPlayerHeight / 2 / kPlayerScale, 0}, &player);
 
     auto& controller = player.addComponent<Player>();
@@ -48,10 +53,14 @@ GameObject& buildCharacter(LayoutKit& kit, const CharacterParts& parts) {
     controller.theCoin = parts.coin;
     controller.theReduceCoinObject = parts.coinsSpent;
     controller.theReduceCoinPoint = parts.coinsSpentPoint;
+    // The spilled coins start in an arc a coin's reach above the head, so
+    // the throw upwards does not catch them all again at once: they scatter
+    // and fall around the character, to be chased.
     for (int i = 0; i < 10; ++i) {
-        const float x = -1.2f + 0.27f * float(i);
+        const float x = kSpillArcHalfWidth * (float(i) / 4.5f - 1.f);
+        const float y = kSpillArcHeight + 0.15f * float(i % 2);
         controller.loseCoins[std::size_t(i)] =
-            &kit.object("CoinSpill" + std::to_string(i + 1), {x, 1.2f + 0.25f * float(i % 2), 0}, &player);
+            &kit.object("CoinSpill" + std::to_string(i + 1), {x / kPlayerScale, y / kPlayerScale, 0}, &player);
     }
     return player;
 }

@@ -40,7 +40,11 @@ void answerBox(LayoutKit& kit, int slot, GameManager& game) {
     for (int p = 0; p < 3; ++p)
         kit.sprite(places[p], "blankBox", {kAnswerBoxWidth * 64.f / 224.f * float(p - 1), 0, 0}, kDigitSize, 3, &box);
     box.addComponent<NumberLayout>().blank = game.blankBox;
-    game.enemySpawnPoints[std::size_t(slot)] = &kit.object("SpawnPoint_" + std::to_string(slot + 1), {x, kAnswerBoxY - 1.1f, 0});
+    // What a butted box lets out appears just above it: a coin falls past the
+    // box to the ground, and a zombie must fly down to the character, which
+    // gives a child the moment to run that a zombie born at its head would not.
+    game.enemySpawnPoints[std::size_t(slot)] =
+        &kit.object("SpawnPoint_" + std::to_string(slot + 1), {x, kAnswerBoxY + kSpawnAboveBox, 0});
 }
 
 } // namespace

@@ -16,6 +16,8 @@ inline constexpr float kQuestionY = 3.7f;
 inline constexpr float kAnswerBoxY = 0.9f;
 inline constexpr float kAnswerBoxWidth = 3.0f;
 inline constexpr float kAnswerBoxHeight = kAnswerBoxWidth * 120.f / 224.f; // the picture's shape
+// Height of a butted box's outcomes above the box's centre.
+inline constexpr float kSpawnAboveBox = 0.95f;
 inline constexpr float kQuestionBoxWidth = 2.3f;
 inline constexpr float kAnswerBoxX[4] = {-5.7f, -1.9f, 1.9f, 5.7f};
 inline constexpr engine::Vec2 kDigitSize{0.72f, 1.08f}; // two by three, as drawn

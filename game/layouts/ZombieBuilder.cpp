@@ -4,6 +4,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/actors/enemyScript.h"
 #include "game/layouts/PlayField.h"
+#include "game/layouts/Animations.h"
 
 namespace game {
 
@@ -42,6 +43,8 @@ TemplateRef zombieTemplate(LayoutKit& kit, const EffectTemplates& effects) {
         auto& sr = look.addComponent<SpriteRenderer>();
         sr.sprite = art->sprite("zombieWalk1", {0.9f, 1.2f});
         sr.sortingOrder = 4;
+        LayoutKit lookKit(o.engine());
+        addZombieAnimation(lookKit, look);
     });
 }
 

@@ -5,6 +5,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/UIButton.h"
 
 #include <gmock/gmock.h>
@@ -66,6 +68,46 @@ TEST(FrameOrder, PhasesRunInTheContractOrder) {
     EXPECT_THAT(w.log.lines, ElementsAre("T.physics", "B.physics", "T.physics", "B.physics", "T.frame",
                                          "B.frame", "routine", "draw"))
         << "a contact that goes on does not begin again";
+}
+
+// Animators run after every onFrame and routine of the frame and before the
+// drawing: the parameter the routine sets last wins, and both it and onFrame
+// still see the sprite the previous frame drew.
+TEST(FrameOrder, AnimatorsAdvanceAfterFramesAndRoutinesAndBeforeDrawing) {
+    struct SpriteDrawLog : Renderer {
+        EventLog& log;
+        SpriteRenderer*& watched;
+        SpriteDrawLog(EventLog& l, SpriteRenderer*& w) : log(l), watched(w) {}
+        void draw(Engine&) override { log.add("draw " + watched->sprite->name); }
+    };
+    EventLog log;
+    SpriteRenderer* sr = nullptr;
+    Engine e;
+    e.setRenderer(std::make_unique<SpriteDrawLog>(log, sr));
+    GameObject& o = e.createObject("A");
+    sr = &o.addComponent<SpriteRenderer>();
+    sr->sprite = makeSprite("hand");
+    auto& anim = o.addComponent<Animator>();
+    using C = AnimationCondition;
+    anim.addClip({"idle", {makeSprite("idle")}, 10, true, {C::below("speed", 1)}});
+    anim.addClip({"walk", {makeSprite("walk")}, 10, true, {C::atLeast("speed", 1), C::below("speed", 2)}});
+    anim.addClip({"run", {makeSprite("run")}, 10, true, {C::atLeast("speed", 2)}});
+    auto& r = o.addComponent<Recorder>(log, "A");
+    r.onFrameHook = [&](Recorder&) {
+        log.add("frame sees " + sr->sprite->name);
+        anim.setFloat("speed", 1);
+    };
+    o.startRoutine([](EventLog& l, SpriteRenderer& s, Animator& a) -> Routine {
+        for (;;) {
+            co_await nextFrame();
+            l.add("routine sees " + s.sprite->name);
+            a.setFloat("speed", 2);
+        }
+    }(log, *sr, anim));
+    runFrames(e, 2);
+    EXPECT_THAT(log.lines, ElementsAre("A.create", "A.start", "A.frame", "frame sees hand", "routine sees hand",
+                                       "draw run", "A.physics", "A.frame", "frame sees run", "routine sees run",
+                                       "draw run"));
 }
 
 // Where a new object is spawned decides which passes of the frame it misses;

@@ -83,11 +83,26 @@ TEST_F(SdlInputTest, KeysMakeTheHorizontalAxis) {
 
 TEST_F(SdlInputTest, SpaceIsHeldNotPressed) {
     key(SDL_SCANCODE_SPACE, SDLK_SPACE, true);
-    input->updateHeld(engine.input());
-    EXPECT_TRUE(engine.input().keyHeld(Key::Space));
+    for (int frame = 0; frame < 4; ++frame) {
+        input->updateHeld(engine.input());
+        EXPECT_TRUE(engine.input().keyHeld(Key::Space)) << "held through frame " << frame;
+    }
     key(SDL_SCANCODE_SPACE, SDLK_SPACE, false);
     input->updateHeld(engine.input());
     EXPECT_FALSE(engine.input().keyHeld(Key::Space));
+}
+
+// A frame may take no physics step, so a tap that went down and up between
+// two frames is held for two of them: some step sees it, and no more.
+TEST_F(SdlInputTest, ASpaceTapQuickerThanAFrameIsStillSeen) {
+    key(SDL_SCANCODE_SPACE, SDLK_SPACE, true);
+    key(SDL_SCANCODE_SPACE, SDLK_SPACE, false);
+    std::vector<bool> held;
+    for (int frame = 0; frame < 4; ++frame) {
+        input->updateHeld(engine.input());
+        held.push_back(engine.input().keyHeld(Key::Space));
+    }
+    EXPECT_EQ(held, (std::vector<bool>{true, true, false, false}));
 }
 
 TEST_F(SdlInputTest, PadSteersAndItsButtonsPressShortcuts) {

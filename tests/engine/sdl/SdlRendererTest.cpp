@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -125,6 +126,22 @@ TEST_F(Drawing, HigherSortingOrdersDrawOnTopWhateverTheCreationOrder) {
     const Rgb c = at(s, px(-0.5f), py(-0.5f));
     EXPECT_TRUE(c.r > 240 && c.g > 240 && c.b > 240);
     SDL_FreeSurface(s);
+}
+
+// Walking zombies share their frames: each is rasterised once, on the frame
+// it first shows, however many frames are drawn and however many walk.
+TEST_F(Drawing, AnAnimationRasterisesEachPictureOnce) {
+    std::vector<SpriteRef> walk;
+    for (int i = 0; i < 4; ++i)
+        walk.push_back(makeSprite("walk" + std::to_string(i), {2, 2}, i % 2 ? kWhite : kMarker));
+    for (float x : {-3.f, 0.f, 3.f}) {
+        SpriteRenderer& sr = sprite(kMarker, {x, 0, 0}, {2, 2});
+        sr.sprite = walk[0];
+        sr.gameObject().addComponent<Animator>().addClip({"walk", walk, 12, true, {}});
+    }
+    for (int i = 0; i < 120; ++i) engine.runFrame();
+    EXPECT_EQ(renderer->framesDrawn(), 120u);
+    EXPECT_EQ(renderer->spritesRasterised(), 4u);
 }
 
 TEST_F(Drawing, ButtonsLookDimWhenTheyCannotBePressed) {

@@ -1,3 +1,4 @@
+#include "ActorProbes.h"
 #include "ActorTestSupport.h"
 
 #include "engine/physics/Collider.h"
@@ -45,12 +46,9 @@ struct Sightings {
 
 // Runs frames one at a time until the object is gone; how many ran.
 int framesUntilGone(ActorField& f, ObjectHandle h, int limit, Sightings* explosions = nullptr) {
-    for (int n = 1; n <= limit; ++n) {
-        f.engine.runFrame();
+    return actortest::framesUntilGone(f.engine, h, limit, [&] {
         if (explosions) explosions->look(f);
-        if (!f.engine.isAlive(h)) return n;
-    }
-    return limit + 1;
+    });
 }
 
 // A bomb whose first frame takes a physics step: then so does the frame its
@@ -222,14 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Actors, BombSound,
                                            BlastSoundCase{"TurnedOnBeforeAZombieComes", 0, 1, true, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-namespace {
-// Hears every trigger contact of its object, so a test can tell "never
-// touched" from "touched and ignored".
-struct TouchProbe : Component {
-    std::vector<std::string> tags;
-    void onTriggerBegin(Collider& other) override { tags.push_back(other.gameObject().tag()); }
-};
-} // namespace
+using actortest::TouchProbe;
 
 // Dropped inside the character, the bomb falls out of it onto the ground
 // without pushing it, and the character walking to and fro over it for the

@@ -1,3 +1,4 @@
+#include "ActorProbes.h"
 #include "ActorTestSupport.h"
 
 #include "engine/physics/Collider.h"
@@ -60,14 +61,7 @@ struct SightRecorder : Renderer {
     }
 };
 
-// Runs frames until the object is gone; how many ran.
-int framesUntilGone(ActorField& f, ObjectHandle h, int limit) {
-    for (int n = 1; n <= limit; ++n) {
-        f.engine.runFrame();
-        if (!f.engine.isAlive(h)) return n;
-    }
-    return limit + 1;
-}
+int framesUntilGone(ActorField& f, ObjectHandle h, int limit) { return actortest::framesUntilGone(f.engine, h, limit); }
 
 GameObject& restingCoin(ActorField& f, Vec3 at = kAwayFromTheCharacter) {
     GameObject& coin = f.engine.spawn(f.parts.coin, at);
@@ -230,12 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Actors, CoinLateTouch,
                                            LateTouchCase{"BlinkingHidden", 421, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-namespace {
-struct TouchProbe : Component {
-    std::vector<std::string> tags;
-    void onTriggerBegin(Collider& other) override { tags.push_back(other.gameObject().tag()); }
-};
-} // namespace
+using actortest::TouchProbe;
 
 // Even where a zombie's trigger is let through to the pick-up, the coin
 // stays: only the character collects it.

@@ -1,3 +1,4 @@
+#include "ActorProbes.h"
 #include "ActorTestSupport.h"
 
 #include "../quiz/QuizTestSupport.h"
@@ -35,11 +36,7 @@ constexpr float kScale = 0.663f;
 // From the standing character's head up to the answer boxes' undersides.
 const float kGapToTheBoxes = game::kAnswerBoxY - game::kAnswerBoxHeight / 2 - (game::kPlayerStartY + game::kPlayerHeight / 2);
 
-int countNamed(engine::Engine& e, const std::string& name) {
-    int n = 0;
-    for (GameObject* o : e.objectsInOrder()) n += o->name() == name && !o->isPendingDestroy();
-    return n;
-}
+using actortest::countNamed;
 
 std::vector<GameObject*> named(engine::Engine& e, const std::string& name) {
     std::vector<GameObject*> out;

@@ -1,8 +1,10 @@
+#include "ActorProbes.h"
 #include "ActorTestSupport.h"
 
 #include "../quiz/QuizTestSupport.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/actors/Player.h"
 #include "game/actors/enemyScript.h"
 #include "game/layouts/PlayField.h"
 
@@ -20,11 +22,7 @@ using engine::Vec3;
 
 namespace {
 
-int countNamed(engine::Engine& e, const std::string& name) {
-    int n = 0;
-    for (GameObject* o : e.objectsInOrder()) n += o->name() == name && !o->isPendingDestroy();
-    return n;
-}
+using actortest::countNamed;
 
 void step(engine::Engine& e) {
     const auto before = e.physicsStepsTaken();
@@ -277,6 +275,24 @@ TEST_P(ZombiePath, AWrongAnswersZombieCostsTwentyAndSpillsTen) {
     EXPECT_EQ(s.prefs.getInt("coins"), std::max(0, c.coins - 20));
     EXPECT_EQ(countNamed(s.engine, "goldCoin"), 10);
     EXPECT_EQ(s.game->totCoinsText->text, std::to_string(std::max(0, c.coins - 20)));
+    // The spilled coins scatter rather than fall straight back into the
+    // character's hands; each one it runs to and catches is worth one coin
+    // (none blinks out this soon).
+    const int afterTouch = std::max(0, c.coins - 20);
+    auto& player = *s.engine.findComponent<game::Player>();
+    for (int i = 0; i < 300; ++i) {
+        if (i == 90) player.moveLeftPressed();
+        if (i == 150) player.moveLeftReleased();
+        if (i == 150) player.moveRightPressed();
+        if (i == 270) player.moveRightReleased();
+        s.engine.runFrame();
+        ASSERT_EQ(s.prefs.getInt("coins"), afterTouch + 10 - countNamed(s.engine, "goldCoin"))
+            << "frame " << i << " after the touch";
+        if (i == 80) {
+            EXPECT_GE(countNamed(s.engine, "goldCoin"), 5) << "most coins are still to be caught";
+        }
+    }
+    EXPECT_GT(s.prefs.getInt("coins"), afterTouch) << "walking through them catches some";
     // Thrown up and back down, answering nothing on the way.
     s.settle();
     for (int i = 0; i < 90; ++i) s.engine.runFrame();

@@ -20,7 +20,8 @@ namespace {
 const std::vector<std::string> kExpectedNames = {
     "digit0", "digit1", "digit2", "digit3", "digit4", "digit5", "digit6", "digit7", "digit8", "digit9",
     "blankBox", "questionBox", "timesSign", "equalsSign", "answerBox",
-    "playerStand", "playerWalk1", "playerWalk2", "playerJump", "zombieWalk1", "zombieWalk2",
+    "playerStand", "playerWalk1", "playerWalk2", "playerWalk3", "playerWalk4", "playerJump",
+    "zombieWalk1", "zombieWalk2", "zombieWalk3", "zombieWalk4",
     "goldCoin", "bomb", "explosionPiece", "zombiePiece", "coinsSpent",
     "backgroundSky", "backgroundHills", "backgroundClouds", "sun", "ground",
     "moveLeft", "moveRight", "jumpButton", "bombOn", "bombOff", "backButton", "replayButton",
@@ -110,6 +111,18 @@ TEST(SpriteLibrary, everyDrawingScalesAndLeavesInkOnItsPicture) {
     }
 }
 
+// A path whose data does not start with a move draws nothing, silently: a
+// sleeve or a limb would just be missing.
+TEST(SpriteLibrary, everyPathStartsWithAMove) {
+    for (const std::string_view name : SpriteLibrary::names()) {
+        const std::string_view text = SpriteLibrary::svg(name);
+        for (std::size_t at = text.find(" d=\""); at != std::string_view::npos; at = text.find(" d=\"", at + 1)) {
+            const char first = text[at + 4];
+            EXPECT_TRUE(first == 'M' || first == 'm') << name << ": " << text.substr(at, 30);
+        }
+    }
+}
+
 TEST(SpriteLibrary, boxesPanelsAndButtonsAreSolidPictures) {
     struct Case {
         const char* name;
@@ -156,7 +169,8 @@ TEST(SpriteLibrary, tilingPiecesJoinWithoutASeam) {
 TEST(SpriteLibrary, picturesThatReplaceEachOtherShareTheirSize) {
     const std::vector<std::vector<std::string>> groups = {
         {"digit0", "digit1", "digit2", "digit3", "digit4", "digit5", "digit6", "digit7", "digit8", "digit9", "blankBox"},
-        {"playerStand", "playerWalk1", "playerWalk2", "playerJump", "zombieWalk1", "zombieWalk2"},
+        {"playerStand", "playerWalk1", "playerWalk2", "playerWalk3", "playerWalk4", "playerJump", "zombieWalk1",
+         "zombieWalk2", "zombieWalk3", "zombieWalk4"},
         {"moveLeft", "moveRight", "jumpButton", "bombOn", "bombOff", "backButton", "replayButton",
          "chooseTablesButton", "musicOn", "musicOff", "effectsOn", "effectsOff", "quitButton", "goButton",
          "reportCardButton", "closeButton", "resetButton", "okButton"},
