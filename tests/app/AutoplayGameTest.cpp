@@ -34,7 +34,7 @@ std::uint64_t key(engine::ObjectHandle h) { return (std::uint64_t(h.index) << 32
 // also destroyed 1 s after it was spawned), a bomb 5.0 s, the coins-spent
 // marker 5 s. One frame more for where a spawn falls in its frame.
 const std::map<std::string, int> kLongestLife = {
-    {"goldCoin", 429}, {"explosion", 109}, {"bomb", 301}, {"coinsSpent", 301},
+    {"goldCoin", 429}, {"explosion", 109}, {"zombieExplode", 109}, {"bomb", 301}, {"coinsSpent", 301},
 };
 
 // What comes and goes on the play field, besides the zombies.
@@ -117,9 +117,10 @@ struct AutoplayedGame {
         const std::uint64_t now = engine.frameIndex();
         ASSERT_GE(prefs.getInt(StoredKeys::kCoins), 0) << "frame " << now;
 
-        // A new game: what its first frame holds.
+        // A new game: what its first frame holds (a screen loaded at the end
+        // of this frame has its first frame in the next).
         auto* manager = engine.findComponent<game::GameManager>();
-        if (manager && manager->gameObject().handle() != game) {
+        if (manager && manager->gameObject().handle() != game && !manager->firstTimeQuestionAsked) {
             game = manager->gameObject().handle();
             objectsAtStart = engine.objectCount();
             routinesAtStart = engine.runningRoutines();
@@ -152,7 +153,8 @@ struct AutoplayedGame {
         // that spawned the last zombie has had its half second), the game
         // holds the objects and routines of its first frame, and a routine
         // more for each box still bumping.
-        if (manager && !busy && now >= lastZombie + 31) {
+        const bool sameGame = manager && manager->gameObject().handle() == game;
+        if (sameGame && !busy && now >= lastZombie + 31) {
             std::size_t bumping = 0;
             for (int s = 0; s < 4; ++s) {
                 auto* box = named(game::AnswerBox::nameOfSlot(s));
@@ -286,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(App, AutoplayGames,
                                            GameCase{"MostlyRight", 2, 0.7, 9000, {3, 7}},
                                            GameCase{"MostlyRightOtherSeed", 3, 0.7, 9000, {4, 9, 12}},
                                            GameCase{"AlwaysWrong", 4, 0.0, 3600, {3, 7}},
-                                           GameCase{"OftenWrongWithCoinsForBombs", 8, 0.3, 9000, {3, 7}, 500}),
+                                           GameCase{"OftenWrongWithCoinsForBombs", 8, 0.5, 12000, {3, 7}, 500}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // A control a child could not use fails the autoplayer too.
