@@ -9,6 +9,7 @@
 #include "engine/render/UIImage.h"
 #include "game/quiz/StoredKeys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -298,7 +299,9 @@ void Autoplayer::play(engine::Engine& engine, engine::Input& input, const Scene&
     if (panelShown_) {
         release(input, left_);
         release(input, right_);
-        if (++panelFrames_ % settings_.resultsPause == 0) tap(input, panel_, scene.button(buttonFor(settings_.onResults)));
+        // Pressed again after each pause, in case a press did not take.
+        if (++panelFrames_ % std::max(1, settings_.resultsPause) == 0)
+            tap(input, panel_, scene.button(buttonFor(settings_.onResults)));
         return;
     }
     if (!scene.player) {
