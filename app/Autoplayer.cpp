@@ -296,13 +296,12 @@ void Autoplayer::choose(const Board& board) {
 }
 
 void Autoplayer::play(engine::Engine& engine, engine::Input& input, const Scene& scene) {
+    // The game is over but the field goes on: until the panel's button is
+    // pressed it still picks up coins and bombs zombies, and butts no box.
     if (panelShown_) {
-        release(input, left_);
-        release(input, right_);
         // Pressed again after each pause, in case a press did not take.
         if (++panelFrames_ % std::max(1, settings_.resultsPause) == 0)
             tap(input, panel_, scene.button(buttonFor(settings_.onResults)));
-        return;
     }
     if (!scene.player) {
         releaseAll(input);
@@ -315,6 +314,7 @@ void Autoplayer::play(engine::Engine& engine, engine::Input& input, const Scene&
 
     if (const auto& board = boards_.front(); board && (!decidedFor_ || *decidedFor_ != *board || attemptJudged_))
         choose(*board);
+    const int target = panelShown_ ? -1 : target_;
 
     // A zombie close by: a bomb, if the button is lit.
     const bool lit = scene.bombPicture && scene.bombPicture->spriteName() == "bombOn";
@@ -367,8 +367,8 @@ void Autoplayer::play(engine::Engine& engine, engine::Input& input, const Scene&
     if (coin) {
         goal = coin->position().x;
         stop = kCoinStop;
-    } else if (target_ >= 0) {
-        goal = scene.boxes[target_]->position().x;
+    } else if (target >= 0) {
+        goal = scene.boxes[target]->position().x;
     }
     const float dx = goal - me.x;
     // In the air it lets go: the character rises into the boxes when it
@@ -386,9 +386,9 @@ void Autoplayer::play(engine::Engine& engine, engine::Input& input, const Scene&
         release(input, left_);
         release(input, right_);
     }
-    if (!coin && target_ >= 0 && std::abs(dx) < kJumpReach && grounded) {
-        const std::size_t s = std::size_t(target_);
-        const bool still = std::abs(scene.boxes[target_]->position().y - boxRestY_[s]) < kRisen;
+    if (!coin && target >= 0 && std::abs(dx) < kJumpReach && grounded) {
+        const std::size_t s = std::size_t(target);
+        const bool still = std::abs(scene.boxes[target]->position().y - boxRestY_[s]) < kRisen;
         const bool unlocked = buttFrame_[s] == 0 || counts_.frames >= buttFrame_[s] + kBumpFrames;
         if (still && unlocked && counts_.frames >= lastJumpFrame_ + kJumpEveryFrames) {
             tap(input, jump_, scene.jump);

@@ -28,7 +28,8 @@ namespace app {
 // walks the character under the box it chose with the move buttons (each held
 // by a finger of its own), taps the jump button, runs to coins near it, taps
 // the bomb button when a zombie comes close and the button is lit, and on the
-// results panel presses the button its setting names. Every press goes to the
+// results panel, after a pause in which it still picks up coins and drops
+// bombs, presses the button its setting names. Every press goes to the
 // point where the named button is drawn, so a control that is dimmed, hidden
 // or wired wrongly fails it as it would fail a child. It never calls a
 // component of the game nor reads the game controller's fields: all it knows
