@@ -50,11 +50,7 @@ struct Relay : engine::InputSource {
 };
 
 // The leading number of a label such as "3/ " or "4 = ".
-int leadingNumber(const std::string& text) {
-    std::size_t used = 0;
-    const int n = std::stoi(text, &used);
-    return n;
-}
+int leadingNumber(const std::string& text) { return std::stoi(text); }
 
 struct AutoplayedGame {
     engine::MemoryPrefs prefs;
