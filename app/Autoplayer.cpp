@@ -270,6 +270,8 @@ void Autoplayer::watch(engine::Engine& engine, const Scene& scene) {
     if (finishing_) {
         ++counts_.gamesFinished;
         finished_.push_back(tally_);
+        // Behind the panel nothing more is counted.
+        tally_ = {};
         finishing_ = false;
     }
     if (panel && !panelShown_) {

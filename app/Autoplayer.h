@@ -87,7 +87,7 @@ public:
     const Settings& settings() const { return settings_; }
     const Counts& counts() const { return counts_; }
     // The tally of each finished game, taken when its panel appeared, and the
-    // tally of the game being played.
+    // tally of the game being played (empty once its panel shows).
     const std::vector<Tally>& finishedGames() const { return finished_; }
     const Tally& currentGame() const { return tally_; }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <set>
 #include <utility>
@@ -124,12 +125,15 @@ TEST(AutoplayWatching, CountsRightAndWrongBoxesZombiesAndGamesAsTheyHappened) {
         EXPECT_EQ(w.prefs.getInt(StoredKeys::corr(t)), seen.correct[std::size_t(t - 1)]);
     }
 
-    // Behind the panel a box only bumps: nothing is answered.
+    // Behind the panel a box only bumps: nothing is answered, and the game
+    // that goes on there has nothing in its tally.
     w.butt(state.correctBoxPos);
     w.butt((state.correctBoxPos + 1) % 4);
     EXPECT_EQ(w.counts().right, right);
     EXPECT_EQ(w.counts().wrong, wrong);
     EXPECT_EQ(w.counts().gamesFinished, 1);
+    EXPECT_EQ(w.watcher->player.currentGame().asked, (std::array<int, 12>{}));
+    EXPECT_EQ(w.watcher->player.finishedGames().size(), 1u);
 }
 
 TEST(AutoplayWatching, AWrongBoxCostsTheNextCreditOnlyWithinItsGame) {
