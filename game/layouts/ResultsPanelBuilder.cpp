@@ -26,7 +26,7 @@ constexpr Rect onBoard(Rect r) { return {r.x - kBoard.x, r.y - kBoard.y, r.width
 } // namespace
 
 void buildResultsPanel(LayoutKit& kit, GameObject& canvas, GameManager& game) {
-    UIImage& board = kit.image(canvas, "gameOverScreen", kBoard, "resultsPanel");
+    UIImage& board = kit.image(canvas, "gameOverScreen", kBoard, "resultsBoard");
     GameObject& p = board.gameObject();
     kit.image(p, "Sheet", onBoard(kSheet), "resultsPanel");
     kit.label(p, "Heading", onBoard({kSheet.x + 130, kSheet.y + 8, 220, 50}), "Well done!", 32, TextAlign::Center,

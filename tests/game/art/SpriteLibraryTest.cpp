@@ -28,7 +28,7 @@ const std::vector<std::string> kExpectedNames = {
     "chooseTablesButton", "musicOn", "musicOff", "effectsOn", "effectsOff", "quitButton", "goButton",
     "reportCardButton", "closeButton", "resetButton", "okButton",
     "deselectedButton", "selectedButton", "selectAllButton", "startButton",
-    "selectTablePopup", "tutorialPage1", "tutorialPage2", "tutorialPage3", "resultsPanel", "reportCard",
+    "selectTablePopup", "tutorialPage1", "tutorialPage2", "tutorialPage3", "resultsPanel", "resultsBoard", "reportCard",
     "titleBoard", "hudPanel",
 };
 
