@@ -14,6 +14,11 @@ namespace {
 constexpr float kCoinRadius = 0.25f;
 // A touch of the picture's rim is enough to collect it.
 constexpr float kPickupRadius = 0.3f;
+// Spilled coins leave at up to 5 units a second sideways and 10 up. Under
+// plain gravity they would fly for two seconds and end against the screen's
+// edges; three times as heavy they land within a few units of the
+// character, where a child can run and catch them.
+constexpr float kGravityScale = 3.f;
 } // namespace
 
 // One template for the answer's coin and the spilled ones: both fall and
@@ -29,6 +34,7 @@ TemplateRef coinTemplate(LayoutKit& kit) {
         auto& body = o.addComponent<Rigidbody>();
         body.makeDynamic();
         body.setFixedRotation(true);
+        body.setGravityScale(kGravityScale);
         o.addComponent<CircleCollider>().setRadius(kCoinRadius);
         auto& pickup = o.addComponent<CircleCollider>();
         pickup.setRadius(kPickupRadius);
