@@ -5,8 +5,6 @@
 #include "game/quiz/StoredKeys.h"
 #include "game/shared/GameState.h"
 
-#include <cstdint>
-#include <limits>
 
 namespace game {
 
@@ -40,9 +38,7 @@ void coinScript::onTriggerBegin(Collider& other) {
     // Already collected by another touch of this same step: it counts once.
     if (gameObject().isPendingDestroy()) return;
     PrefsStore& store = engine().prefs();
-    const std::int32_t coins = store.getInt(StoredKeys::kCoins);
-    // An edited store may hold the largest count there is; it stays there.
-    store.setInt(StoredKeys::kCoins, coins < std::numeric_limits<std::int32_t>::max() ? coins + 1 : coins);
+    StoredKeys::increment(store, StoredKeys::kCoins);
     if (store.getInt(StoredKeys::kEffect) == 1 && audioPlay) audioPlay->Play("coin");
     // The game controller refreshes its coin label on its next frame; the
     // bomb button follows at the character's next physics step.
