@@ -200,6 +200,8 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         for (int t = 1; t <= 12; ++t) tables.push_back(t);
         engine.log().info("no --tables given, so the game asks all twelve times tables");
     }
+    if (cl.autoplay && engine.screenName(firstScreen) != game::kGameScreen)
+        engine.log().info("the autoplayer plays the game screen only; start there with --screen \"2) Scene1\"");
     engine.startScreen(firstScreen);
     std::optional<engine::FramePacer> pacer;
     if (window) pacer.emplace(engine::FramePacer::intervalFor(window->vsync(), window->refreshRate()));

@@ -148,9 +148,12 @@ TEST(AutoplayRun, HeadlessPrintsOneSummaryLineAtExitOnAnyScreen) {
         ASSERT_TRUE(s) << r.out;
         EXPECT_EQ(s->frames, 90);
         EXPECT_EQ(s->coins, dumpPrefs(scratch.store())["coins"]);
-        if (std::string(screen) != "2) Scene1") {
+        const bool onTheGame = std::string(screen) == "2) Scene1";
+        if (!onTheGame) {
             EXPECT_EQ(s->answered, 0) << "nothing to answer there";
         }
+        EXPECT_EQ(r.err.find("the autoplayer plays the game screen only") != std::string::npos, !onTheGame)
+            << "a run that cannot play says why: " << r.err;
     }
     Scratch scratch;
     const auto plain = apptest::runProgramProcess(
