@@ -1,10 +1,20 @@
 #include "game/layouts/ScreenLayouts.h"
 
 #include "game/layouts/LayoutKit.h"
+#include "game/screens/levelSelection.h"
 
 namespace game {
 
 using namespace engine;
+
+namespace {
+// The operation of each table button, table 1 first.
+constexpr void (levelSelection::*kTableOperations[12])() = {
+    &levelSelection::one,   &levelSelection::two,   &levelSelection::three, &levelSelection::four,
+    &levelSelection::five,  &levelSelection::six,   &levelSelection::seven, &levelSelection::eight,
+    &levelSelection::nine,  &levelSelection::ten,   &levelSelection::eleven, &levelSelection::twelve,
+};
+} // namespace
 
 void buildSelectQuestionsScreen(Engine& engine) {
     LayoutKit kit(engine);
@@ -14,7 +24,13 @@ void buildSelectQuestionsScreen(Engine& engine) {
 
     GameObject& canvas = kit.canvas("Canvas");
     kit.label(canvas, "Heading", {240, 30, 800, 80}, "Choose your times tables", 48, TextAlign::Center, true);
-    kit.button(canvas, "BackButton", {30, 30, 90, 90}, "backButton").shortcuts = {Key::Escape, Key::GamepadB};
+    auto& selection = canvas.addComponent<levelSelection>();
+    selection.OffButton = kit.art().ui(levelSelection::kOffPictureName);
+    selection.OnButton = kit.art().ui("selectedButton");
+
+    UIButton& back = kit.button(canvas, "BackButton", {30, 30, 90, 90}, "backButton");
+    back.shortcuts = {Key::Escape, Key::GamepadB};
+    back.onClick.push_back([&selection] { selection.previousPage(); });
 
     // Six across, two rows: 1 to 6 above 7 to 12.
     for (int k = 1; k <= 12; ++k) {
@@ -22,20 +38,31 @@ void buildSelectQuestionsScreen(Engine& engine) {
         UIButton& b = kit.button(canvas, "Table" + std::to_string(k),
                                  {107.f + float(col) * 185.f, 145.f + float(row) * 165.f, 140, 140}, "deselectedButton");
         kit.label(b.gameObject(), "Number", {0, 10, 140, 120}, std::to_string(k), 64, TextAlign::Center, true);
+        selection.numbers[std::size_t(k - 1)] = &b.gameObject();
+        b.onClick.push_back([&selection, k] { (selection.*kTableOperations[k - 1])(); });
     }
 
     UIButton& all = kit.button(canvas, "SelectAllButton", {270, 490, 336, 126}, "selectAllButton");
-    kit.label(all.gameObject(), "selectTableText", {28, 0, 280, 126}, "SELECT ALL TABLES", 26, TextAlign::Center, true,
-              LayoutKit::kWhite);
+    selection.selectTableText = &kit.label(all.gameObject(), "selectTableText", {28, 0, 280, 126},
+                                           "SELECT ALL TABLES", 26, TextAlign::Center, true, LayoutKit::kWhite);
+    all.onClick.push_back([&selection] { selection.selectTablesAll(); });
     UIButton& start = kit.button(canvas, "StartButton", {674, 490, 336, 126}, "startButton");
     start.shortcuts = {Key::Enter, Key::GamepadA};
+    start.onClick.push_back([&selection] { selection.letsPlay(); });
     kit.label(start.gameObject(), "Caption", {28, 0, 280, 126}, "START", 40, TextAlign::Center, true, LayoutKit::kWhite);
 
-    UIImage& popup = kit.image(canvas, "selectATimeTable", {360, 150, 560, 420}, "selectTablePopup");
+    // Above the start row: the pop-up does not hold the screen, and a further
+    // start press while it shows must still reach the start button.
+    UIImage& popup = kit.image(canvas, "selectATimeTable", {360, 45, 560, 420}, "selectTablePopup");
     GameObject& p = popup.gameObject();
+    // An unseen button with no action over the whole card: a press on the
+    // card stops there instead of switching a table hidden underneath.
+    kit.rect(p, "Card", {0, 0, 560, 420}).addComponent<UIButton>();
     kit.label(p, "Text", {50, 90, 460, 150}, "Pick at least one times table to play!", 34, TextAlign::Center, true);
     UIButton& ok = kit.button(p, "CloseButton", {225, 270, 110, 110}, "okButton");
     ok.shortcuts = {Key::Enter, Key::Escape, Key::GamepadA};
+    ok.onClick.push_back([&selection] { selection.closeAtLeastOneTable(); });
+    selection.selectATimeTable = &p;
     p.setActive(false);
 }
 

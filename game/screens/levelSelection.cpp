@@ -1,0 +1,112 @@
+#include "game/screens/levelSelection.h"
+
+#include "engine/render/UIImage.h"
+#include "game/screens/AudioManager.h"
+#include "game/shared/GameState.h"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+std::vector<int>& selected(engine::Engine& engine) { return engine.state<GameState>().timeTables; }
+} // namespace
+
+void levelSelection::onStart() {
+    isInList = false;
+    selected(engine()).clear();
+}
+
+void levelSelection::buttonSound() { AudioManager::playEffect(engine(), "button"); }
+
+void levelSelection::showPicture(int element, const engine::SpriteRef& picture) {
+    engine::GameObject* button = numbers[std::size_t(element)].get();
+    if (!button) return;
+    if (auto* image = button->getComponent<engine::UIImage>()) image->sprite = picture;
+}
+
+// The picture, not the list, says which way a press flips the button, so a
+// list changed behind the screen's back cannot leave a button stuck.
+void levelSelection::tableButton(int table) {
+    buttonSound();
+    if (engine::GameObject* button = numbers[std::size_t(table - 1)].get())
+        if (auto* image = button->getComponent<engine::UIImage>())
+            image->sprite = image->spriteName() == kOffPictureName ? OnButton : OffButton;
+    addRemoveNumber(table);
+}
+
+void levelSelection::one() { tableButton(1); }
+void levelSelection::two() { tableButton(2); }
+void levelSelection::three() { tableButton(3); }
+void levelSelection::four() { tableButton(4); }
+void levelSelection::five() { tableButton(5); }
+void levelSelection::six() { tableButton(6); }
+void levelSelection::seven() { tableButton(7); }
+void levelSelection::eight() { tableButton(8); }
+void levelSelection::nine() { tableButton(9); }
+void levelSelection::ten() { tableButton(10); }
+void levelSelection::eleven() { tableButton(11); }
+void levelSelection::twelve() { tableButton(12); }
+
+// Duplicates go, each value staying where it first occurred.
+void levelSelection::keepDistinct() {
+    std::vector<int>& list = selected(engine());
+    std::vector<int> distinct;
+    for (int t : list)
+        if (std::find(distinct.begin(), distinct.end(), t) == distinct.end()) distinct.push_back(t);
+    list = std::move(distinct);
+}
+
+void levelSelection::addRemoveNumber(int number) {
+    isInList = false;
+    keepDistinct();
+    std::vector<int>& list = selected(engine());
+    auto at = list.begin();
+    for (; at != list.end(); ++at)
+        if (*at == number) {
+            isInList = true;
+            break;
+        }
+    if (isInList)
+        list.erase(at);
+    else
+        list.push_back(number);
+    isInList = false;
+}
+
+void levelSelection::selectTablesAll() {
+    buttonSound();
+    std::vector<int>& list = selected(engine());
+    if (activateAllQuestions) {
+        activateAllQuestions = false;
+        if (selectTableText) selectTableText->text = "SELECT ALL TABLES";
+        for (int e = 0; e < 12; ++e) showPicture(e, OffButton);
+        list.clear();
+    } else {
+        if (selectTableText) selectTableText->text = "DESELECT ALL TABLES";
+        activateAllQuestions = true;
+        for (int e = 0; e < 12; ++e) showPicture(e, OnButton);
+        list.clear();
+        for (int t = 1; t <= 12; ++t) list.push_back(t);
+    }
+}
+
+void levelSelection::letsPlay() {
+    buttonSound();
+    keepDistinct();
+    if (!selected(engine()).empty())
+        engine().loadScreen(engine().currentScreen() + 1);
+    else if (selectATimeTable)
+        selectATimeTable->setActive(true);
+}
+
+void levelSelection::previousPage() {
+    buttonSound();
+    if (engine().currentScreen() > 0) engine().loadScreen(engine().currentScreen() - 1);
+}
+
+void levelSelection::closeAtLeastOneTable() {
+    if (selectATimeTable) selectATimeTable->setActive(false);
+}
+
+} // namespace game
