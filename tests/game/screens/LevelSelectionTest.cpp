@@ -1,0 +1,250 @@
+#include "engine/audio/AudioBackend.h"
+#include "engine/prefs/MemoryPrefs.h"
+#include "engine/render/RectTransform.h"
+#include "engine/render/UIButton.h"
+#include "engine/render/UIImage.h"
+#include "engine/render/UIText.h"
+#include "game/layouts/Screens.h"
+#include "game/quiz/GameManager.h"
+#include "game/quiz/StoredKeys.h"
+#include "game/screens/AudioManager.h"
+#include "game/shared/GameState.h"
+#include "game/shared/ScreenNames.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kOff = "deselectedButton";
+constexpr const char* kOn = "selectedButton";
+
+// The whole program, headless, walked from its title screen to the table
+// selection screen with the title's go-on button, so the sound player is the
+// title's and the selection screen is entered as a player enters it.
+struct Selection {
+    MemoryPrefs prefs;
+    MemoryPrefs empty;
+    Engine engine;
+    NullAudio* audio;
+
+    // `effect` is stored once the title has set up its switches; nothing
+    // means the key is missing while the selection screen is used.
+    explicit Selection(std::optional<int> effect = 1, std::vector<int> leftOver = {}) {
+        engine.setPrefs(&prefs);
+        auto a = std::make_unique<NullAudio>();
+        audio = a.get();
+        engine.setAudioBackend(std::move(a));
+        game::registerScreens(engine);
+        engine.startScreen(0);
+        engine.runFrame();
+        tables() = std::move(leftOver);
+        tap("GoButton");
+        engine.runFrame(); // the selection screen's first frame
+        if (effect)
+            prefs.setInt(game::StoredKeys::kEffect, *effect);
+        else
+            engine.setPrefs(&empty);
+    }
+
+    std::vector<int>& tables() { return engine.state<game::GameState>().timeTables; }
+    bool on(const char* screen) { return engine.currentScreen() == *engine.screenPosition(screen); }
+
+    GameObject* find(const std::string& name) {
+        for (GameObject* o : engine.objectsInOrder())
+            if (o->name() == name && !o->isPendingDestroy()) return o;
+        return nullptr;
+    }
+    // A finger down and up at `at` (the middle of the named object unless
+    // given), routed like the player's, then the frame that handles it.
+    void tap(const std::string& name, std::optional<Vec2> at = std::nullopt) {
+        GameObject* o = find(name);
+        ASSERT_NE(o, nullptr) << name;
+        const Rect r = o->getComponent<RectTransform>()->screenRect();
+        const Vec2 p = at.value_or(Vec2{r.x + r.width / 2, r.y + r.height / 2});
+        engine.input().pushPointer({PointerEvent::Kind::Down, 0, p});
+        engine.input().pushPointer({PointerEvent::Kind::Up, 0, p});
+        engine.runFrame();
+    }
+    std::string picture(int table) {
+        return find("Table" + std::to_string(table))->getComponent<UIImage>()->spriteName();
+    }
+    std::string caption() { return find("selectTableText")->getComponent<UIText>()->text; }
+    bool popupShown() { return find("selectATimeTable")->activeInHierarchy(); }
+    int clicks() {
+        for (const game::Sound& s : engine.findComponent<game::AudioManager>()->sounds)
+            if (s.name == "button") return audio->plays(*s.source);
+        ADD_FAILURE() << "the sound player has no \"button\"";
+        return -1;
+    }
+    // Every button shows "selected" exactly for the tables in `selected`.
+    void expectPictures(const std::set<int>& selected) {
+        for (int k = 1; k <= 12; ++k) EXPECT_EQ(picture(k), selected.count(k) ? kOn : kOff) << "table " << k;
+    }
+};
+
+} // namespace
+
+TEST(LevelSelection, TableButtonsToggleTheirTableAndPictureAndKeepTheOrderOfSwitchingOn) {
+    struct Case {
+        const char* name;
+        std::vector<int> presses;
+        std::vector<int> list;
+    };
+    const Case cases[] = {
+        {"seven", {7}, {7}},
+        {"seven twice", {7, 7}, {}},
+        {"nine, three, five", {9, 3, 5}, {9, 3, 5}},
+        {"three off again", {9, 3, 5, 3}, {9, 5}},
+        {"all twelve, last first", {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Selection s;
+        for (int k : c.presses) s.tap("Table" + std::to_string(k));
+        EXPECT_EQ(s.tables(), c.list);
+        s.expectPictures({c.list.begin(), c.list.end()});
+        EXPECT_EQ(s.caption(), "SELECT ALL TABLES") << "a table press leaves the select-all button alone";
+        EXPECT_TRUE(s.on(game::kSelectQuestionsScreen));
+    }
+}
+
+TEST(LevelSelection, SelectAllSelectsTwelveInOrderAndTheNextPressDeselectsEverything) {
+    Selection s;
+    s.tap("Table3");
+    s.tap("Table8");
+    s.tap("SelectAllButton");
+    EXPECT_EQ(s.tables(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    s.expectPictures({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    EXPECT_EQ(s.caption(), "DESELECT ALL TABLES");
+
+    s.tap("Table4");
+    EXPECT_EQ(s.tables(), (std::vector<int>{1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(s.picture(4), kOff);
+    EXPECT_EQ(s.caption(), "DESELECT ALL TABLES");
+
+    s.tap("SelectAllButton");
+    EXPECT_TRUE(s.tables().empty());
+    s.expectPictures({});
+    EXPECT_EQ(s.caption(), "SELECT ALL TABLES");
+}
+
+TEST(LevelSelection, StartWithNoTableShowsThePopUpEachTimeAndStaysUntilItIsClosed) {
+    Selection s;
+    s.tap("SelectAllButton");
+    s.tap("SelectAllButton"); // all and none again
+    ASSERT_FALSE(s.popupShown());
+    s.tap("StartButton");
+    EXPECT_TRUE(s.popupShown());
+    EXPECT_TRUE(s.on(game::kSelectQuestionsScreen));
+
+    // The pop-up does not hold the screen: start lies clear of it and is
+    // still reachable.
+    const Rect card = s.find("selectATimeTable")->getComponent<RectTransform>()->screenRect();
+    const Rect st = s.find("StartButton")->getComponent<RectTransform>()->screenRect();
+    EXPECT_TRUE(st.x >= card.x + card.width || st.x + st.width <= card.x || st.y >= card.y + card.height ||
+                st.y + st.height <= card.y)
+        << "the pop-up covers the start button";
+    s.tap("StartButton");
+    EXPECT_TRUE(s.popupShown());
+    EXPECT_TRUE(s.on(game::kSelectQuestionsScreen));
+    EXPECT_TRUE(s.tables().empty());
+
+    // A press on the card itself, over a table button hidden under it,
+    // switches nothing.
+    GameObject* hidden = s.find("Table3");
+    const Rect t = hidden->getComponent<RectTransform>()->screenRect();
+    const Vec2 middle{t.x + t.width / 2, t.y + t.height / 2};
+    ASSERT_TRUE(card.contains(middle)) << "the card is expected over table 3";
+    s.tap("Table3", middle);
+    EXPECT_TRUE(s.tables().empty());
+    EXPECT_EQ(s.picture(3), kOff);
+
+    s.tap("CloseButton");
+    EXPECT_FALSE(s.popupShown());
+    EXPECT_TRUE(s.on(game::kSelectQuestionsScreen));
+    s.tap("Table3");
+    EXPECT_EQ(s.tables(), std::vector<int>{3});
+}
+
+TEST(LevelSelection, StartWithTablesOpensTheGameAtTheFramesEndAndTheGameAsksOnlyThose) {
+    Selection s;
+    s.tap("Table9");
+    s.tap("Table3");
+    UIButton* start = s.find("StartButton")->getComponent<UIButton>();
+    start->pointerDown();
+    start->pointerUp(true);
+    EXPECT_TRUE(s.on(game::kSelectQuestionsScreen)) << "the load waits for the end of the frame";
+    s.engine.runFrame();
+    ASSERT_TRUE(s.on(game::kGameScreen));
+    EXPECT_EQ(s.tables(), (std::vector<int>{9, 3}));
+
+    s.engine.runFrame(); // the game's first frame asks its first question
+    auto* game = s.engine.findComponent<game::GameManager>();
+    ASSERT_NE(game, nullptr);
+    std::set<int> asked;
+    for (int q = 0; q < 40; ++q) {
+        asked.insert(game->question[0]);
+        s.engine.state<game::GameState>().newQuestion = true;
+        s.engine.runFrame();
+    }
+    EXPECT_EQ(asked, (std::set<int>{3, 9}));
+}
+
+TEST(LevelSelection, BackGoesToTheTitleKeepingTheSelectionUntilTheScreenIsEnteredAgain) {
+    Selection s;
+    s.tap("Table5");
+    s.tap("Table11");
+    s.tap("BackButton");
+    ASSERT_TRUE(s.on(game::kTitleScreen));
+    EXPECT_EQ(s.tables(), (std::vector<int>{5, 11}));
+    s.tap("GoButton");
+    s.engine.runFrame();
+    ASSERT_TRUE(s.on(game::kSelectQuestionsScreen));
+    EXPECT_TRUE(s.tables().empty());
+    s.expectPictures({});
+}
+
+TEST(LevelSelection, EnteringEmptiesWhatAnEarlierGameLeft) {
+    Selection fromTitle(1, {2, 6, 6});
+    EXPECT_TRUE(fromTitle.tables().empty());
+
+    Selection s;
+    s.tap("Table6");
+    s.tap("StartButton");
+    ASSERT_TRUE(s.on(game::kGameScreen));
+    s.engine.runFrame();
+    s.tap("BackButton");
+    s.engine.runFrame();
+    ASSERT_TRUE(s.on(game::kSelectQuestionsScreen));
+    EXPECT_TRUE(s.tables().empty());
+    s.expectPictures({});
+}
+
+TEST(LevelSelection, EveryPressButTheCloseClicksOnlyWhileEffectIsExactlyOne) {
+    struct Press {
+        const char* button;
+        bool clicks;
+    };
+    // Start once with nothing (the pop-up) and once with a table, which
+    // leaves the screen; each press is counted on its own.
+    const Press presses[] = {{"Table1", true},         {"Table1", true},     {"SelectAllButton", true},
+                             {"SelectAllButton", true}, {"StartButton", true}, {"CloseButton", false},
+                             {"Table2", true},          {"StartButton", true}};
+    const std::optional<int> effects[] = {1, 0, 2, std::nullopt};
+    for (const std::optional<int>& effect : effects) {
+        SCOPED_TRACE("effect " + (effect ? std::to_string(*effect) : std::string("missing")));
+        Selection s(effect);
+        for (const Press& p : presses) {
+            SCOPED_TRACE(p.button);
+            const int before = s.clicks();
+            s.tap(p.button);
+            EXPECT_EQ(s.clicks() - before, p.clicks && effect == 1 ? 1 : 0);
+        }
+        EXPECT_TRUE(s.on(game::kGameScreen)) << "the presses did their work whatever the switch";
+    }
+}
