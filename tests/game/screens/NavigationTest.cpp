@@ -5,6 +5,7 @@
 #include "game/layouts/Screens.h"
 #include "game/screens/AudioManager.h"
 #include "game/shared/GameState.h"
+#include "game/shared/ScreenNames.h"
 
 #include <gtest/gtest.h>
 
@@ -58,27 +59,72 @@ struct Program {
 
 } // namespace
 
-TEST(Navigation, GoOnAndBackLeadToTheTableSelectionAndClickOnlyWithEffectsExactlyOne) {
+TEST(Navigation, EveryButtonMoveGoesWhereItShouldAndClicksOnlyWithEffectsExactlyOne) {
     struct Move {
         const char* from;
+        const char* first; // pressed before the move, or nothing
         const char* button;
-        int effect;
+        const char* to;
+        bool clicks; // with "effect" 1
     };
     const Move moves[] = {
-        {game::kTitleScreen, "GoButton", 1},   {game::kTitleScreen, "GoButton", 0},
-        {game::kGameScreen, "BackButton", 1},  {game::kGameScreen, "BackButton", 0},
-        {game::kGameScreen, "BackButton", 5},
+        {game::kTitleScreen, nullptr, "GoButton", game::kSelectQuestionsScreen, true},
+        {game::kSelectQuestionsScreen, "Table4", "StartButton", game::kGameScreen, true},
+        {game::kSelectQuestionsScreen, nullptr, "BackButton", game::kTitleScreen, true},
+        {game::kGameScreen, nullptr, "BackButton", game::kSelectQuestionsScreen, true},
     };
-    for (const Move& m : moves) {
-        SCOPED_TRACE(std::string(m.from) + " " + m.button + ", effect " + std::to_string(m.effect));
-        Program p(m.effect);
-        p.engine.state<game::GameState>().timeTables = {4};
-        if (std::string_view(m.from) != game::kTitleScreen) p.goTo(m.from);
-        ASSERT_EQ(p.engine.currentScreen(), *p.engine.screenPosition(m.from));
+    for (const Move& m : moves)
+        for (int effect : {1, 0, 5}) {
+            SCOPED_TRACE(std::string(m.from) + " " + m.button + ", effect " + std::to_string(effect));
+            Program p(effect);
+            p.engine.state<game::GameState>().timeTables = {4};
+            if (std::string_view(m.from) != game::kTitleScreen) p.goTo(m.from);
+            ASSERT_EQ(p.engine.currentScreen(), *p.engine.screenPosition(m.from));
+            if (m.first) p.tap(m.first);
+            const int before = p.clicks();
+            p.tap(m.button);
+            EXPECT_EQ(p.engine.currentScreen(), *p.engine.screenPosition(m.to));
+            EXPECT_EQ(p.clicks() - before, m.clicks && effect == 1 ? 1 : 0);
+            EXPECT_EQ(p.prefs.getInt("effect"), effect) << "pressing a button never changes the switch";
+        }
+}
+
+// Title, go on, back: the title again, with a click each way.
+TEST(Navigation, GoOnThenBackReturnsToTheTitleWithTwoClicks) {
+    Program p(1);
+    const int before = p.clicks();
+    p.tap("GoButton");
+    p.engine.runFrame();
+    p.tap("BackButton");
+    EXPECT_EQ(p.engine.currentScreen(), *p.engine.screenPosition(game::kTitleScreen));
+    EXPECT_EQ(p.clicks() - before, 2);
+}
+
+// The results panel's buttons load by name and make no sound; replay keeps
+// the same tables, the other leads to a selection that starts empty.
+TEST(Navigation, TheResultsPanelsButtonsReplayOrChooseOtherTablesSilently) {
+    struct Case {
+        const char* button;
+        const char* to;
+        std::vector<int> tablesAfter;
+    };
+    const Case cases[] = {{"ReplayButton", game::kGameScreen, {3, 7}},
+                          {"ChooseTablesButton", game::kSelectQuestionsScreen, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Program p(1);
+        p.engine.state<game::GameState>().timeTables = {7, 3};
+        p.goTo(game::kGameScreen);
+        GameObject* panel = nullptr;
+        for (GameObject* o : p.engine.objectsInOrder())
+            if (o->name() == "gameOverScreen") panel = o;
+        ASSERT_NE(panel, nullptr);
+        panel->setActive(true);
         const int before = p.clicks();
-        p.tap(m.button);
-        EXPECT_EQ(p.engine.currentScreen(), *p.engine.screenPosition(game::kSelectQuestionsScreen));
-        EXPECT_EQ(p.clicks() - before, m.effect == 1 ? 1 : 0);
-        EXPECT_EQ(p.prefs.getInt("effect"), m.effect) << "pressing a button never changes the switch";
+        p.tap(c.button);
+        p.engine.runFrame(); // the new screen's first frame
+        EXPECT_EQ(p.engine.currentScreen(), *p.engine.screenPosition(c.to));
+        EXPECT_EQ(p.engine.state<game::GameState>().timeTables, c.tablesAfter);
+        EXPECT_EQ(p.clicks() - before, 0);
     }
 }
