@@ -78,6 +78,22 @@ TEST(Singleton, EachProgramHasItsOwn) {
     EXPECT_EQ(a.objectCount(), 2u) << "the Jukebox and the first CountedBox";
 }
 
+// Unlike the sound player, the base keeps nothing across a screen load: the
+// next screen gets a fresh one.
+TEST(Singleton, DoesNotOutliveAScreenLoad) {
+    Engine e;
+    e.addScreen("a", [](Engine&) {});
+    e.addScreen("b", [](Engine&) {});
+    e.startScreen(0);
+    const ObjectHandle first = Jukebox::Instance(e).gameObject().handle();
+    e.loadScreen(1);
+    e.runFrame();
+    EXPECT_FALSE(e.isAlive(first));
+    Jukebox& again = Jukebox::Instance(e);
+    EXPECT_NE(again.gameObject().handle(), first);
+    EXPECT_EQ(e.findComponent<Jukebox>(), &again);
+}
+
 TEST(GameState, IsPerProgramAndOutlivesScreenLoads) {
     Engine e;
     e.addScreen("a", [](Engine&) {});
