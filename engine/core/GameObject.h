@@ -43,6 +43,8 @@ public:
     // True from the destroy request on; finds no longer see the object.
     bool isPendingDestroy() const { return pendingDestroy_; }
     bool keptAcrossLoads() const { return keepAcrossLoads_; }
+    // Later objects draw over earlier ones.
+    std::uint64_t creationOrder() const { return order_; }
 
     // --- hierarchy
     GameObject* parent() const { return parent_; }

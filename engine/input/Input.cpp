@@ -2,12 +2,16 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/UIButton.h"
+#include "engine/render/UIPanel.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace engine {
 
 float Input::axis(std::string_view name) const {
+    if (modalShown_) return 0.f;
     auto it = axes_.find(std::string(name));
     return it == axes_.end() ? 0.f : it->second;
 }
@@ -17,6 +21,7 @@ void Input::setAxis(std::string_view name, float value) {
 }
 
 bool Input::keyHeld(Key key) const {
+    if (modalShown_) return false;
     auto it = keys_.find(static_cast<int>(key));
     return it != keys_.end() && it->second;
 }
@@ -30,47 +35,152 @@ bool reachable(UIButton& b) {
     return b.enabled() && b.interactable && obj.activeInHierarchy() && !obj.isPendingDestroy();
 }
 
+// Pressable now, and inside the modal panel when one shows.
+bool inScope(UIButton& b, const UIPanel* modal) { return reachable(b) && (!modal || modal->holds(b.gameObject())); }
+
+std::optional<Vec2> direction(Key key) {
+    switch (key) {
+    case Key::Left:
+    case Key::DpadLeft: return Vec2{-1, 0};
+    case Key::Right:
+    case Key::DpadRight: return Vec2{1, 0};
+    case Key::Up:
+    case Key::DpadUp: return Vec2{0, -1};
+    case Key::Down:
+    case Key::DpadDown: return Vec2{0, 1};
+    default: return std::nullopt;
+    }
+}
+
+Vec2 centre(UIButton& b) {
+    const Rect r = b.rect().screenRect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+void press(UIButton& b) {
+    b.pointerDown();
+    b.pointerUp(true);
+}
+
 } // namespace
+
+void Input::registerPanel(UIPanel& panel) { panels_.push_back({&panel, panel.gameObject().handle()}); }
+
+UIPanel* Input::topmostModal(const Engine& engine) const {
+    std::erase_if(panels_, [&](const Panel& p) { return !engine.isAlive(p.object); });
+    UIPanel* top = nullptr;
+    for (const Panel& p : panels_)
+        if (p.panel->modal && p.panel->shown() &&
+            (!top || p.panel->gameObject().creationOrder() > top->gameObject().creationOrder()))
+            top = p.panel;
+    return top;
+}
+
+UIButton* Input::focused(const Engine& engine) const {
+    if (!focus_ || !engine.isAlive(focusObject_)) return nullptr;
+    return inScope(*focus_, topmostModal(engine)) ? focus_ : nullptr;
+}
+
+bool Input::moveFocus(Engine& engine, Vec2 dir) {
+    const UIPanel* modal = topmostModal(engine);
+    if (!modal && std::none_of(panels_.begin(), panels_.end(), [](const Panel& p) {
+            return p.panel->keyboardFocus && p.panel->shown();
+        }))
+        return false;
+    UIButton* from = focused(engine);
+    UIButton* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    for (UIButton* b : engine.buttons()) {
+        if (b == from || !inScope(*b, modal)) continue;
+        const Vec2 c = centre(*b);
+        float score;
+        if (from) {
+            const Vec2 d{c.x - centre(*from).x, c.y - centre(*from).y};
+            if (d.x * dir.x + d.y * dir.y <= 0) continue;
+            score = d.x * d.x + d.y * d.y;
+        } else {
+            // The first arrow starts where a reader does: top row, leftmost.
+            score = c.y * 1e5f + c.x;
+        }
+        if (score < bestScore) {
+            bestScore = score;
+            best = b;
+        }
+    }
+    if (best) {
+        focus_ = best;
+        focusObject_ = best->gameObject().handle();
+    }
+    return true;
+}
+
+void Input::pressKey(Engine& engine, Key key) {
+    if (auto dir = direction(key); dir && moveFocus(engine, *dir)) return;
+    if (key == Key::Enter || key == Key::GamepadA) {
+        if (UIButton* f = focused(engine)) {
+            press(*f);
+            return;
+        }
+    }
+    UIPanel* modal = topmostModal(engine);
+    if (modal && (key == Key::Escape || key == Key::GamepadB)) {
+        if (UIButton* back = modal->backButton(); back && reachable(*back)) {
+            press(*back);
+            return;
+        }
+        if (modal->onBack) {
+            // The callback may close or destroy the panel.
+            const auto onBack = modal->onBack;
+            onBack();
+            return;
+        }
+    }
+    const auto& buttons = engine.buttons();
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        UIButton* b = *it;
+        if (!inScope(*b, modal) || std::find(b->shortcuts.begin(), b->shortcuts.end(), key) == b->shortcuts.end())
+            continue;
+        press(*b);
+        break;
+    }
+}
+
+void Input::routePointer(Engine& engine, const PointerEvent& e) {
+    const UIPanel* modal = topmostModal(engine);
+    if (e.kind == PointerEvent::Kind::Down) {
+        // Later buttons draw on top, so search from the back; under a modal
+        // panel a press that misses its buttons reaches nothing.
+        const auto& buttons = engine.buttons();
+        for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+            UIButton* b = *it;
+            if (!inScope(*b, modal) || !b->rect().screenRect().contains(e.position)) continue;
+            pressed_.push_back({e.pointer, b, b->gameObject().handle()});
+            b->pointerDown();
+            break;
+        }
+        return;
+    }
+    auto it = std::find_if(pressed_.begin(), pressed_.end(), [&](const Pressed& p) { return p.pointer == e.pointer; });
+    if (it == pressed_.end()) return;
+    const Pressed p = *it;
+    pressed_.erase(it);
+    if (!engine.isAlive(p.object)) return;
+    // A button a modal panel now covers is let go without a click.
+    const bool over = p.button->gameObject().activeInHierarchy() &&
+                      (!modal || modal->holds(p.button->gameObject())) &&
+                      p.button->rect().screenRect().contains(e.position);
+    p.button->pointerUp(over);
+}
 
 void Input::routePointers(Engine& engine) {
     auto presses = std::move(keyPresses_);
     keyPresses_.clear();
-    for (Key key : presses) {
-        const auto& buttons = engine.buttons();
-        for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
-            UIButton* b = *it;
-            if (!reachable(*b) || std::find(b->shortcuts.begin(), b->shortcuts.end(), key) == b->shortcuts.end())
-                continue;
-            b->pointerDown();
-            b->pointerUp(true);
-            break;
-        }
-    }
+    // Each press may open or close a panel, so each one looks again.
+    for (Key key : presses) pressKey(engine, key);
     auto events = std::move(pointerEvents_);
     pointerEvents_.clear();
-    for (const PointerEvent& e : events) {
-        if (e.kind == PointerEvent::Kind::Down) {
-            // Later buttons draw on top, so search from the back.
-            const auto& buttons = engine.buttons();
-            for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
-                UIButton* b = *it;
-                if (!reachable(*b) || !b->rect().screenRect().contains(e.position)) continue;
-                pressed_.push_back({e.pointer, b, b->gameObject().handle()});
-                b->pointerDown();
-                break;
-            }
-        } else {
-            auto it = std::find_if(pressed_.begin(), pressed_.end(),
-                                   [&](const Pressed& p) { return p.pointer == e.pointer; });
-            if (it == pressed_.end()) continue;
-            const Pressed p = *it;
-            pressed_.erase(it);
-            if (!engine.isAlive(p.object)) continue;
-            const bool over = p.button->gameObject().activeInHierarchy() &&
-                              p.button->rect().screenRect().contains(e.position);
-            p.button->pointerUp(over);
-        }
-    }
+    for (const PointerEvent& e : events) routePointer(engine, e);
+    modalShown_ = topmostModal(engine) != nullptr;
 }
 
 } // namespace engine

@@ -11,8 +11,13 @@
 namespace engine {
 
 class Engine;
+class UIButton;
+class UIPanel;
 
-enum class Key { Space, Left, Right, A, D, Escape, Enter, F11, GamepadA, GamepadB, GamepadX };
+enum class Key {
+    Space, Left, Right, A, D, Escape, Enter, F11, GamepadA, GamepadB, GamepadX,
+    Up, Down, DpadLeft, DpadRight, DpadUp, DpadDown
+};
 
 struct PointerEvent {
     enum class Kind { Down, Up };
@@ -25,9 +30,11 @@ struct PointerEvent {
 // A back end (or a test script) fills it at the start of each frame.
 class Input {
 public:
-    // -1 to 1; an axis nobody set reads 0.
+    // -1 to 1; an axis nobody set reads 0, and every axis reads 0 while a
+    // modal panel shows.
     float axis(std::string_view name) const;
     void setAxis(std::string_view name, float value);
+    // False for every key while a modal panel shows.
     bool keyHeld(Key key) const;
     void setKeyHeld(Key key, bool held);
 
@@ -35,12 +42,30 @@ public:
     // A key or pad button went down this frame (held state is separate).
     void pushKeyPress(Key key) { keyPresses_.push_back(key); }
 
-    // Hands this frame's pointer events to the UI buttons: down goes to the
-    // topmost active, interactable button under the pointer; up goes back to
-    // the button that pointer went down on, and clicks it when still over it.
-    // A key press presses and releases the topmost button that lists it as a
-    // shortcut.
+    // Hands this frame's pointer events and key presses to the UI buttons:
+    // down goes to the topmost active, interactable button under the pointer;
+    // up goes back to the button that pointer went down on, and clicks it when
+    // still over it. A key press presses and releases the topmost button that
+    // lists it as a shortcut. A shown modal panel (see UIPanel) narrows all of
+    // that to its own buttons.
+    //
+    // Arrows and the d-pad move the focus over the topmost modal panel's
+    // buttons, or over the screen's when no modal panel shows but a panel with
+    // keyboardFocus does; otherwise they stay free for steering. The focus
+    // goes to the nearest button centre in the arrow's half-plane and stays
+    // put at the edge. While a button has the focus, Enter and the pad's A
+    // press it instead of their shortcuts.
     void routePointers(Engine& engine);
+
+    // The focused button, or null when none is, or it can no longer be pressed
+    // or lies outside the topmost modal panel.
+    UIButton* focused(const Engine& engine) const;
+    // The shown modal panel drawn last, or null.
+    UIPanel* topmostModal(const Engine& engine) const;
+    bool modalShown() const { return modalShown_; }
+
+    // UIPanel calls this when it is attached.
+    void registerPanel(UIPanel& panel);
 
 private:
     std::unordered_map<std::string, float> axes_;
@@ -53,6 +78,19 @@ private:
         ObjectHandle object;
     };
     std::vector<Pressed> pressed_;
+    struct Panel {
+        UIPanel* panel;
+        ObjectHandle object;
+    };
+    mutable std::vector<Panel> panels_;
+    UIButton* focus_ = nullptr;
+    ObjectHandle focusObject_{};
+    // Set by routePointers: a modal panel showed after this frame's input.
+    bool modalShown_ = false;
+
+    void pressKey(Engine& engine, Key key);
+    void routePointer(Engine& engine, const PointerEvent& e);
+    bool moveFocus(Engine& engine, Vec2 direction);
 };
 
 // Fills the Input at the start of every frame.

@@ -48,6 +48,14 @@ void SdlInput::handle(const SDL_Event& e, Engine& engine, Input& input) {
             input.pushKeyPress(Key::Escape);
         } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
             input.pushKeyPress(Key::Enter);
+        } else if (k == SDLK_LEFT) {
+            input.pushKeyPress(Key::Left);
+        } else if (k == SDLK_RIGHT) {
+            input.pushKeyPress(Key::Right);
+        } else if (k == SDLK_UP) {
+            input.pushKeyPress(Key::Up);
+        } else if (k == SDLK_DOWN) {
+            input.pushKeyPress(Key::Down);
         }
         break;
     }
@@ -97,6 +105,10 @@ void SdlInput::handle(const SDL_Event& e, Engine& engine, Input& input) {
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.pushKeyPress(Key::GamepadA);
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) input.pushKeyPress(Key::GamepadB);
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) input.pushKeyPress(Key::GamepadX);
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) input.pushKeyPress(Key::DpadLeft);
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) input.pushKeyPress(Key::DpadRight);
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) input.pushKeyPress(Key::DpadUp);
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) input.pushKeyPress(Key::DpadDown);
         break;
     }
     case SDL_CONTROLLERAXISMOTION:

@@ -5,6 +5,7 @@
 #include "engine/render/SdlWindow.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/UIButton.h"
+#include "engine/input/Input.h"
 #include "engine/render/UIImage.h"
 #include "engine/render/UISlider.h"
 #include "engine/render/UIText.h"
@@ -431,6 +432,32 @@ void SdlRenderer::collectUi(Engine& engine, const Viewport& vp, std::vector<Draw
             c.b = channel(label->color.b * shade);
             c.a = channel(label->color.a * alpha);
         }
+    }
+    // The focus ring goes over everything so no sibling can hide it: a dark
+    // edge around a bright band reads on light and dark art alike.
+    if (UIButton* focused = engine.input().focused(engine)) {
+        const SDL_FRect b = toOutput(focused->rect().screenRect());
+        const float gap = kFocusRingGap * vp.scale;
+        const float band = std::max(2.f, std::round(kFocusRingWidth * vp.scale));
+        const float edge = std::max(1.f, std::round(kFocusRingEdge * vp.scale));
+        auto ring = [&](float inset, float width, const std::uint8_t (&rgb)[3]) {
+            const SDL_FRect o{b.x - gap - inset - width, b.y - gap - inset - width, b.w + 2 * (gap + inset + width),
+                              b.h + 2 * (gap + inset + width)};
+            const SDL_FRect sides[4] = {{o.x, o.y, o.w, width},
+                                        {o.x, o.y + o.h - width, o.w, width},
+                                        {o.x, o.y + width, width, o.h - 2 * width},
+                                        {o.x + o.w - width, o.y + width, width, o.h - 2 * width}};
+            for (const SDL_FRect& side : sides) {
+                DrawCommand& c = out.emplace_back();
+                c.kind = DrawCommand::Kind::Bar;
+                place(c, side);
+                c.r = rgb[0];
+                c.g = rgb[1];
+                c.b = rgb[2];
+            }
+        };
+        ring(-edge, band + 2 * edge, kFocusRingEdgeColour);
+        ring(0, band, kFocusRingColour);
     }
 }
 

@@ -63,6 +63,11 @@ public:
     // spoilt the picture without saying so.
     static constexpr std::int64_t kStillRedrawMicros = 1000000;
 
+    // The ring around the focused button, in reference pixels outside it.
+    static constexpr float kFocusRingGap = 4, kFocusRingWidth = 5, kFocusRingEdge = 2;
+    static constexpr std::uint8_t kFocusRingColour[3] = {255, 214, 0};
+    static constexpr std::uint8_t kFocusRingEdgeColour[3] = {20, 30, 60};
+
 private:
     // One thing a frame draws, with everything that decides its pixels, so
     // that two frames compare equal exactly when they draw the same picture.

@@ -61,7 +61,6 @@ void buildTitleScreen(Engine& engine) {
     UIButton& music = kit.button(sound, "MusicToggle", {1040, 20, 100, 100}, "musicOn");
     UIButton& effects = kit.button(sound, "EffectsToggle", {1160, 20, 100, 100}, "effectsOn");
     UIButton& quit = kit.button(sound, "QuitButton", {20, 20, 100, 100}, "quitButton");
-    quit.shortcuts = {Key::Escape};
     auto& settings = sound.addComponent<soundButtonController>();
     settings.musicButtonOn = kit.art().ui("musicOn");
     settings.musicButtonOff = kit.art().ui("musicOff");

@@ -2,8 +2,11 @@
 #include "engine/input/SdlInput.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/render/UIButton.h"
+#include "engine/render/UIPanel.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include <cstdlib>
 
@@ -134,6 +137,33 @@ TEST_F(SdlInputTest, PadSteersAndItsButtonsPressShortcuts) {
     EXPECT_EQ(heard, (std::vector<std::string>{"jump down", "jump up", "jump click", "bomb down", "bomb up",
                                                "bomb click", "back down", "back up", "back click", "back down",
                                                "back up", "back click"}));
+}
+
+TEST_F(SdlInputTest, ArrowsAndTheDpadMoveTheFocusInAModalPanel) {
+    std::vector<std::string> heard;
+    auto& panel = engine.createObject("panel").addComponent<UIPanel>();
+    panel.modal = true;
+    for (auto [n, x, y] : {std::tuple{"a", 50.f, 50.f}, {"b", 250.f, 50.f}, {"c", 50.f, 250.f}})
+        button({x, y, 100, 100}, heard, n).gameObject().setParent(&panel.gameObject());
+    std::vector<std::string> path;
+    auto step = [&](auto press) {
+        press();
+        engine.input().routePointers(engine);
+        UIButton* f = engine.input().focused(engine);
+        path.push_back(f ? f->gameObject().name() : "none");
+    };
+    step([&] { key(SDL_SCANCODE_DOWN, SDLK_DOWN, true); });
+    step([&] { key(SDL_SCANCODE_RIGHT, SDLK_RIGHT, true); });
+    step([&] { pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true); });
+    step([&] { pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true); });
+    step([&] { key(SDL_SCANCODE_UP, SDLK_UP, true); });
+    step([&] { pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true); });
+    step([&] { key(SDL_SCANCODE_LEFT, SDLK_LEFT, true); });
+    step([&] { pad(SDL_CONTROLLER_BUTTON_DPAD_UP, true); });
+    EXPECT_EQ(path, (std::vector<std::string>{"a", "b", "a", "c", "a", "b", "a", "a"}));
+    EXPECT_TRUE(heard.empty());
+    step([&] { key(SDL_SCANCODE_RETURN, SDLK_RETURN, true); });
+    EXPECT_EQ(heard, (std::vector<std::string>{"a down", "a up", "a click"}));
 }
 
 TEST_F(SdlInputTest, MouseAndFingersAreSeparatePointers) {

@@ -5,6 +5,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
+#include "engine/render/UIPanel.h"
 #include "engine/render/UISlider.h"
 #include "engine/render/UIText.h"
 
@@ -161,6 +162,36 @@ TEST_F(Drawing, ButtonsLookDimWhenTheyCannotBePressed) {
     EXPECT_GT(lit.r, 240);
     EXPECT_LT(dim.r, lit.r - 60);
     EXPECT_TRUE(isBlack(at(s = frame(), 50, 50))) << "outside its rectangle nothing is drawn";
+    SDL_FreeSurface(s);
+}
+
+TEST_F(Drawing, TheFocusedButtonWearsARingOutsideItsRectangle) {
+    engine.createObject("screen").addComponent<UIPanel>().keyboardFocus = true;
+    GameObject& o = engine.createObject("button");
+    auto& img = o.addComponent<UIImage>();
+    img.sprite = makeSprite("white", {1, 1}, kWhite);
+    img.rect().position = {100, 100};
+    img.rect().size = {100, 100};
+    o.addComponent<UIButton>();
+    // In the middle of the bright band, left of the button and above it.
+    const int band = int(100 - SdlRenderer::kFocusRingGap - SdlRenderer::kFocusRingWidth / 2);
+    auto isRing = [](Rgb c) {
+        return c.r == SdlRenderer::kFocusRingColour[0] && c.g == SdlRenderer::kFocusRingColour[1] &&
+               c.b == SdlRenderer::kFocusRingColour[2];
+    };
+    SDL_Surface* s = frame();
+    EXPECT_TRUE(isBlack(at(s, band, 150))) << "no focus, no ring";
+    SDL_FreeSurface(s);
+    engine.input().pushKeyPress(Key::Right);
+    s = frame();
+    EXPECT_TRUE(isRing(at(s, band, 150)));
+    EXPECT_TRUE(isRing(at(s, 150, band)));
+    EXPECT_TRUE(isRing(at(s, 200 + (100 - band) - 1, 150)));
+    EXPECT_GT(at(s, 150, 150).r, 240) << "the button itself is not covered";
+    SDL_FreeSurface(s);
+    o.setActive(false);
+    s = frame();
+    EXPECT_TRUE(isBlack(at(s, band, 150))) << "a hidden button loses its ring";
     SDL_FreeSurface(s);
 }
 

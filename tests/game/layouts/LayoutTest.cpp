@@ -1,5 +1,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/RectTransform.h"
+#include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/UIImage.h"
 #include "engine/render/UIText.h"
@@ -203,4 +204,17 @@ TEST(GameScreenLayout, TableButtonsStartDeselected) {
         EXPECT_EQ(b->getComponent<UIImage>()->spriteName(), "deselectedButton");
         EXPECT_EQ(b->findChild("Number")->getComponent<UIText>()->text, std::to_string(k));
     }
+}
+
+TEST(TitleScreenLayout, EscapeNoLongerQuitsTheQuitButtonDoes) {
+    Screen s("0) Title");
+    s.engine.input().pushKeyPress(Key::Escape);
+    s.engine.runFrame();
+    EXPECT_FALSE(s.engine.quitRequested());
+    const Rect r = s.find("QuitButton")->getComponent<RectTransform>()->screenRect();
+    const Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+    s.engine.input().pushPointer({PointerEvent::Kind::Down, 0, at});
+    s.engine.input().pushPointer({PointerEvent::Kind::Up, 0, at});
+    s.engine.runFrame();
+    EXPECT_TRUE(s.engine.quitRequested());
 }

@@ -1,0 +1,29 @@
+#include "engine/render/UIPanel.h"
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/render/UIButton.h"
+
+namespace engine {
+
+void UIPanel::onAttach() { engine().input().registerPanel(*this); }
+
+void UIPanel::setBackButton(UIButton& button) {
+    back_ = &button;
+    backObject_ = button.gameObject().handle();
+}
+
+UIButton* UIPanel::backButton() const { return back_ && engine().isAlive(backObject_) ? back_ : nullptr; }
+
+bool UIPanel::shown() const {
+    const GameObject& o = gameObject();
+    return enabled() && o.activeInHierarchy() && !o.isPendingDestroy();
+}
+
+bool UIPanel::holds(const GameObject& object) const {
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (o == &gameObject()) return true;
+    return false;
+}
+
+} // namespace engine
