@@ -1,5 +1,6 @@
 #include "game/layouts/ScreenLayouts.h"
 
+#include "engine/render/UIPanel.h"
 #include "game/layouts/LayoutKit.h"
 #include "game/screens/levelSelection.h"
 
@@ -23,6 +24,9 @@ void buildSelectQuestionsScreen(Engine& engine) {
     kit.groundStrip();
 
     GameObject& canvas = kit.canvas("Canvas");
+    // Nothing steers here, so the arrows and the d-pad move a focus over the
+    // buttons and Enter or A press the one in focus.
+    canvas.addComponent<UIPanel>().keyboardFocus = true;
     kit.label(canvas, "Heading", {240, 30, 800, 80}, "Choose your times tables", 48, TextAlign::Center, true);
     auto& selection = canvas.addComponent<levelSelection>();
     selection.OffButton = kit.art().ui(levelSelection::kOffPictureName);

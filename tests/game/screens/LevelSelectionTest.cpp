@@ -248,3 +248,29 @@ TEST(LevelSelection, EveryPressButTheCloseClicksOnlyWhileEffectIsExactlyOne) {
         EXPECT_TRUE(s.on(game::kGameScreen)) << "the presses did their work whatever the switch";
     }
 }
+
+// The keyboard and the pad reach every table: the first arrow takes the
+// focus to the top-left button (back), arrows walk it, and Enter presses it.
+TEST(LevelSelection, TheArrowsWalkAFocusOverTheTablesAndEnterPressesIt) {
+    Selection s;
+    auto press = [&](Key k) {
+        s.engine.input().pushKeyPress(k);
+        s.engine.runFrame();
+    };
+    auto focus = [&]() -> std::string {
+        const UIButton* b = s.engine.input().focused(s.engine);
+        return b ? b->gameObject().name() : "nothing";
+    };
+    press(Key::Down);
+    EXPECT_EQ(focus(), "BackButton");
+    press(Key::Down);
+    EXPECT_EQ(focus(), "Table1");
+    press(Key::Right);
+    EXPECT_EQ(focus(), "Table2");
+    press(Key::DpadDown);
+    EXPECT_EQ(focus(), "Table8");
+    press(Key::Enter);
+    EXPECT_EQ(s.tables(), (std::vector<int>{8})) << "Enter pressed the focused table";
+    s.expectPictures({8});
+    EXPECT_TRUE(s.on(game::kSelectQuestionsScreen));
+}
