@@ -77,6 +77,10 @@ UIButton& LayoutKit::button(GameObject& parent, const std::string& name, Rect r,
     return img.gameObject().addComponent<UIButton>();
 }
 
+UIButton& LayoutKit::modalShield(GameObject& panel, Rect panelRect) {
+    return rect(panel, "Shield", {-panelRect.x, -panelRect.y, 1280, 720}).addComponent<UIButton>();
+}
+
 UIText& LayoutKit::label(GameObject& parent, const std::string& name, Rect r, const std::string& text, float size,
                          TextAlign align, bool bold, Color color) {
     auto& t = rect(parent, name, r).addComponent<UIText>();

@@ -2,6 +2,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/UIText.h"
 #include "game/layouts/Screens.h"
+#include "game/quiz/StoredKeys.h"
 #include "game/shared/StoreNotice.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@ struct Title {
     Engine engine;
     explicit Title(std::string notice) {
         engine.state<game::StoreNotice>().text = std::move(notice);
+        // The tutorial has been seen: its page would lie over the notice.
+        engine.prefs().setInt(game::StoredKeys::kTutorial, 1);
         game::registerScreens(engine);
         engine.startScreen(0);
         engine.runFrame();
