@@ -123,8 +123,9 @@ void buildTitleScreen(Engine& engine) {
     UIImage& ask = kit.image(canvas, "ResetConfirmation", askAt, "selectTablePopup");
     GameObject& a = ask.gameObject();
     kit.modalShield(a, askAt);
-    kit.label(a, "Text", {30, 40, 340, 130}, "Start the report card again from 0?", 30, TextAlign::Center, true);
-    UIButton& yes = kit.button(a, "ResetYesButton", {30, 190, 160, 70}, "startButton");
+    kit.label(a, "Text", {30, 62, 340, 110}, "Start the report card again from 0?", 30, TextAlign::Center, true);
+    // Keep, the safe answer, is the green one and takes Enter and A.
+    UIButton& yes = kit.button(a, "ResetYesButton", {30, 190, 160, 70}, "selectAllButton");
     kit.label(yes.gameObject(), "Caption", {0, 0, 160, 70}, "Reset", 28, TextAlign::Center, true, LayoutKit::kWhite);
     UIButton& keep = panelButton(kit.button(a, "KeepButton", {210, 190, 160, 70}, "startButton"), {Key::Enter, Key::GamepadA});
     kit.label(keep.gameObject(), "Caption", {0, 0, 160, 70}, "Keep", 28, TextAlign::Center, true, LayoutKit::kWhite);
