@@ -51,7 +51,8 @@ public:
     // An unseen button with no action over the whole layout, inside a panel
     // placed at `panelRect` on the canvas. Made before the panel's own
     // buttons, it lies under them and over everything else, so while the
-    // panel shows a press anywhere else stops there.
+    // panel shows a press anywhere else, and every shortcut key its own
+    // buttons do not take, stops there.
     engine::UIButton& modalShield(engine::GameObject& panel, engine::Rect panelRect);
 
     // The strip kept free for the advertising banner: 640 x 64 at the bottom

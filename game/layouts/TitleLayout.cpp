@@ -145,7 +145,7 @@ void buildTitleScreen(Engine& engine) {
     GameObject& n = noticeBoard.gameObject();
     kit.label(n, "Heading", {40, 36, 400, 48}, "Your saved progress", 28, TextAlign::Center, true);
     UIText& noticeText = kit.label(n, "Text", {40, 96, 400, 170}, "", 20);
-    UIButton& ok = kit.button(n, "OkButton", {190, 272, 100, 70}, "okButton");
+    UIButton& ok = panelButton(kit.button(n, "OkButton", {190, 272, 100, 70}, "okButton"), {});
     auto& notice = canvas.addComponent<SaveNotice>();
     notice.panel = &n;
     notice.message = &noticeText;

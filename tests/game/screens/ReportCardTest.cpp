@@ -135,6 +135,11 @@ TEST(ReportCard, PressesBesideThePanelsButtonsReachNothingUnderThem) {
         EXPECT_FALSE(t.engine.quitRequested());
         EXPECT_TRUE(t.isShown("ReportCard"));
     }
+    for (Key key : {Key::Enter, Key::GamepadA, Key::Space}) {
+        t.press(key);
+        EXPECT_EQ(t.engine.currentScreen(), 0u) << "a key reaches nothing under the card either";
+        EXPECT_TRUE(t.isShown("ReportCard"));
+    }
     t.tap("ResetButton");
     for (Vec2 at : {close, play}) {
         t.tapAt(at);
@@ -142,6 +147,9 @@ TEST(ReportCard, PressesBesideThePanelsButtonsReachNothingUnderThem) {
         EXPECT_TRUE(t.isShown("ReportCard"));
         EXPECT_EQ(t.engine.currentScreen(), 0u);
     }
+    t.press(Key::Enter);
+    EXPECT_FALSE(t.isShown("ResetConfirmation")) << "Enter takes the safe answer, Keep";
+    EXPECT_TRUE(t.isShown("ReportCard"));
     EXPECT_EQ(t.prefs.getInt(StoredKeys::totQues(1)), 4);
 }
 

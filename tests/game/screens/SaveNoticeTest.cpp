@@ -67,3 +67,15 @@ TEST(SaveNotice, StaysHiddenWhenAllIsWell) {
     ASSERT_NE(t.panel(), nullptr);
     EXPECT_FALSE(t.panel()->activeInHierarchy());
 }
+
+// Escape and the pad's B dismiss the notice, and never quit.
+TEST(SaveNotice, EscapeOrBDismissesIt) {
+    for (Key back : {Key::Escape, Key::GamepadB}) {
+        Title t("The saved progress was damaged, so the game started afresh.");
+        ASSERT_TRUE(t.panel()->activeInHierarchy());
+        t.engine.input().pushKeyPress(back);
+        t.engine.runFrame();
+        EXPECT_FALSE(t.panel()->activeInHierarchy());
+        EXPECT_FALSE(t.engine.quitRequested());
+    }
+}
