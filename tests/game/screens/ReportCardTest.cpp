@@ -191,3 +191,21 @@ TEST(ReportCard, NoButtonOfTheTitleOrItsPanelsReachesIntoTheBannerStrip) {
     }
     EXPECT_GE(buttons, 10);
 }
+
+// Every press on the card and its pop-up clicks, only while "effect" is
+// exactly 1; the reset itself adds no sound of its own.
+TEST(ReportCard, ItsButtonsClickOnlyWhileEffectIsExactlyOne) {
+    for (int effect : {1, 0, 5}) {
+        SCOPED_TRACE("effect " + std::to_string(effect));
+        Title t([effect](MemoryPrefs& p) {
+            p.setInt(StoredKeys::kTutorial, 1);
+            p.setInt(StoredKeys::kEffect, effect);
+        });
+        const int before = t.clicks();
+        for (const char* button : {"ReportCardButton", "ResetButton", "KeepButton", "ResetButton", "ResetYesButton",
+                                   "CloseButton"})
+            t.tap(button);
+        EXPECT_FALSE(t.isShown("ReportCard"));
+        EXPECT_EQ(t.clicks() - before, effect == 1 ? 6 : 0);
+    }
+}

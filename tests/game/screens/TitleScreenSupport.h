@@ -7,6 +7,7 @@
 #include "engine/render/RectTransform.h"
 #include "engine/render/UIText.h"
 #include "game/layouts/Screens.h"
+#include "game/screens/AudioManager.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,16 @@ namespace titletest {
 struct Title {
     engine::MemoryPrefs prefs;
     engine::Engine engine;
+    engine::NullAudio* audio = nullptr;
 
     // `setUp` fills the store before the title screen starts.
     template <class F = void (*)(engine::MemoryPrefs&)>
     explicit Title(F setUp = [](engine::MemoryPrefs&) {}) {
         setUp(prefs);
         engine.setPrefs(&prefs);
-        engine.setAudioBackend(std::make_unique<engine::NullAudio>());
+        auto sound = std::make_unique<engine::NullAudio>();
+        audio = sound.get();
+        engine.setAudioBackend(std::move(sound));
         game::registerScreens(engine);
         engine.startScreen(0);
         engine.runFrame();
@@ -76,6 +80,13 @@ struct Title {
         engine.loadScreen(screen);
         engine.runFrame(); // the load
         engine.runFrame(); // the screen's first frame
+    }
+    // Times the title's sound player has played "button".
+    int clicks() {
+        for (const game::Sound& s : engine.findComponent<game::AudioManager>()->sounds)
+            if (s.name == "button") return audio->plays(*s.source);
+        ADD_FAILURE() << "the sound player has no \"button\"";
+        return -1;
     }
     std::map<std::string, int> stored() const {
         std::map<std::string, int> out;

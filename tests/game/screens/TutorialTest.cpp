@@ -34,6 +34,7 @@ Title titleWithTutorial(std::optional<int> stored) {
 
 TEST(Tutorial, AFreshStoreShowsThePagesInTurnUntilTheLastIsClosedForGood) {
     Title t = titleWithTutorial(std::nullopt);
+    const int clicks = t.clicks();
     EXPECT_EQ(pageShown(t), 0);
     EXPECT_EQ(t.prefs.getInt(StoredKeys::kTutorial), 0);
     EXPECT_TRUE(t.prefs.hasKey(StoredKeys::kTutorial)) << "created as 0";
@@ -45,6 +46,8 @@ TEST(Tutorial, AFreshStoreShowsThePagesInTurnUntilTheLastIsClosedForGood) {
     t.tap("NextButton");
     EXPECT_EQ(pageShown(t), -1);
     EXPECT_EQ(t.prefs.getInt(StoredKeys::kTutorial), 1);
+    ASSERT_EQ(t.prefs.getInt(StoredKeys::kEffect), 1) << "a fresh store has effects on";
+    EXPECT_EQ(t.clicks(), clicks) << "the tutorial is silent";
     t.goTo(1);
     t.goTo(0);
     EXPECT_EQ(pageShown(t), -1) << "not shown the next time the title starts";
