@@ -95,6 +95,19 @@ void buildTitleScreen(Engine& engine) {
     effects.onClick.push_back([&settings] { settings.FxTurn(); });
     quit.onClick.push_back([&settings] { settings.quit(); });
 
+    // Beside the Play button, clear of every other control and of the banner
+    // strip. Made before the card and the tutorial so that they cover it.
+    UIImage& noticeBoard = kit.image(canvas, "SaveNotice", {20, 290, 480, 360}, "selectTablePopup");
+    GameObject& n = noticeBoard.gameObject();
+    kit.label(n, "Heading", {40, 36, 400, 48}, "Your saved progress", 28, TextAlign::Center, true);
+    UIText& noticeText = kit.label(n, "Text", {40, 96, 400, 170}, "", 20);
+    UIButton& ok = panelButton(kit.button(n, "OkButton", {190, 272, 100, 70}, "okButton"), {});
+    auto& notice = canvas.addComponent<SaveNotice>();
+    notice.panel = &n;
+    notice.message = &noticeText;
+    ok.onClick.push_back([&notice] { notice.dismiss(); });
+    n.setActive(false);
+
     UIButton& cardButton = kit.button(canvas, "ReportCardButton", {1130, 590, 110, 110}, "reportCardButton");
     kit.label(canvas, "ReportCardCaption", {900, 615, 220, 60}, "Report card", 30, TextAlign::Right, true);
 
@@ -139,18 +152,6 @@ void buildTitleScreen(Engine& engine) {
     reset.onClick.push_back([&leaderBoard] { leaderBoard.askReset(); });
     yes.onClick.push_back([&leaderBoard] { leaderBoard.confirmReset(); });
     keep.onClick.push_back([&leaderBoard] { leaderBoard.keepReportCard(); });
-
-    // Beside the Play button, clear of every other control and of the banner strip.
-    UIImage& noticeBoard = kit.image(canvas, "SaveNotice", {20, 290, 480, 360}, "selectTablePopup");
-    GameObject& n = noticeBoard.gameObject();
-    kit.label(n, "Heading", {40, 36, 400, 48}, "Your saved progress", 28, TextAlign::Center, true);
-    UIText& noticeText = kit.label(n, "Text", {40, 96, 400, 170}, "", 20);
-    UIButton& ok = panelButton(kit.button(n, "OkButton", {190, 272, 100, 70}, "okButton"), {});
-    auto& notice = canvas.addComponent<SaveNotice>();
-    notice.panel = &n;
-    notice.message = &noticeText;
-    ok.onClick.push_back([&notice] { notice.dismiss(); });
-    n.setActive(false);
 
     auto& tutorial = canvas.addComponent<tutorialManager>();
     tutorial.tutorialScreens[0] = &tutorialPage(kit, canvas, 0, "Butt the right answer!",

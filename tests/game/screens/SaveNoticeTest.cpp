@@ -79,3 +79,21 @@ TEST(SaveNotice, EscapeOrBDismissesIt) {
         EXPECT_FALSE(t.engine.quitRequested());
     }
 }
+
+// The report card opens over the notice: Escape closes the card first, and
+// the notice's button cannot be pressed through the card.
+TEST(SaveNotice, LiesUnderTheReportCard) {
+    Title t("The saved progress was damaged, so the game started afresh.");
+    GameObject* card = nullptr;
+    for (GameObject* o : t.engine.objectsInOrder())
+        if (o->name() == "ReportCard") card = o;
+    ASSERT_NE(card, nullptr);
+    t.tap({1185, 645}); // the report card button
+    ASSERT_TRUE(card->activeInHierarchy());
+    t.tap(kOkButton);
+    EXPECT_TRUE(t.panel()->activeInHierarchy()) << "the card covers the notice's button";
+    t.engine.input().pushKeyPress(Key::Escape);
+    t.engine.runFrame();
+    EXPECT_FALSE(card->activeInHierarchy());
+    EXPECT_TRUE(t.panel()->activeInHierarchy());
+}
