@@ -63,6 +63,8 @@ std::string usageText(const std::vector<std::string>& screens) {
     for (std::size_t i = 0; i < screens.size(); ++i)
         text += "                        " + std::to_string(i) + "  \"" + screens[i] + "\"\n";
     text += "  --screenshot F:PATH save frame F (1 is the first) as a PNG; may be repeated\n"
+            "  --tap F:X,Y         tap the point X,Y of the 1280x720 layout in frame F; may be\n"
+            "                      repeated\n"
             "  --tables LIST       select these times tables before the first screen, e.g. 3,7\n"
             "                      (each 1 to 12); the selection screen empties the list when\n"
             "                      it starts, so this is for a game started with --screen;\n"
@@ -139,6 +141,17 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 frame == 0)
                 return fail("--screenshot takes FRAME:PATH with a frame number from 1, not '" + v + "'");
             r.options.screenshots.push_back({frame, v.substr(colon + 1)});
+        } else if (a == "--tap") {
+            if (!value(v)) return fail("--tap needs FRAME:X,Y");
+            const auto colon = v.find(':');
+            const auto comma = v.find(',', colon == std::string::npos ? 0 : colon);
+            std::uint64_t frame = 0, x = 0, y = 0;
+            if (colon == std::string::npos || comma == std::string::npos || !parseCount(v.substr(0, colon), frame) ||
+                frame == 0 || !parseCount(v.substr(colon + 1, comma - colon - 1), x) ||
+                !parseCount(v.substr(comma + 1), y) || x >= 1280 || y >= 720)
+                return fail("--tap takes FRAME:X,Y with a frame number from 1 and a point inside 1280x720, not '" +
+                            v + "'");
+            r.options.taps.push_back({frame, float(x), float(y)});
         } else if (a == "--tables") {
             std::vector<int> tables;
             if (!value(v)) return fail("--tables needs a list such as 3,7");
@@ -161,6 +174,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         for (const auto& shot : r.options.screenshots) {
             if (shot.frame > *r.options.frames)
                 return fail("--screenshot asks for frame " + std::to_string(shot.frame) + ", but --frames " +
+                            std::to_string(*r.options.frames) + " stops before it");
+        }
+        for (const auto& tap : r.options.taps) {
+            if (tap.frame > *r.options.frames)
+                return fail("--tap asks for frame " + std::to_string(tap.frame) + ", but --frames " +
                             std::to_string(*r.options.frames) + " stops before it");
         }
     }

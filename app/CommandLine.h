@@ -18,6 +18,13 @@ struct CommandLine {
         std::string path;
     };
     std::vector<Screenshot> screenshots;
+    // A finger down and up at a point of the 1280 x 720 reference layout,
+    // routed in frame `frame` (1 is the first) like a player's tap.
+    struct Tap {
+        std::uint64_t frame;
+        float x, y;
+    };
+    std::vector<Tap> taps;
     std::optional<std::vector<int>> tables; // 1 to 12 each
     // Play the game screen without a person, choosing the right box with
     // this probability (0 to 1).

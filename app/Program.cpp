@@ -206,6 +206,11 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::optional<engine::FramePacer> pacer;
     if (window) pacer.emplace(engine::FramePacer::intervalFor(window->vsync(), window->refreshRate()));
     for (std::uint64_t frame = 0; !engine.quitRequested() && (!cl.frames || frame < *cl.frames); ++frame) {
+        for (const auto& tap : cl.taps) {
+            if (tap.frame != frame + 1) continue;
+            engine.input().pushPointer({engine::PointerEvent::Kind::Down, 0, {tap.x, tap.y}});
+            engine.input().pushPointer({engine::PointerEvent::Kind::Up, 0, {tap.x, tap.y}});
+        }
         engine.runFrame();
         if (!window) continue;
         if (auto changed = window->stateToSave(SDL_GetTicks64())) WindowPrefs::save(*opened.store, *changed);

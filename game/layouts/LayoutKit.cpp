@@ -77,6 +77,14 @@ UIButton& LayoutKit::button(GameObject& parent, const std::string& name, Rect r,
     return img.gameObject().addComponent<UIButton>();
 }
 
+UIButton& LayoutKit::modalShield(GameObject& panel, Rect panelRect) {
+    auto& shield = rect(panel, "Shield", {-panelRect.x, -panelRect.y, 1280, 720}).addComponent<UIButton>();
+    // The shortcut keys stop here too, unless one of the panel's own buttons
+    // takes them: Enter must not start a game from under a card.
+    shield.shortcuts = {Key::Enter, Key::Escape, Key::Space, Key::GamepadA, Key::GamepadB, Key::GamepadX};
+    return shield;
+}
+
 UIText& LayoutKit::label(GameObject& parent, const std::string& name, Rect r, const std::string& text, float size,
                          TextAlign align, bool bold, Color color) {
     auto& t = rect(parent, name, r).addComponent<UIText>();

@@ -48,6 +48,16 @@ public:
                           float size, engine::TextAlign align = engine::TextAlign::Center, bool bold = false,
                           engine::Color color = kInk);
     engine::UISlider& slider(engine::GameObject& parent, const std::string& name, engine::Rect r);
+    // An unseen button with no action over the whole layout, inside a panel
+    // placed at `panelRect` on the canvas. Made before the panel's own
+    // buttons, it lies under them and over everything else, so while the
+    // panel shows a press anywhere else, and every shortcut key its own
+    // buttons do not take, stops there.
+    engine::UIButton& modalShield(engine::GameObject& panel, engine::Rect panelRect);
+
+    // The strip kept free for the advertising banner: 640 x 64 at the bottom
+    // centre of the reference layout. No control may reach into it.
+    static constexpr engine::Rect kBannerStrip{320, 656, 640, 64};
 
 private:
     engine::Engine& engine_;

@@ -1,12 +1,18 @@
 #include "game/layouts/ScreenLayouts.h"
 
+#include <functional>
+#include <vector>
+
 #include "game/layouts/GameSounds.h"
 #include "game/layouts/LayoutKit.h"
 #include "game/layouts/StatisticsRows.h"
 #include "game/screens/AudioManager.h"
 #include "game/screens/SaveNotice.h"
+#include "game/screens/leaderBoardManager.h"
 #include "game/screens/loadNextScreen.h"
+#include "game/screens/reportCardManager.h"
 #include "game/screens/soundButtonController.h"
+#include "game/screens/tutorialManager.h"
 
 namespace game {
 
@@ -22,18 +28,33 @@ void backdrop(LayoutKit& kit) {
     kit.groundStrip();
 }
 
-void tutorialPage(LayoutKit& kit, GameObject& canvas, int index, const char* heading, const char* text,
-                  const char* buttonText) {
+// A panel's button that also answers the keyboard and the pad: `forward`
+// keys press it, and so do Escape and B, which close or leave the topmost
+// panel (the latest made of those shown).
+UIButton& panelButton(UIButton& b, std::vector<Key> forward) {
+    forward.push_back(Key::Escape);
+    forward.push_back(Key::GamepadB);
+    b.shortcuts = std::move(forward);
+    return b;
+}
+
+GameObject& tutorialPage(LayoutKit& kit, GameObject& canvas, int index, const char* heading, const char* text,
+                         const char* buttonText, std::function<void()> next) {
     // Pages are drawn four by three, with their pictures in the lower band.
-    UIImage& page = kit.image(canvas, "TutorialPage" + std::to_string(index + 1), {220, 45, 840, 630},
+    const Rect at{220, 45, 840, 630};
+    UIImage& page = kit.image(canvas, "TutorialPage" + std::to_string(index + 1), at,
                               "tutorialPage" + std::to_string(index + 1));
     GameObject& p = page.gameObject();
+    kit.modalShield(p, at);
     kit.label(p, "Heading", {60, 50, 720, 64}, heading, 42, TextAlign::Center, true);
-    kit.label(p, "Text", {70, 130, 700, 190}, text, 30);
-    UIButton& b = kit.button(p, "NextButton", {300, 548, 240, 90}, "startButton");
-    b.shortcuts = {Key::Enter, Key::GamepadA};
-    kit.label(b.gameObject(), "Caption", {0, 0, 240, 90}, buttonText, 30, TextAlign::Center, true, LayoutKit::kWhite);
+    kit.label(p, "Text", {70, 120, 700, 120}, text, 32);
+    // Between the words and the pictures: the pictures fill the lower band,
+    // and the banner strip lies under the page's foot.
+    UIButton& b = panelButton(kit.button(p, "NextButton", {310, 250, 220, 66}, "startButton"), {Key::Enter, Key::GamepadA});
+    kit.label(b.gameObject(), "Caption", {0, 0, 220, 66}, buttonText, 30, TextAlign::Center, true, LayoutKit::kWhite);
+    b.onClick.push_back(std::move(next));
     p.setActive(false);
+    return p;
 }
 
 } // namespace
@@ -61,6 +82,8 @@ void buildTitleScreen(Engine& engine) {
     UIButton& music = kit.button(sound, "MusicToggle", {1040, 20, 100, 100}, "musicOn");
     UIButton& effects = kit.button(sound, "EffectsToggle", {1160, 20, 100, 100}, "effectsOn");
     UIButton& quit = kit.button(sound, "QuitButton", {20, 20, 100, 100}, "quitButton");
+    // No Escape here: Escape closes panels, and a stray press must not end
+    // the game; the quit button itself does.
     auto& settings = sound.addComponent<soundButtonController>();
     settings.musicButtonOn = kit.art().ui("musicOn");
     settings.musicButtonOff = kit.art().ui("musicOff");
@@ -72,41 +95,74 @@ void buildTitleScreen(Engine& engine) {
     effects.onClick.push_back([&settings] { settings.FxTurn(); });
     quit.onClick.push_back([&settings] { settings.quit(); });
 
-    kit.button(canvas, "ReportCardButton", {1130, 590, 110, 110}, "reportCardButton");
-    kit.label(canvas, "ReportCardCaption", {900, 615, 220, 60}, "Report card", 30, TextAlign::Right, true);
-
-    // The card is a clipboard, drawn three wide by four high.
-    UIImage& card = kit.image(canvas, "ReportCard", {385, 20, 510, 680}, "reportCard");
-    GameObject& c = card.gameObject();
-    kit.label(c, "Heading", {60, 78, 390, 56}, "Report card", 40, TextAlign::Center, true);
-    const float columns[4] = {100, 205, 305, 410};
-    StatisticsTable table = statisticsRows(kit, c, 180, 31, columns, 22);
-    for (int row = 0; row < StatisticsTable::kRows; ++row)
-        table.timeTable[std::size_t(row)]->text = std::to_string(row + 1) + "X:";
-    kit.label(c, "TotalQuestions", {40, 558, 430, 36}, "Total Questions: 0", 24, TextAlign::Center, true);
-    kit.button(c, "ResetButton", {150, 600, 64, 64}, "resetButton");
-    kit.label(c, "ResetCaption", {222, 600, 150, 64}, "Reset", 26, TextAlign::Left, true);
-    kit.button(c, "CloseButton", {430, 60, 56, 56}, "closeButton").shortcuts = {Key::Escape};
-    c.setActive(false);
-
-    // Beside the Play button, clear of every other control and of the banner strip.
+    // Beside the Play button, clear of every other control and of the banner
+    // strip. Made before the card and the tutorial so that they cover it.
     UIImage& noticeBoard = kit.image(canvas, "SaveNotice", {20, 290, 480, 360}, "selectTablePopup");
     GameObject& n = noticeBoard.gameObject();
     kit.label(n, "Heading", {40, 36, 400, 48}, "Your saved progress", 28, TextAlign::Center, true);
     UIText& noticeText = kit.label(n, "Text", {40, 96, 400, 170}, "", 20);
-    UIButton& ok = kit.button(n, "OkButton", {190, 272, 100, 70}, "okButton");
+    UIButton& ok = panelButton(kit.button(n, "OkButton", {190, 272, 100, 70}, "okButton"), {});
     auto& notice = canvas.addComponent<SaveNotice>();
     notice.panel = &n;
     notice.message = &noticeText;
     ok.onClick.push_back([&notice] { notice.dismiss(); });
     n.setActive(false);
 
-    tutorialPage(kit, canvas, 0, "Butt the right answer!",
-                 "Run under the box that shows the answer and jump to butt it from below.", "Next");
-    tutorialPage(kit, canvas, 1, "Coins and bombs",
-                 "Every right answer gives you a gold coin. Ten coins buy a bomb.", "Next");
-    tutorialPage(kit, canvas, 2, "Watch out for zombies!",
-                 "A wrong box lets a zombie out. Run away or blow it up with a bomb.", "Let's go!");
+    UIButton& cardButton = kit.button(canvas, "ReportCardButton", {1130, 590, 110, 110}, "reportCardButton");
+    kit.label(canvas, "ReportCardCaption", {900, 615, 220, 60}, "Report card", 30, TextAlign::Right, true);
+
+    // The card is a clipboard, drawn three wide by four high.
+    const Rect cardAt{385, 20, 510, 680};
+    UIImage& card = kit.image(canvas, "ReportCard", cardAt, "reportCard");
+    GameObject& c = card.gameObject();
+    kit.modalShield(c, cardAt);
+    kit.label(c, "Heading", {60, 78, 390, 56}, "Report card", 40, TextAlign::Center, true);
+    const float columns[4] = {100, 205, 305, 410};
+    StatisticsTable table = statisticsRows(kit, c, 170, 30, columns, 22);
+    for (int row = 0; row < StatisticsTable::kRows; ++row)
+        table.timeTable[std::size_t(row)]->text = std::to_string(row + 1) + "X:";
+    UIText& total = kit.label(c, "TotalQuestions", {40, 532, 430, 36}, "Total Questions: 0", 24, TextAlign::Center, true);
+    // Ends above the banner strip, which the card's foot reaches into.
+    UIButton& reset = kit.button(c, "ResetButton", {150, 572, 56, 56}, "resetButton");
+    kit.label(c, "ResetCaption", {214, 572, 150, 56}, "Reset", 26, TextAlign::Left, true);
+    UIButton& close = panelButton(kit.button(c, "CloseButton", {430, 60, 56, 56}, "closeButton"), {});
+    auto& filler = c.addComponent<reportCardManager>();
+    static_cast<StatisticsTable&>(filler) = table;
+    filler.totalQuestionsAsked = &total;
+    c.setActive(false);
+
+    // Resetting wipes a child's whole record: the card's reset button asks first.
+    const Rect askAt{440, 200, 400, 300};
+    UIImage& ask = kit.image(canvas, "ResetConfirmation", askAt, "selectTablePopup");
+    GameObject& a = ask.gameObject();
+    kit.modalShield(a, askAt);
+    kit.label(a, "Text", {30, 62, 340, 110}, "Start the report card again from 0?", 30, TextAlign::Center, true);
+    // Keep, the safe answer, is the green one and takes Enter and A.
+    UIButton& yes = kit.button(a, "ResetYesButton", {30, 190, 160, 70}, "selectAllButton");
+    kit.label(yes.gameObject(), "Caption", {0, 0, 160, 70}, "Reset", 28, TextAlign::Center, true, LayoutKit::kWhite);
+    UIButton& keep = panelButton(kit.button(a, "KeepButton", {210, 190, 160, 70}, "startButton"), {Key::Enter, Key::GamepadA});
+    kit.label(keep.gameObject(), "Caption", {0, 0, 160, 70}, "Keep", 28, TextAlign::Center, true, LayoutKit::kWhite);
+    a.setActive(false);
+
+    auto& leaderBoard = canvas.addComponent<leaderBoardManager>();
+    leaderBoard.theReportCard = &c;
+    leaderBoard.resetConfirmation = &a;
+    cardButton.onClick.push_back([&leaderBoard] { leaderBoard.activateReportCard(); });
+    close.onClick.push_back([&leaderBoard] { leaderBoard.deActivateReportCard(); });
+    reset.onClick.push_back([&leaderBoard] { leaderBoard.askReset(); });
+    yes.onClick.push_back([&leaderBoard] { leaderBoard.confirmReset(); });
+    keep.onClick.push_back([&leaderBoard] { leaderBoard.keepReportCard(); });
+
+    auto& tutorial = canvas.addComponent<tutorialManager>();
+    tutorial.tutorialScreens[0] = &tutorialPage(kit, canvas, 0, "Butt the right answer!",
+                                                "Run under the box with the right answer. Jump and butt it!",
+                                                "Next", [&tutorial] { tutorial.answersButton(); });
+    tutorial.tutorialScreens[1] = &tutorialPage(kit, canvas, 1, "Coins and bombs",
+                                                "A right answer gives you a gold coin. 10 coins buy a bomb.",
+                                                "Next", [&tutorial] { tutorial.coinsBombButton(); });
+    tutorial.tutorialScreens[2] = &tutorialPage(kit, canvas, 2, "Watch out for zombies!",
+                                                "A wrong answer lets a zombie out. A bomb stops it!",
+                                                "Let's go!", [&tutorial] { tutorial.closeTutorial(); });
 }
 
 } // namespace game

@@ -76,6 +76,13 @@ INSTANTIATE_TEST_SUITE_P(App, CommandLineRefuses,
                                                    "frame 5"},
                                            BadArgs{"ScreenshotAfterTheLastFrameGivenFirst",
                                                    {"--screenshot=9:a.png", "--frames=2"}, "frame 9"},
+                                           BadArgs{"TapNoPoint", {"--tap", "3:"}, "'3:'"},
+                                           BadArgs{"TapNoY", {"--tap", "3:640"}, "'3:640'"},
+                                           BadArgs{"TapFrameZero", {"--tap", "0:640,300"}, "'0:640,300'"},
+                                           BadArgs{"TapOutsideTheLayout", {"--tap", "3:1280,300"}, "'3:1280,300'"},
+                                           BadArgs{"TapAfterTheLastFrame",
+                                                   {"--headless", "--frames", "4", "--tap", "5:640,300"},
+                                                   "frame 5"},
                                            BadArgs{"FlagWithValue", {"--headless=yes"}, "'yes'"},
                                            BadArgs{"EqualsWithoutValue", {"--frames="}, "''"},
                                            BadArgs{"UnknownWithValue", {"--bogus=3"}, "'--bogus=3'"}),
@@ -93,6 +100,13 @@ TEST(CommandLine, TakesValuesAfterAnEqualsSignAsWell) {
     ASSERT_EQ(r.options.screenshots.size(), 1u);
     EXPECT_EQ(r.options.screenshots[0].frame, 2u);
     EXPECT_EQ(r.options.screenshots[0].path, "x.png");
+    const auto taps = app::parseCommandLine({"--tap=3:640,328", "--tap", "4:0,719"});
+    ASSERT_TRUE(taps.error.empty()) << taps.error;
+    ASSERT_EQ(taps.options.taps.size(), 2u);
+    EXPECT_EQ(taps.options.taps[0].frame, 3u);
+    EXPECT_EQ(taps.options.taps[0].x, 640.f);
+    EXPECT_EQ(taps.options.taps[0].y, 328.f);
+    EXPECT_EQ(taps.options.taps[1].y, 719.f);
     // A screenshot of the last frame is fine.
     EXPECT_TRUE(app::parseCommandLine({"--frames", "2", "--screenshot", "2:x.png"}).error.empty());
 }
@@ -164,3 +178,17 @@ TEST(Program, AGameStartedFromTheCommandLineStoresItsDefaults) {
     EXPECT_NE(dump.out.find("music=1\n"), std::string::npos);
 }
 
+
+// Taps reach the real buttons: three on the tutorial's button page by page
+// close it for good; two leave it unfinished.
+TEST(Program, TapsPressTheButtonsUnderThem) {
+    for (int taps : {2, 3}) {
+        SCOPED_TRACE(std::to_string(taps) + " taps");
+        const std::string prefs = freshPrefsPath(taps == 3 ? "taps3.sqlite" : "taps2.sqlite");
+        std::vector<std::string> args = {"--headless", "--prefs", prefs, "--frames", "6"};
+        for (int i = 0; i < taps; ++i) args.insert(args.end(), {"--tap", std::to_string(2 + i) + ":640,328"});
+        ASSERT_EQ(run(args).status, 0);
+        const ProgramRun dump = run({"--prefs", prefs, "--dump-prefs"});
+        EXPECT_NE(dump.out.find(taps == 3 ? "tutorial=1\n" : "tutorial=0\n"), std::string::npos) << dump.out;
+    }
+}

@@ -6,6 +6,7 @@
 #include "engine/render/UIText.h"
 #include "game/layouts/PlayField.h"
 #include "game/layouts/Screens.h"
+#include "game/quiz/StoredKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@ namespace {
 struct Screen {
     Engine engine;
     explicit Screen(const char* name) {
+        // Seen once, so the title shows its own layout; on a fresh store the
+        // tutorial's first page is a panel over it.
+        engine.prefs().setInt(game::StoredKeys::kTutorial, 1);
         game::registerScreens(engine);
         engine.startScreen(*engine.screenPosition(name));
         engine.runFrame();
@@ -152,10 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
                           "Canvas/SoundSettings/MusicToggle", "Canvas/SoundSettings/EffectsToggle",
                           "Canvas/SoundSettings/QuitButton", "Canvas/ReportCardButton", "ReportCard/TotalQuestions",
                           "ReportCard/ResetButton", "ReportCard/CloseButton", "TutorialPage1/NextButton",
-                          "TutorialPage2/NextButton", "TutorialPage3/NextButton", "Sun",
+                          "TutorialPage2/NextButton", "TutorialPage3/NextButton", "ResetConfirmation/ResetYesButton",
+                          "ResetConfirmation/KeepButton", "Sun",
                           "Canvas/SaveNotice/Text", "Canvas/SaveNotice/OkButton"},
                          rows("ReportCard")),
-                    {"ReportCard", "TutorialPage1", "TutorialPage2", "TutorialPage3", "SaveNotice"}},
+                    {"ReportCard", "ResetConfirmation", "TutorialPage1", "TutorialPage2", "TutorialPage3", "SaveNotice"}},
         ScreenNames{"1) SelectQuestions",
                     join({"Canvas/SelectAllButton/selectTableText", "Canvas/StartButton", "Canvas/BackButton",
                           "selectATimeTable/CloseButton"},

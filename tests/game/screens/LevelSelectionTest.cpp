@@ -35,6 +35,8 @@ struct Selection {
     // `effect` is stored once the title has set up its switches; nothing
     // means the key is missing while the selection screen is used.
     explicit Selection(std::optional<int> effect = 1, std::vector<int> leftOver = {}) {
+        // The tutorial has been seen: its page would cover the go-on button.
+        prefs.setInt(game::StoredKeys::kTutorial, 1);
         engine.setPrefs(&prefs);
         auto a = std::make_unique<NullAudio>();
         audio = a.get();

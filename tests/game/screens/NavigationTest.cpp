@@ -3,6 +3,7 @@
 #include "engine/render/RectTransform.h"
 #include "engine/render/UIButton.h"
 #include "game/layouts/Screens.h"
+#include "game/quiz/StoredKeys.h"
 #include "game/screens/AudioManager.h"
 #include "game/shared/GameState.h"
 #include "game/shared/ScreenNames.h"
@@ -21,6 +22,8 @@ struct Program {
     NullAudio* audio;
     explicit Program(int effect) {
         prefs.setInt("effect", effect);
+        // The tutorial has been seen: its page would cover the go-on button.
+        prefs.setInt(game::StoredKeys::kTutorial, 1);
         engine.setPrefs(&prefs);
         auto a = std::make_unique<NullAudio>();
         audio = a.get();

@@ -2,6 +2,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/UIText.h"
 #include "game/layouts/Screens.h"
+#include "game/quiz/StoredKeys.h"
 #include "game/shared/StoreNotice.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@ struct Title {
     Engine engine;
     explicit Title(std::string notice) {
         engine.state<game::StoreNotice>().text = std::move(notice);
+        // The tutorial has been seen: its page would lie over the notice.
+        engine.prefs().setInt(game::StoredKeys::kTutorial, 1);
         game::registerScreens(engine);
         engine.startScreen(0);
         engine.runFrame();
@@ -63,4 +66,34 @@ TEST(SaveNotice, StaysHiddenWhenAllIsWell) {
     Title t("");
     ASSERT_NE(t.panel(), nullptr);
     EXPECT_FALSE(t.panel()->activeInHierarchy());
+}
+
+// Escape and the pad's B dismiss the notice, and never quit.
+TEST(SaveNotice, EscapeOrBDismissesIt) {
+    for (Key back : {Key::Escape, Key::GamepadB}) {
+        Title t("The saved progress was damaged, so the game started afresh.");
+        ASSERT_TRUE(t.panel()->activeInHierarchy());
+        t.engine.input().pushKeyPress(back);
+        t.engine.runFrame();
+        EXPECT_FALSE(t.panel()->activeInHierarchy());
+        EXPECT_FALSE(t.engine.quitRequested());
+    }
+}
+
+// The report card opens over the notice: Escape closes the card first, and
+// the notice's button cannot be pressed through the card.
+TEST(SaveNotice, LiesUnderTheReportCard) {
+    Title t("The saved progress was damaged, so the game started afresh.");
+    GameObject* card = nullptr;
+    for (GameObject* o : t.engine.objectsInOrder())
+        if (o->name() == "ReportCard") card = o;
+    ASSERT_NE(card, nullptr);
+    t.tap({1185, 645}); // the report card button
+    ASSERT_TRUE(card->activeInHierarchy());
+    t.tap(kOkButton);
+    EXPECT_TRUE(t.panel()->activeInHierarchy()) << "the card covers the notice's button";
+    t.engine.input().pushKeyPress(Key::Escape);
+    t.engine.runFrame();
+    EXPECT_FALSE(card->activeInHierarchy());
+    EXPECT_TRUE(t.panel()->activeInHierarchy());
 }

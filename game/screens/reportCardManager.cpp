@@ -1,0 +1,36 @@
+#include "game/screens/reportCardManager.h"
+
+#include "game/quiz/StoredKeys.h"
+#include "game/screens/resultsManager.h"
+
+namespace game {
+
+void reportCardManager::onStart() { reportCardWithText(); }
+
+void reportCardManager::reportCardWithText() {
+    engine::PrefsStore& store = engine().prefs();
+    auto set = [](engine::Ref<engine::UIText>& label, std::string text) {
+        if (label) label->text = std::move(text);
+    };
+    for (int k = 1; k <= kRows; ++k) set(timeTable[std::size_t(k - 1)], std::to_string(k) + "X:");
+    for (int k = 1; k <= kRows; ++k)
+        set(numCorrect[std::size_t(k - 1)], std::to_string(store.getInt(StoredKeys::corr(k))) + "/ ");
+    for (int k = 1; k <= kRows; ++k)
+        set(quesAsked[std::size_t(k - 1)], std::to_string(store.getInt(StoredKeys::totQues(k))) + " = ");
+    for (int k = 1; k <= kRows; ++k) {
+        const int a = store.getInt(StoredKeys::totQues(k));
+        // A table never asked keeps 0: there is nothing to divide by.
+        perc[std::size_t(k - 1)] = a != 0 ? resultsManager::roundedPercentage(store.getInt(StoredKeys::corr(k)), a) : 0.f;
+    }
+    for (int k = 1; k <= kRows; ++k)
+        set(Percentage[std::size_t(k - 1)], store.getInt(StoredKeys::totQues(k)) != 0
+                                                 ? resultsManager::percentageText(perc[std::size_t(k - 1)])
+                                                 : std::string("-"));
+    // Summed in 64 bits: twelve large stored counts must not wrap the total.
+    long long sum = 0;
+    for (int k = 1; k <= kRows; ++k) sum += store.getInt(StoredKeys::totQues(k));
+    totalQues = static_cast<std::int32_t>(sum);
+    set(totalQuestionsAsked, "Total Questions: " + std::to_string(sum));
+}
+
+} // namespace game
