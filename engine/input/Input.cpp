@@ -88,6 +88,19 @@ bool Input::moveFocus(Engine& engine, Vec2 dir) {
         }))
         return false;
     UIButton* from = focused(engine);
+    if (!from) {
+        // A panel may say where its focus starts: the topmost modal one, or
+        // else a shown panel that opted into the focus.
+        for (const Panel& p : panels_) {
+            const bool inCharge = modal ? p.panel == modal : p.panel->keyboardFocus && p.panel->shown();
+            UIButton* first = inCharge ? p.panel->firstFocus() : nullptr;
+            if (first && reachable(*first) && inScope(*first, modal)) {
+                focus_ = first;
+                focusObject_ = first->gameObject().handle();
+                return true;
+            }
+        }
+    }
     UIButton* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
     for (UIButton* b : engine.buttons()) {

@@ -15,6 +15,13 @@ void UIPanel::setBackButton(UIButton& button) {
 
 UIButton* UIPanel::backButton() const { return back_ && engine().isAlive(backObject_) ? back_ : nullptr; }
 
+void UIPanel::setFirstFocus(UIButton& button) {
+    first_ = &button;
+    firstObject_ = button.gameObject().handle();
+}
+
+UIButton* UIPanel::firstFocus() const { return first_ && engine().isAlive(firstObject_) ? first_ : nullptr; }
+
 bool UIPanel::shown() const {
     const GameObject& o = gameObject();
     return enabled() && o.activeInHierarchy() && !o.isPendingDestroy();

@@ -33,6 +33,10 @@ public:
     void setBackButton(UIButton& button);
     // Null when none was set or it is gone.
     UIButton* backButton() const;
+    // Where the first arrow press puts the focus on this panel (its main
+    // action); without one the focus starts at the top row's leftmost button.
+    void setFirstFocus(UIButton& button);
+    UIButton* firstFocus() const;
 
     // Active, enabled and not being destroyed.
     bool shown() const;
@@ -45,6 +49,8 @@ protected:
 private:
     UIButton* back_ = nullptr;
     ObjectHandle backObject_{};
+    UIButton* first_ = nullptr;
+    ObjectHandle firstObject_{};
 };
 
 } // namespace engine

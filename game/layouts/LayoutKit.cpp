@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/UIPanel.h"
 #include "game/layouts/PlayField.h"
 
 namespace game {
@@ -77,12 +78,10 @@ UIButton& LayoutKit::button(GameObject& parent, const std::string& name, Rect r,
     return img.gameObject().addComponent<UIButton>();
 }
 
-UIButton& LayoutKit::modalShield(GameObject& panel, Rect panelRect) {
-    auto& shield = rect(panel, "Shield", {-panelRect.x, -panelRect.y, 1280, 720}).addComponent<UIButton>();
-    // The shortcut keys stop here too, unless one of the panel's own buttons
-    // takes them: Enter must not start a game from under a card.
-    shield.shortcuts = {Key::Enter, Key::Escape, Key::Space, Key::GamepadA, Key::GamepadB, Key::GamepadX};
-    return shield;
+UIPanel& LayoutKit::modal(GameObject& panel) {
+    auto& p = panel.addComponent<UIPanel>();
+    p.modal = true;
+    return p;
 }
 
 UIText& LayoutKit::label(GameObject& parent, const std::string& name, Rect r, const std::string& text, float size,

@@ -4,6 +4,7 @@
 #include "engine/render/RectTransform.h"
 #include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
+#include "engine/render/UIPanel.h"
 #include "engine/render/UISlider.h"
 #include "engine/render/UIText.h"
 #include "game/art/Art.h"
@@ -48,12 +49,9 @@ public:
                           float size, engine::TextAlign align = engine::TextAlign::Center, bool bold = false,
                           engine::Color color = kInk);
     engine::UISlider& slider(engine::GameObject& parent, const std::string& name, engine::Rect r);
-    // An unseen button with no action over the whole layout, inside a panel
-    // placed at `panelRect` on the canvas. Made before the panel's own
-    // buttons, it lies under them and over everything else, so while the
-    // panel shows a press anywhere else, and every shortcut key its own
-    // buttons do not take, stops there.
-    engine::UIButton& modalShield(engine::GameObject& panel, engine::Rect panelRect);
+    // Makes `panel` modal: while it shows it takes every press and key, and
+    // only its own buttons answer (Escape and B reach the ones that list them).
+    engine::UIPanel& modal(engine::GameObject& panel);
 
     // The strip kept free for the advertising banner: 640 x 64 at the bottom
     // centre of the reference layout. No control may reach into it.

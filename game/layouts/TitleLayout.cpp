@@ -45,7 +45,7 @@ GameObject& tutorialPage(LayoutKit& kit, GameObject& canvas, int index, const ch
     UIImage& page = kit.image(canvas, "TutorialPage" + std::to_string(index + 1), at,
                               "tutorialPage" + std::to_string(index + 1));
     GameObject& p = page.gameObject();
-    kit.modalShield(p, at);
+    UIPanel& modal = kit.modal(p);
     kit.label(p, "Heading", {60, 50, 720, 64}, heading, 42, TextAlign::Center, true);
     kit.label(p, "Text", {70, 120, 700, 120}, text, 32);
     // Between the words and the pictures: the pictures fill the lower band,
@@ -53,6 +53,7 @@ GameObject& tutorialPage(LayoutKit& kit, GameObject& canvas, int index, const ch
     UIButton& b = panelButton(kit.button(p, "NextButton", {310, 250, 220, 66}, "startButton"), {Key::Enter, Key::GamepadA});
     kit.label(b.gameObject(), "Caption", {0, 0, 220, 66}, buttonText, 30, TextAlign::Center, true, LayoutKit::kWhite);
     b.onClick.push_back(std::move(next));
+    modal.setFirstFocus(b);
     p.setActive(false);
     return p;
 }
@@ -77,6 +78,11 @@ void buildTitleScreen(Engine& engine) {
     auto& next = go.gameObject().addComponent<loadNextScreen>();
     go.onClick.push_back([&next] { next.LoadNextScreen(); });
     kit.label(canvas, "GoCaption", {490, 525, 300, 50}, "Play", 36, TextAlign::Center, true);
+    // Nothing steers here: the arrows and the d-pad walk a focus over the
+    // buttons, starting on Play, and Enter or A press the one in focus.
+    auto& screen = canvas.addComponent<UIPanel>();
+    screen.keyboardFocus = true;
+    screen.setFirstFocus(go);
 
     GameObject& sound = kit.rect(canvas, "SoundSettings", {0, 0, 1280, 720});
     UIButton& music = kit.button(sound, "MusicToggle", {1040, 20, 100, 100}, "musicOn");
@@ -115,7 +121,7 @@ void buildTitleScreen(Engine& engine) {
     const Rect cardAt{385, 20, 510, 680};
     UIImage& card = kit.image(canvas, "ReportCard", cardAt, "reportCard");
     GameObject& c = card.gameObject();
-    kit.modalShield(c, cardAt);
+    kit.modal(c);
     kit.label(c, "Heading", {60, 78, 390, 56}, "Report card", 40, TextAlign::Center, true);
     const float columns[4] = {100, 205, 305, 410};
     StatisticsTable table = statisticsRows(kit, c, 170, 30, columns, 22);
@@ -135,7 +141,7 @@ void buildTitleScreen(Engine& engine) {
     const Rect askAt{440, 200, 400, 300};
     UIImage& ask = kit.image(canvas, "ResetConfirmation", askAt, "selectTablePopup");
     GameObject& a = ask.gameObject();
-    kit.modalShield(a, askAt);
+    kit.modal(a);
     kit.label(a, "Text", {30, 62, 340, 110}, "Start the report card again from 0?", 30, TextAlign::Center, true);
     // Keep, the safe answer, is the green one and takes Enter and A.
     UIButton& yes = kit.button(a, "ResetYesButton", {30, 190, 160, 70}, "selectAllButton");

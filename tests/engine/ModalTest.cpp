@@ -248,3 +248,25 @@ TEST(Focus, AModalPanelDropsAFocusBeneathIt) {
     d.key(Key::Down);
     EXPECT_EQ(d.focus(), "ok");
 }
+
+// A panel may name its main action as where the focus starts: the first
+// arrow lands there, whatever lies above or to the left of it.
+TEST(Focus, TheFirstArrowLandsOnThePanelsFirstFocus) {
+    Desk d;
+    UIPanel& screen = d.panel("screen", false);
+    screen.keyboardFocus = true;
+    d.button("corner", {10, 10, 50, 50});
+    UIButton& play = d.button("play", {500, 300, 200, 200});
+    screen.setFirstFocus(play);
+    d.key(Key::Down);
+    EXPECT_EQ(d.focus(), "play");
+    d.key(Key::Up);
+    EXPECT_EQ(d.focus(), "corner") << "from there the arrows walk as usual";
+    // A modal panel's own first focus wins while it shows.
+    UIPanel& card = d.panel("card", true);
+    UIButton& close = d.button("close", {900, 50, 50, 50}, &card.gameObject());
+    d.button("other", {800, 400, 50, 50}, &card.gameObject());
+    card.setFirstFocus(close);
+    d.key(Key::Left);
+    EXPECT_EQ(d.focus(), "close");
+}

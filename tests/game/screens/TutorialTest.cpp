@@ -1,3 +1,5 @@
+#include "engine/render/UIButton.h"
+#include "game/shared/ScreenNames.h"
 #include "game/quiz/StoredKeys.h"
 #include "tests/game/screens/TitleScreenSupport.h"
 
@@ -102,4 +104,28 @@ TEST(Tutorial, APageTakesEveryPressAndEscapeTurnsItWithoutQuitting) {
     EXPECT_FALSE(t.engine.quitRequested());
     t.tap("GoButton");
     EXPECT_EQ(t.engine.currentScreen(), 1u) << "with the tutorial closed, Play plays";
+}
+
+// The keyboard alone gets a child through: the arrows put the focus on the
+// page's button, Enter turns the page, and on the bare title the focus
+// starts on Play.
+TEST(Tutorial, TheKeyboardTurnsThePagesAndThenReachesPlay) {
+    Title t = titleWithTutorial(std::nullopt);
+    for (int page = 0; page < 3; ++page) {
+        ASSERT_EQ(pageShown(t), page);
+        t.press(Key::Down);
+        const UIButton* f = t.engine.input().focused(t.engine);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->gameObject().name(), "NextButton");
+        t.press(Key::Enter);
+    }
+    EXPECT_EQ(pageShown(t), -1);
+    EXPECT_EQ(t.prefs.getInt(StoredKeys::kTutorial), 1);
+    t.press(Key::Down);
+    const UIButton* f = t.engine.input().focused(t.engine);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->gameObject().name(), "GoButton") << "the focus starts on the main action, not on quit";
+    t.press(Key::Enter);
+    t.engine.runFrame();
+    EXPECT_EQ(t.engine.screenName(t.engine.currentScreen()), game::kSelectQuestionsScreen);
 }
