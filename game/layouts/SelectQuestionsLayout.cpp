@@ -4,13 +4,16 @@
 #include "game/layouts/LayoutKit.h"
 #include "game/screens/levelSelection.h"
 
+#include <array>
+
 namespace game {
 
 using namespace engine;
 
 namespace {
 // The operation of each table button, table 1 first.
-constexpr void (levelSelection::*kTableOperations[12])() = {
+using TableOperation = void (levelSelection::*)();
+constexpr std::array<TableOperation, 12> kTableOperations = {
     &levelSelection::one,   &levelSelection::two,   &levelSelection::three, &levelSelection::four,
     &levelSelection::five,  &levelSelection::six,   &levelSelection::seven, &levelSelection::eight,
     &levelSelection::nine,  &levelSelection::ten,   &levelSelection::eleven, &levelSelection::twelve,
@@ -43,7 +46,8 @@ void buildSelectQuestionsScreen(Engine& engine) {
                                  {107.f + float(col) * 185.f, 145.f + float(row) * 165.f, 140, 140}, "deselectedButton");
         kit.label(b.gameObject(), "Number", {0, 10, 140, 120}, std::to_string(k), 64, TextAlign::Center, true);
         selection.numbers[std::size_t(k - 1)] = &b.gameObject();
-        b.onClick.push_back([&selection, k] { (selection.*kTableOperations[k - 1])(); });
+        const TableOperation press = kTableOperations[std::size_t(k - 1)];
+        b.onClick.push_back([&selection, press] { (selection.*press)(); });
     }
 
     UIButton& all = kit.button(canvas, "SelectAllButton", {270, 490, 336, 126}, "selectAllButton");
