@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include "engine/ads/AdService.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -43,6 +44,7 @@ Engine::Engine(Options options)
       physics_(std::make_unique<PhysicsWorld>(*this)),
       input_(std::make_unique<Input>()),
       audio_(std::make_unique<NullAudio>()),
+      ads_(std::make_unique<NullAdService>()),
       renderer_(std::make_unique<NullRenderer>()),
       ownPrefs_(std::make_unique<MemoryPrefs>()) {
     prefs_ = ownPrefs_.get();
@@ -59,6 +61,7 @@ Engine::~Engine() {
 }
 
 void Engine::setAudioBackend(std::unique_ptr<AudioBackend> backend) { audio_ = std::move(backend); }
+void Engine::setAdService(std::unique_ptr<AdService> service) { ads_ = std::move(service); }
 void Engine::setInputSource(std::unique_ptr<InputSource> source) { inputSource_ = std::move(source); }
 void Engine::setRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
 void Engine::setPrefs(PrefsStore* store) { prefs_ = store ? store : ownPrefs_.get(); }
