@@ -163,6 +163,24 @@ void Engine::keepAcrossLoads(GameObject& object) {
     root->keepAcrossLoads_ = true;
 }
 
+void Engine::bringToFront(GameObject& object) {
+    std::vector<GameObject*> moved;
+    auto collect = [&](auto& self, GameObject& o) -> void {
+        moved.push_back(&o);
+        for (GameObject* c : o.children_) self(self, *c);
+    };
+    collect(collect, object);
+    // The moved objects keep their order among themselves.
+    std::sort(moved.begin(), moved.end(), [](GameObject* a, GameObject* b) { return a->order_ < b->order_; });
+    for (GameObject* o : moved) o->order_ = nextOrder_++;
+    orderedDirty_ = true;
+    std::stable_sort(buttons_.begin(), buttons_.end(), [](UIButton* a, UIButton* b) {
+        return a->gameObject().order_ < b->gameObject().order_;
+    });
+    for (auto& [tag, objects] : byTag_)
+        std::sort(objects.begin(), objects.end(), [](GameObject* a, GameObject* b) { return a->order_ < b->order_; });
+}
+
 void Engine::markPendingDestroy(GameObject& object) {
     object.pendingDestroy_ = true;
     for (GameObject* c : object.children_) markPendingDestroy(*c);

@@ -73,6 +73,10 @@ public:
     void destroy(GameObject& object, float seconds);
     // The object (a root) survives screen loads.
     void keepAcrossLoads(GameObject& object);
+    // Moves the object and everything under it behind every other object in
+    // creation order, so it draws over them and its buttons and panels are
+    // the topmost; for overlays that outlive the screens built after them.
+    void bringToFront(GameObject& object);
 
     GameObject* get(ObjectHandle handle) const;
     bool isAlive(ObjectHandle handle) const { return get(handle) != nullptr; }
