@@ -92,7 +92,7 @@ void LocalAdPlayer::open(Pending advert) {
     const AdCard* c = card(advert.id > 0 ? std::size_t(advert.id - 1) : 0);
     if (c) image(frame, "Picture", {300, 90, 200, 200}, c->picture);
     cardText_.reset(
-        &label(frame, "Text", {60, 310, 680, 210}, c ? c->text : "", 40, TextAlign::Center, true, adverts.ink)
+        &label(frame, "Text", {60, 310, 680, 210}, c ? c->text : "", 36, TextAlign::Center, true, adverts.ink)
              .gameObject());
     auto& closeButton = image(frame, "Close", {696, 24, 80, 80}, adverts.closeButton).gameObject().addComponent<UIButton>();
     closeButton.onClick.push_back([this] { close(); });
