@@ -176,6 +176,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
             engine.log().warn(audioError + "; playing without sound");
         }
     }
+    engine.setPlatform(engine::platformNamed(SDL_GetPlatform()));
     if (cl.ads == AdsChoice::Local)
         engine.setAdService(
             std::make_unique<engine::LocalAdService>(engine, game::houseAdvertCards(engine.state<game::Art>())));
