@@ -72,6 +72,8 @@ std::string usageText(const std::vector<std::string>& screens) {
             "  --autoplay A        play the game screen without a person, through its on-screen\n"
             "                      buttons, answering right with probability A (0 to 1); the\n"
             "                      choices follow --seed; headless runs print a summary at exit\n"
+            "  --ads local|none    where adverts come from: the game's own offline adverts\n"
+            "                      (the default) or none at all\n"
             "  --dump-prefs        print every stored value as key=value and exit\n"
             "  --help              show this help and exit\n"
             "  --version           show the version and exit\n";
@@ -164,6 +166,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!parseAccuracy(v, accuracy))
                 return fail("--autoplay takes an accuracy from 0 to 1, such as 0.8, not '" + v + "'");
             r.options.autoplay = accuracy;
+        } else if (a == "--ads") {
+            if (!value(v)) return fail("--ads needs local or none");
+            if (v == "local")
+                r.options.ads = AdsChoice::Local;
+            else if (v == "none")
+                r.options.ads = AdsChoice::None;
+            else
+                return fail("--ads takes local or none, not '" + v + "'");
         } else if (a == "--dump-prefs") {
             if (!flag(r.options.dumpPrefs)) return fail(noValue);
         } else {

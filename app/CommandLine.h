@@ -7,8 +7,12 @@
 
 namespace app {
 
+// Where adverts come from: the offline house adverts, or nowhere.
+enum class AdsChoice { Local, None };
+
 struct CommandLine {
     bool headless = false;
+    AdsChoice ads = AdsChoice::Local;
     std::optional<std::uint64_t> frames;
     std::optional<std::uint64_t> seed;
     std::optional<std::string> prefsPath;

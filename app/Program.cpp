@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/WindowPrefs.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/ads/LocalAdService.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FramePacer.h"
@@ -12,6 +13,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SdlWindow.h"
+#include "game/ads/HouseAdvertCards.h"
+#include "game/art/Art.h"
 #include "game/layouts/Screens.h"
 #include "game/quiz/StoredKeys.h"
 #include "game/shared/GameState.h"
@@ -173,6 +176,12 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
             engine.log().warn(audioError + "; playing without sound");
         }
     }
+    engine.setPlatform(engine::platformNamed(SDL_GetPlatform()));
+    if (cl.ads == AdsChoice::Local)
+        engine.setAdService(
+            std::make_unique<engine::LocalAdService>(engine, game::houseAdvertCards(engine.state<game::Art>())));
+    else
+        engine.setAdService(std::make_unique<engine::NullAdService>());
     // The autoplayer presses the buttons; in a window the window's own events
     // still come first, so it can be closed.
     Autoplayer* autoplayer = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include "engine/ads/AdService.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -43,6 +44,7 @@ Engine::Engine(Options options)
       physics_(std::make_unique<PhysicsWorld>(*this)),
       input_(std::make_unique<Input>()),
       audio_(std::make_unique<NullAudio>()),
+      ads_(std::make_unique<NullAdService>()),
       renderer_(std::make_unique<NullRenderer>()),
       ownPrefs_(std::make_unique<MemoryPrefs>()) {
     prefs_ = ownPrefs_.get();
@@ -59,6 +61,7 @@ Engine::~Engine() {
 }
 
 void Engine::setAudioBackend(std::unique_ptr<AudioBackend> backend) { audio_ = std::move(backend); }
+void Engine::setAdService(std::unique_ptr<AdService> service) { ads_ = std::move(service); }
 void Engine::setInputSource(std::unique_ptr<InputSource> source) { inputSource_ = std::move(source); }
 void Engine::setRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
 void Engine::setPrefs(PrefsStore* store) { prefs_ = store ? store : ownPrefs_.get(); }
@@ -158,6 +161,24 @@ void Engine::keepAcrossLoads(GameObject& object) {
     GameObject* root = &object;
     while (root->parent_) root = root->parent_;
     root->keepAcrossLoads_ = true;
+}
+
+void Engine::bringToFront(GameObject& object) {
+    std::vector<GameObject*> moved;
+    auto collect = [&](auto& self, GameObject& o) -> void {
+        moved.push_back(&o);
+        for (GameObject* c : o.children_) self(self, *c);
+    };
+    collect(collect, object);
+    // The moved objects keep their order among themselves.
+    std::sort(moved.begin(), moved.end(), [](GameObject* a, GameObject* b) { return a->order_ < b->order_; });
+    for (GameObject* o : moved) o->order_ = nextOrder_++;
+    orderedDirty_ = true;
+    std::stable_sort(buttons_.begin(), buttons_.end(), [](UIButton* a, UIButton* b) {
+        return a->gameObject().order_ < b->gameObject().order_;
+    });
+    for (auto& [tag, objects] : byTag_)
+        std::sort(objects.begin(), objects.end(), [](GameObject* a, GameObject* b) { return a->order_ < b->order_; });
 }
 
 void Engine::markPendingDestroy(GameObject& object) {

@@ -20,6 +20,7 @@
 
 namespace engine {
 
+class AdService;
 class Animator;
 class AudioBackend;
 class Camera;
@@ -72,6 +73,10 @@ public:
     void destroy(GameObject& object, float seconds);
     // The object (a root) survives screen loads.
     void keepAcrossLoads(GameObject& object);
+    // Moves the object and everything under it behind every other object in
+    // creation order, so it draws over them and its buttons and panels are
+    // the topmost; for overlays that outlive the screens built after them.
+    void bringToFront(GameObject& object);
 
     GameObject* get(ObjectHandle handle) const;
     bool isAlive(ObjectHandle handle) const { return get(handle) != nullptr; }
@@ -129,6 +134,9 @@ public:
     void setInputSource(std::unique_ptr<InputSource> source);
     AudioBackend& audio() { return *audio_; }
     void setAudioBackend(std::unique_ptr<AudioBackend> backend);
+    // The advertising back end; by default one that never has an advert.
+    AdService& ads() { return *ads_; }
+    void setAdService(std::unique_ptr<AdService> service);
     Renderer& renderer() { return *renderer_; }
     void setRenderer(std::unique_ptr<Renderer> renderer);
     PrefsStore& prefs() { return *prefs_; }
@@ -199,6 +207,7 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<InputSource> inputSource_;
     std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<AdService> ads_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<PrefsStore> ownPrefs_;
     PrefsStore* prefs_ = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace engine {
 
 enum class PlatformName { Android, IPhone, Other };
@@ -12,6 +14,13 @@ inline PlatformName currentPlatform() {
 #else
     return PlatformName::Other;
 #endif
+}
+
+// The system named as SDL_GetPlatform() names it ("Android", "iOS", ...).
+inline PlatformName platformNamed(std::string_view sdlName) {
+    if (sdlName == "Android") return PlatformName::Android;
+    if (sdlName == "iOS") return PlatformName::IPhone;
+    return PlatformName::Other;
 }
 
 } // namespace engine

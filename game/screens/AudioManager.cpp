@@ -2,6 +2,7 @@
 
 #include "engine/prefs/PrefsStore.h"
 #include "game/quiz/StoredKeys.h"
+#include "game/shared/KeepFirstCopy.h"
 
 namespace game {
 
@@ -14,13 +15,7 @@ struct Instance {
 engine::Ref<AudioManager>& AudioManager::instance(engine::Engine& engine) { return engine.state<Instance>().ref; }
 
 void AudioManager::onCreate() {
-    auto& current = instance(engine());
-    if (current && current.get() != this) {
-        engine().destroy(gameObject());
-        return;
-    }
-    current.reset(this);
-    engine().keepAcrossLoads(gameObject());
+    if (!keepFirstCopy(*this, instance(engine()))) return;
     for (Sound& s : sounds) {
         // The source exists before its clip is set, so nothing starts here:
         // every sound starts through Play.

@@ -34,6 +34,20 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(r.options.screen, "2) Scene1");
 }
 
+TEST(CommandLine, AdsComeFromTheLocalServiceUnlessToldNone) {
+    struct Case {
+        std::vector<std::string> args;
+        app::AdsChoice ads;
+    };
+    for (const Case& c : {Case{{}, app::AdsChoice::Local}, Case{{"--ads", "local"}, app::AdsChoice::Local},
+                          Case{{"--ads=none"}, app::AdsChoice::None}, Case{{"--ads", "none"}, app::AdsChoice::None}}) {
+        const auto r = app::parseCommandLine(c.args);
+        ASSERT_TRUE(r.error.empty()) << r.error;
+        EXPECT_EQ(r.options.ads, c.ads) << testing::PrintToString(c.args);
+    }
+    EXPECT_NE(app::usageText({}).find("--ads local|none"), std::string::npos);
+}
+
 struct BadArgs {
     const char* label;
     std::vector<std::string> args;
@@ -55,6 +69,9 @@ TEST_P(CommandLineRefuses, WithStatus2AndAMessageNamingIt) {
 
 INSTANTIATE_TEST_SUITE_P(App, CommandLineRefuses,
                          ::testing::Values(BadArgs{"FramesText", {"--frames", "x"}, "'x'"},
+                                           BadArgs{"AdsUnknown", {"--ads", "online"}, "'online'"},
+                                           BadArgs{"AdsEmpty", {"--ads="}, "--ads"},
+                                           BadArgs{"AdsMissing", {"--ads"}, "--ads"},
                                            BadArgs{"FramesNegative", {"--frames", "-3"}, "'-3'"},
                                            BadArgs{"FramesMissing", {"--frames"}, "--frames"},
                                            BadArgs{"FramesTooLarge", {"--frames", "99999999999999999999999"}, "--frames"},

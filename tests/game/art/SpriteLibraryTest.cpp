@@ -24,6 +24,7 @@ const std::vector<std::string> kExpectedNames = {
     "zombieWalk1", "zombieWalk2", "zombieWalk3", "zombieWalk4",
     "goldCoin", "bomb", "explosionPiece", "zombiePiece", "coinsSpent",
     "backgroundSky", "backgroundHills", "backgroundClouds", "sun", "ground",
+    "adCard", "adBanner",
     "moveLeft", "moveRight", "jumpButton", "bombOn", "bombOff", "backButton", "replayButton",
     "chooseTablesButton", "musicOn", "musicOff", "effectsOn", "effectsOff", "quitButton", "goButton",
     "reportCardButton", "closeButton", "resetButton", "okButton",
