@@ -13,6 +13,7 @@
 #include "game/screens/reportCardManager.h"
 #include "game/screens/soundButtonController.h"
 #include "game/screens/tutorialManager.h"
+#include "game/layouts/AdsBuilder.h"
 
 namespace game {
 
@@ -66,7 +67,7 @@ void buildTitleScreen(Engine& engine) {
 
     // The two objects that will survive every screen load.
     kit.object("AudioManager", {}).addComponent<AudioManager>().sounds = gameSounds(engine);
-    kit.object("AdManager", {});
+    buildAdManager(kit);
 
     GameObject& canvas = kit.canvas("Canvas");
     UIImage& board = kit.image(canvas, "TitleBoard", {290, 50, 700, 230}, "titleBoard");
@@ -115,7 +116,8 @@ void buildTitleScreen(Engine& engine) {
     n.setActive(false);
 
     UIButton& cardButton = kit.button(canvas, "ReportCardButton", {1130, 590, 110, 110}, "reportCardButton");
-    kit.label(canvas, "ReportCardCaption", {900, 615, 220, 60}, "Report card", 30, TextAlign::Right, true);
+    // Above the banner strip, beside its button.
+    kit.label(canvas, "ReportCardCaption", {900, 596, 220, 56}, "Report card", 30, TextAlign::Right, true);
 
     // The card is a clipboard, drawn three wide by four high.
     const Rect cardAt{385, 20, 510, 680};
