@@ -48,6 +48,8 @@ public:
     virtual bool isBannerReady(std::string_view placement) = 0;
     virtual void setBannerPosition(BannerPosition position) = 0;
     virtual void showBanner(std::string_view placement) = 0;
+    // Takes a shown banner off the screen; nothing when none shows.
+    virtual void hideBanner() = 0;
 };
 
 // The service of a program without adverts: nothing ever becomes ready, so
@@ -63,6 +65,7 @@ public:
     bool isBannerReady(std::string_view) override { return false; }
     void setBannerPosition(BannerPosition) override {}
     void showBanner(std::string_view) override {}
+    void hideBanner() override {}
 };
 
 } // namespace engine

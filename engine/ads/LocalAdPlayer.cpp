@@ -148,6 +148,13 @@ void LocalAdPlayer::showBanner() {
     setBannerCard(0);
 }
 
+void LocalAdPlayer::hideBanner() {
+    if (GameObject* strip = banner_.get()) engine().destroy(*strip);
+    banner_.reset(nullptr);
+    bannerPicture_.reset(nullptr);
+    bannerText_.reset(nullptr);
+}
+
 void LocalAdPlayer::setBannerCard(std::size_t index) {
     bannerCard_ = index;
     bannerTurnedAt_ = engine().time();

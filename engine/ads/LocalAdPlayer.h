@@ -37,6 +37,8 @@ public:
     // Shows the card now, or after the one on screen has been closed.
     void show(std::uint64_t id, AdFinishCallback onFinish);
     void showBanner();
+    // Removes the banner strip; showBanner may bring it back.
+    void hideBanner();
 
     // The close button of the advert on screen, or null (also while it is
     // still hidden: see closeVisible).

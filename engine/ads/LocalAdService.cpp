@@ -51,4 +51,8 @@ void LocalAdService::showBanner(std::string_view) {
     if (player().loaded()) player().showBanner();
 }
 
+void LocalAdService::hideBanner() {
+    if (LocalAdPlayer* p = player_.get()) p->hideBanner();
+}
+
 } // namespace engine

@@ -28,6 +28,7 @@ public:
     bool isBannerReady(std::string_view placement) override;
     void setBannerPosition(BannerPosition position) override;
     void showBanner(std::string_view placement) override;
+    void hideBanner() override;
 
     // The object that draws the adverts, made on first use.
     LocalAdPlayer& player();

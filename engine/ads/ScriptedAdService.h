@@ -64,6 +64,7 @@ public:
         record(position == BannerPosition::BottomCenter ? "setBannerPosition bottomCenter" : "setBannerPosition ?");
     }
     void showBanner(std::string_view placement) override { record("showBanner " + std::string(placement)); }
+    void hideBanner() override { record("hideBanner"); }
 
     // How many recorded calls start with `prefix`.
     int count(std::string_view prefix) const {

@@ -1,5 +1,6 @@
 #include "game/ads/AdManager.h"
 
+#include "game/quiz/StoredKeys.h"
 #include "game/shared/GameState.h"
 #include "game/shared/KeepFirstCopy.h"
 
@@ -31,35 +32,73 @@ void AdManager::onStart() {
     case engine::PlatformName::Android: gameId = kAndroidGameId; break;
     case engine::PlatformName::Other: break;
     }
-    engine().ads().initialise(gameId, testMode_);
-    engine().ads().initialiseBanner(gameId, testMode_);
+    off_ = readAdsOff();
+    if (!off_) turnOn();
+}
+
+bool AdManager::readAdsOff() { return engine().prefs().getInt(StoredKeys::kAdsOff) == 1; }
+
+void AdManager::turnOn() {
+    off_ = false;
+    if (!initialised_) {
+        engine().ads().initialise(gameId, testMode_);
+        engine().ads().initialiseBanner(gameId, testMode_);
+        initialised_ = true;
+    }
     gameObject().startRoutine(ShowBannerWhenReady());
+}
+
+void AdManager::turnOff() {
+    off_ = true;
+    ++generation_;
+    if (bannerShown_) engine().ads().hideBanner();
+    bannerShown_ = false;
 }
 
 void AdManager::onFrame() {
     auto& state = engine().state<GameState>();
+    const bool off = readAdsOff();
+    if (off && !off_) turnOff();
+    else if (!off && off_) turnOn();
+    if (off_) {
+        state.showAnAd = false;
+        return;
+    }
     if (!state.showAnAd) return;
     gameObject().startRoutine(WaitForAd(false));
     state.showAnAd = false;
 }
 
-void AdManager::ShowAd() { gameObject().startRoutine(WaitForAd(false)); }
+void AdManager::ShowAd() {
+    if (!off_) gameObject().startRoutine(WaitForAd(false));
+}
 
-void AdManager::ShowRewardedAd() { gameObject().startRoutine(WaitForAd(true)); }
+void AdManager::ShowRewardedAd() {
+    if (!off_) gameObject().startRoutine(WaitForAd(true));
+}
 
 void AdManager::AdFinished(engine::AdResult /*result*/) {}
 
 engine::Routine AdManager::ShowBannerWhenReady() {
+    const unsigned generation = generation_;
     engine::AdService& ads = engine().ads();
-    while (!ads.isBannerReady(banner_ad)) co_await engine::wait(kBannerPollSeconds);
+    while (!ads.isBannerReady(banner_ad)) {
+        co_await engine::wait(kBannerPollSeconds);
+        if (generation != generation_) co_return;
+    }
     ads.setBannerPosition(engine::BannerPosition::BottomCenter);
     ads.showBanner(banner_ad);
+    bannerShown_ = true;
 }
 
 engine::Routine AdManager::WaitForAd(bool reward) {
     // Chosen once: a later change of the fields does not move a pending wait.
     const std::string placement = reward ? rewarded_video_ad : video_ad;
-    while (!engine().ads().isReady(placement)) co_await engine::nextFrame();
+    const unsigned generation = generation_;
+    while (!engine().ads().isReady(placement)) {
+        co_await engine::nextFrame();
+        if (generation != generation_) co_return;
+    }
     engine::AdService& ads = engine().ads();
     auto content = ads.getPlacementContent(placement);
     if (!content || !ads.isShowableAdvert(*content)) co_return;

@@ -42,9 +42,21 @@ public:
     engine::Routine WaitForAd(bool reward);
 
     bool testMode() const { return testMode_; }
+    // Whether the stored "adsOff" switch keeps every advert away just now.
+    bool adsOff() const { return off_; }
 
 private:
+    bool readAdsOff();
+    void turnOn();
+    void turnOff();
+
     bool testMode_ = false;
+    bool off_ = false;
+    bool initialised_ = false;
+    bool bannerShown_ = false;
+    // Bumped when adverts go off: a routine started before sees the change
+    // after its next wait and ends without another service call.
+    unsigned generation_ = 0;
 };
 
 } // namespace game

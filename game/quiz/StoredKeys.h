@@ -36,6 +36,8 @@ public:
     static constexpr const char* kMusic = "music";
     static constexpr const char* kEffect = "effect";
     static constexpr const char* kTutorial = "tutorial";
+    // 1 turns every advert off; the ad manager reads it, a missing key is 0.
+    static constexpr const char* kAdsOff = "adsOff";
 
     // The program's window: its last size as a window and whether it was full
     // screen. Written by the program (not the game) once the user changes them.

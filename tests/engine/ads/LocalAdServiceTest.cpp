@@ -207,3 +207,28 @@ TEST(LocalAdService, TheBannerSitsInItsStripTurnsItsCardsAndStaysOverEveryNewScr
     p.tap({20, 20});
     EXPECT_EQ(p.screenClicks, 0);
 }
+
+TEST(LocalAdService, HidingTheBannerRemovesItsStripAndShowingBringsItBack) {
+    Program p;
+    p.ads->hideBanner(); // none yet: nothing happens
+    p.ads->initialiseBanner("1234567", false);
+    p.seconds(1.1);
+    p.ads->showBanner("banner");
+    p.engine.runFrame();
+    auto strips = [&p] {
+        int n = 0;
+        for (GameObject* o : p.engine.objectsInOrder())
+            if (o->name() == "LocalBanner") ++n;
+        return n;
+    };
+    ASSERT_EQ(strips(), 1);
+    p.ads->hideBanner();
+    p.engine.runFrame();
+    EXPECT_FALSE(p.ads->player().bannerShown());
+    EXPECT_EQ(p.ads->player().bannerText(), "");
+    EXPECT_EQ(strips(), 0);
+    p.ads->showBanner("banner");
+    p.engine.runFrame();
+    EXPECT_TRUE(p.ads->player().bannerShown());
+    EXPECT_EQ(strips(), 1);
+}

@@ -3,6 +3,7 @@
 #include "game/ads/AdManager.h"
 #include "game/layouts/AdsBuilder.h"
 #include "game/layouts/LayoutKit.h"
+#include "game/quiz/StoredKeys.h"
 #include "game/shared/GameState.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,9 @@ struct Program {
     ScriptedAdService* ads;
     std::vector<std::string> log;
 
-    explicit Program(ScriptedAdService::Script script = {}, PlatformName platform = PlatformName::Other) {
+    explicit Program(ScriptedAdService::Script script = {}, PlatformName platform = PlatformName::Other,
+                     bool adsOffAtStart = false) {
+        if (adsOffAtStart) engine.prefs().setInt(game::StoredKeys::kAdsOff, 1);
         auto service = std::make_unique<ScriptedAdService>(script);
         ads = service.get();
         engine.setAdService(std::move(service));
@@ -232,4 +235,67 @@ TEST(AdManager, APendingWaitSurvivesAScreenLoad) {
     p.frames(90);
     EXPECT_EQ(p.ads->count("showContent video"), 1);
     EXPECT_EQ(p.normalAdLines(), 1);
+}
+
+// The stored "adsOff" switch: on from the start nothing reaches the service;
+// switched on later the banner goes and a pending wait is dropped.
+TEST(AdManagerAdsOff, OnFromTheStartMakesNoServiceCallAtAll) {
+    Program p({}, PlatformName::Other, true);
+    auto& state = p.engine.state<game::GameState>();
+    p.frames(2);
+    state.showAnAd = true;
+    p.frames(1);
+    EXPECT_FALSE(state.showAnAd);
+    p.manager().ShowAd();
+    p.manager().ShowRewardedAd();
+    p.frames(60);
+    EXPECT_TRUE(p.ads->calls.empty()) << p.ads->calls.front();
+    EXPECT_TRUE(p.manager().adsOff());
+    EXPECT_EQ(p.normalAdLines(), 0);
+}
+
+TEST(AdManagerAdsOff, SwitchedOnMidRunHidesTheBannerOnceAndDropsAPendingWait) {
+    Program p({.readyAtPoll = 1000});
+    p.frames(2);
+    ASSERT_EQ(p.ads->count("showBanner"), 1);
+    p.manager().ShowAd();
+    p.frames(3);
+    ASSERT_GT(p.ads->count("isReady video"), 0);
+    p.engine.prefs().setInt(game::StoredKeys::kAdsOff, 1);
+    p.frames(1);
+    EXPECT_EQ(p.ads->count("hideBanner"), 1);
+    const std::size_t callsWhenOff = p.ads->calls.size();
+    auto& state = p.engine.state<game::GameState>();
+    state.showAnAd = true;
+    p.frames(60);
+    EXPECT_FALSE(state.showAnAd);
+    EXPECT_EQ(p.ads->calls.size(), callsWhenOff);
+}
+
+TEST(AdManagerAdsOff, SwitchedOnBeforeTheBannerIsReadyStopsItsPollsWithoutAHide) {
+    Program p({.bannerReadyAtPoll = 0});
+    p.frames(30);
+    ASSERT_GT(p.ads->count("isBannerReady"), 1);
+    p.engine.prefs().setInt(game::StoredKeys::kAdsOff, 1);
+    p.frames(1);
+    const int polls = p.ads->count("isBannerReady");
+    p.frames(60);
+    EXPECT_EQ(p.ads->count("isBannerReady"), polls);
+    EXPECT_EQ(p.ads->count("hideBanner"), 0);
+}
+
+TEST(AdManagerAdsOff, SwitchedBackOffTheBannerReturnsWithoutASecondInitialise) {
+    Program p;
+    p.frames(2);
+    p.engine.prefs().setInt(game::StoredKeys::kAdsOff, 1);
+    p.frames(2);
+    p.engine.prefs().setInt(game::StoredKeys::kAdsOff, 0);
+    p.frames(2);
+    EXPECT_EQ(p.ads->count("initialise "), 1);
+    EXPECT_EQ(p.ads->count("showBanner"), 2);
+    EXPECT_FALSE(p.manager().adsOff());
+    auto& state = p.engine.state<game::GameState>();
+    state.showAnAd = true;
+    p.frames(2);
+    EXPECT_EQ(p.ads->count("showContent video"), 1);
 }
