@@ -9,6 +9,7 @@
 #include "game/screens/AudioManager.h"
 #include "game/screens/SaveNotice.h"
 #include "game/screens/leaderBoardManager.h"
+#include "game/screens/parentsArea.h"
 #include "game/screens/loadNextScreen.h"
 #include "game/screens/reportCardManager.h"
 #include "game/screens/soundButtonController.h"
@@ -160,6 +161,50 @@ void buildTitleScreen(Engine& engine) {
     reset.onClick.push_back([&leaderBoard] { leaderBoard.askReset(); });
     yes.onClick.push_back([&leaderBoard] { leaderBoard.confirmReset(); });
     keep.onClick.push_back([&leaderBoard] { leaderBoard.keepReportCard(); });
+
+    // The parents' area: a quiet button beside Quit, behind a sum for grown-ups.
+    UIButton& parentsButton = kit.button(canvas, "ParentsButton", {140, 30, 80, 80}, "parentsButton");
+    auto& parents = canvas.addComponent<parentsArea>();
+    parentsButton.onClick.push_back([&parents] { parents.openCheck(); });
+
+    UIImage& checkBoard = kit.image(canvas, "ParentsCheck", {390, 70, 500, 540}, "selectTablePopup");
+    GameObject& pc = checkBoard.gameObject();
+    kit.modal(pc);
+    kit.label(pc, "Heading", {20, 24, 400, 40}, "For grown-ups", 30, TextAlign::Center, true);
+    parents.question = &kit.label(pc, "Question", {20, 70, 460, 50}, "", 36, TextAlign::Center, true);
+    parents.entry = &kit.label(pc, "Entry", {150, 122, 200, 50}, "", 36, TextAlign::Center, true);
+    UIButton& checkClose = panelButton(kit.button(pc, "CheckCloseButton", {430, 14, 56, 56}, "closeButton"), {});
+    checkClose.onClick.push_back([&parents] { parents.closeCheck(); });
+    // A telephone pad: 1 2 3 on top, delete 0 OK at the foot.
+    auto padKey = [&](int row, int col, const std::string& name, const std::string& caption) -> UIButton& {
+        const Rect at{85.f + float(col) * 115.f, 185.f + float(row) * 85.f, 100, 70};
+        UIButton& b = kit.button(pc, name, at, "deselectedButton");
+        kit.label(b.gameObject(), "Caption", {0, 0, 100, 70}, caption, 30, TextAlign::Center, true);
+        return b;
+    };
+    for (int d = 1; d <= 9; ++d)
+        padKey((d - 1) / 3, (d - 1) % 3, "PadDigit" + std::to_string(d), std::to_string(d))
+            .onClick.push_back([&parents, d] { parents.digit(d); });
+    padKey(3, 0, "PadDelete", "Del").onClick.push_back([&parents] { parents.erase(); });
+    padKey(3, 1, "PadDigit0", "0").onClick.push_back([&parents] { parents.digit(0); });
+    UIButton& padOk = padKey(3, 2, "PadOk", "OK");
+    padOk.shortcuts = {Key::Enter, Key::GamepadA};
+    padOk.onClick.push_back([&parents] { parents.submit(); });
+    parents.check = &pc;
+    pc.setActive(false);
+
+    UIImage& settingsBoard = kit.image(canvas, "ParentsSettings", {440, 200, 400, 300}, "selectTablePopup");
+    GameObject& ps = settingsBoard.gameObject();
+    kit.modal(ps);
+    kit.label(ps, "Heading", {30, 40, 340, 50}, "For parents", 32, TextAlign::Center, true);
+    UIButton& advertsSwitch = kit.button(ps, "AdvertsSwitch", {90, 130, 220, 70}, "startButton");
+    parents.advertsCaption =
+        &kit.label(advertsSwitch.gameObject(), "Caption", {0, 0, 220, 70}, "", 28, TextAlign::Center, true, LayoutKit::kWhite);
+    advertsSwitch.onClick.push_back([&parents] { parents.toggleAdverts(); });
+    UIButton& settingsClose = panelButton(kit.button(ps, "ParentsCloseButton", {330, 14, 56, 56}, "closeButton"), {});
+    settingsClose.onClick.push_back([&parents] { parents.closeSettings(); });
+    parents.settings = &ps;
+    ps.setActive(false);
 
     auto& tutorial = canvas.addComponent<tutorialManager>();
     tutorial.tutorialScreens[0] = &tutorialPage(kit, canvas, 0, "Butt the right answer!",

@@ -1,0 +1,63 @@
+#include "game/screens/parentsArea.h"
+
+#include "game/quiz/StoredKeys.h"
+
+namespace game {
+
+void parentsArea::openCheck() {
+    newSum();
+    if (check) check->setActive(true);
+}
+
+void parentsArea::closeCheck() {
+    if (check) check->setActive(false);
+}
+
+void parentsArea::newSum() {
+    // Two two-digit numbers: a moment's thought for a grown-up, out of
+    // reach of a child still learning the tables.
+    first_ = engine().random().range(11, 90);
+    second_ = engine().random().range(11, 90);
+    typed_.clear();
+    if (question) question->text = std::to_string(first_) + " + " + std::to_string(second_) + " = ?";
+    if (entry) entry->text = typed_;
+}
+
+void parentsArea::digit(int d) {
+    if (d < 0 || d > 9 || typed_.size() >= kMaxDigits) return;
+    if (typed_.empty() && d == 0) return;
+    typed_ += char('0' + d);
+    if (entry) entry->text = typed_;
+}
+
+void parentsArea::erase() {
+    if (!typed_.empty()) typed_.pop_back();
+    if (entry) entry->text = typed_;
+}
+
+void parentsArea::submit() {
+    if (!typed_.empty() && std::stoi(typed_) == answer()) {
+        closeCheck();
+        showAdvertsState();
+        if (settings) settings->setActive(true);
+        return;
+    }
+    newSum();
+}
+
+void parentsArea::toggleAdverts() {
+    engine::PrefsStore& prefs = engine().prefs();
+    prefs.setInt(StoredKeys::kAdsOff, prefs.getInt(StoredKeys::kAdsOff) == 1 ? 0 : 1);
+    showAdvertsState();
+}
+
+void parentsArea::closeSettings() {
+    if (settings) settings->setActive(false);
+}
+
+void parentsArea::showAdvertsState() {
+    if (advertsCaption)
+        advertsCaption->text = engine().prefs().getInt(StoredKeys::kAdsOff) == 1 ? "Adverts off" : "Adverts on";
+}
+
+} // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/render/UIText.h"
+
+#include <string>
+
+namespace game {
+
+// The grown-ups' corner of the title screen. A sum a child of this game is
+// not yet expected to do in its head guards a panel with the settings that
+// are the parents' to choose: for now whether adverts show ("adsOff").
+class parentsArea : public engine::Component {
+public:
+    engine::GameObject* check = nullptr;    // the sum and its number pad
+    engine::GameObject* settings = nullptr; // the parents' panel
+    engine::UIText* question = nullptr;
+    engine::UIText* entry = nullptr;
+    engine::UIText* advertsCaption = nullptr;
+
+    static constexpr std::size_t kMaxDigits = 3;
+
+    void openCheck();
+    void closeCheck();
+    void digit(int d);
+    void erase();
+    // A right answer swaps the sum for the parents' panel; a wrong one asks a new sum.
+    void submit();
+    void toggleAdverts();
+    void closeSettings();
+
+    int answer() const { return first_ + second_; }
+
+private:
+    void newSum();
+    void showAdvertsState();
+
+    int first_ = 0;
+    int second_ = 0;
+    std::string typed_;
+};
+
+} // namespace game

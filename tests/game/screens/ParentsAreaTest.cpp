@@ -1,0 +1,85 @@
+#include "game/quiz/StoredKeys.h"
+#include "game/screens/parentsArea.h"
+#include "tests/game/screens/TitleScreenSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+using game::StoredKeys;
+using titletest::Title;
+
+namespace {
+
+// The title screen of a player who has seen the tutorial, so nothing else
+// pops up over the parents' area.
+struct Parents : Title {
+    Parents() : Title([](engine::MemoryPrefs& p) { p.setInt(StoredKeys::kTutorial, 1); }) {}
+    game::parentsArea& area() { return *engine.findComponent<game::parentsArea>(); }
+    // Types `number` on the on-screen pad and presses OK.
+    void answer(int number) {
+        for (char c : std::to_string(number)) tap(std::string("PadDigit") + c);
+        tap("PadOk");
+    }
+};
+
+} // namespace
+
+TEST(ParentsArea, AWrongAnswerAsksANewSumAndARightOneOpensTheSettings) {
+    Parents t;
+    t.tap("ParentsButton");
+    ASSERT_TRUE(t.isShown("ParentsCheck"));
+    const int right = t.area().answer();
+    // The sum on show is the one the check wants.
+    int a = 0, b = 0;
+    ASSERT_EQ(std::sscanf(t.text("Question").c_str(), "%d + %d = ?", &a, &b), 2);
+    EXPECT_EQ(a + b, right);
+    t.answer(right + 1);
+    EXPECT_FALSE(t.isShown("ParentsSettings"));
+    EXPECT_TRUE(t.isShown("ParentsCheck"));
+    EXPECT_EQ(t.text("Entry"), "");
+    // A fresh sum; the typed digits went with the old one.
+    t.tap("PadDigit1");
+    t.tap("PadDelete");
+    EXPECT_EQ(t.text("Entry"), "");
+    const int next = t.area().answer();
+    EXPECT_GT(next, 21);
+    EXPECT_LT(next, 179);
+    t.answer(next);
+    EXPECT_FALSE(t.isShown("ParentsCheck"));
+    EXPECT_TRUE(t.isShown("ParentsSettings"));
+    EXPECT_EQ(t.stored().count(StoredKeys::kAdsOff), 0u);
+}
+
+TEST(ParentsArea, TheSwitchStoresAdsOffBothWaysAndSaysWhichIsOn) {
+    Parents t;
+    t.tap("ParentsButton");
+    t.answer(t.area().answer());
+    ASSERT_TRUE(t.isShown("ParentsSettings"));
+    EXPECT_EQ(t.area().advertsCaption->text, "Adverts on");
+    t.tap("AdvertsSwitch");
+    EXPECT_EQ(t.prefs.getInt(StoredKeys::kAdsOff), 1);
+    EXPECT_EQ(t.area().advertsCaption->text, "Adverts off");
+    t.tap("AdvertsSwitch");
+    EXPECT_EQ(t.prefs.getInt(StoredKeys::kAdsOff), 0);
+    EXPECT_EQ(t.area().advertsCaption->text, "Adverts on");
+}
+
+TEST(ParentsArea, EscapeClosesTheTopmostPanelOnly) {
+    Parents t;
+    t.tap("ParentsButton");
+    t.press(engine::Key::Escape);
+    EXPECT_FALSE(t.isShown("ParentsCheck"));
+    EXPECT_TRUE(t.isShown("GoButton"));
+
+    t.tap("ParentsButton");
+    t.answer(t.area().answer());
+    ASSERT_TRUE(t.isShown("ParentsSettings"));
+    // Behind the modal panel the title's own buttons take no press.
+    t.tap("ParentsButton");
+    EXPECT_FALSE(t.isShown("ParentsCheck"));
+    t.press(engine::Key::Escape);
+    EXPECT_FALSE(t.isShown("ParentsSettings"));
+    EXPECT_EQ(t.engine.currentScreen(), 0u);
+}
