@@ -16,8 +16,13 @@ class UIPanel;
 
 enum class Key {
     Space, Left, Right, A, D, Escape, Enter, F11, GamepadA, GamepadB, GamepadX,
-    Up, Down, DpadLeft, DpadRight, DpadUp, DpadDown
+    Up, Down, DpadLeft, DpadRight, DpadUp, DpadDown,
+    // The digit keys of the top row and the keypad alike, in order from 0.
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9, Backspace
 };
+
+// The digit key for 0..9.
+inline Key digitKey(int digit) { return static_cast<Key>(static_cast<int>(Key::Digit0) + digit); }
 
 struct PointerEvent {
     enum class Kind { Down, Up };

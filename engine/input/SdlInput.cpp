@@ -56,6 +56,14 @@ void SdlInput::handle(const SDL_Event& e, Engine& engine, Input& input) {
             input.pushKeyPress(Key::Up);
         } else if (k == SDLK_DOWN) {
             input.pushKeyPress(Key::Down);
+        } else if (k >= SDLK_0 && k <= SDLK_9) {
+            input.pushKeyPress(digitKey(int(k - SDLK_0)));
+        } else if (k >= SDLK_KP_1 && k <= SDLK_KP_9) {
+            input.pushKeyPress(digitKey(int(k - SDLK_KP_1) + 1));
+        } else if (k == SDLK_KP_0) {
+            input.pushKeyPress(Key::Digit0);
+        } else if (k == SDLK_BACKSPACE) {
+            input.pushKeyPress(Key::Backspace);
         }
         break;
     }

@@ -182,11 +182,16 @@ void buildTitleScreen(Engine& engine) {
         kit.label(b.gameObject(), "Caption", {0, 0, 100, 70}, caption, 30, TextAlign::Center, true);
         return b;
     };
-    for (int d = 1; d <= 9; ++d)
-        padKey((d - 1) / 3, (d - 1) % 3, "PadDigit" + std::to_string(d), std::to_string(d))
-            .onClick.push_back([&parents, d] { parents.digit(d); });
-    padKey(3, 0, "PadDelete", "Del").onClick.push_back([&parents] { parents.erase(); });
-    padKey(3, 1, "PadDigit0", "0").onClick.push_back([&parents] { parents.digit(0); });
+    // The keyboard's digits and backspace press the pad's keys.
+    for (int d = 0; d <= 9; ++d) {
+        UIButton& b = d == 0 ? padKey(3, 1, "PadDigit0", "0")
+                             : padKey((d - 1) / 3, (d - 1) % 3, "PadDigit" + std::to_string(d), std::to_string(d));
+        b.shortcuts = {digitKey(d)};
+        b.onClick.push_back([&parents, d] { parents.digit(d); });
+    }
+    UIButton& padDelete = padKey(3, 0, "PadDelete", "Del");
+    padDelete.shortcuts = {Key::Backspace};
+    padDelete.onClick.push_back([&parents] { parents.erase(); });
     UIButton& padOk = padKey(3, 2, "PadOk", "OK");
     padOk.shortcuts = {Key::Enter, Key::GamepadA};
     padOk.onClick.push_back([&parents] { parents.submit(); });

@@ -66,6 +66,20 @@ TEST(ParentsArea, TheSwitchStoresAdsOffBothWaysAndSaysWhichIsOn) {
     EXPECT_EQ(t.area().advertsCaption->text, "Adverts on");
 }
 
+TEST(ParentsArea, TheKeyboardsDigitsAndBackspaceTypeTheAnswer) {
+    Parents t;
+    // Closed, the digits reach nothing.
+    t.press(engine::Key::Digit5);
+    t.tap("ParentsButton");
+    t.press(engine::Key::Digit9);
+    t.press(engine::Key::Backspace);
+    EXPECT_EQ(t.text("Entry"), "");
+    for (char c : std::to_string(t.area().answer())) t.press(engine::digitKey(c - '0'));
+    EXPECT_EQ(t.text("Entry"), std::to_string(t.area().answer()));
+    t.press(engine::Key::Enter);
+    EXPECT_TRUE(t.isShown("ParentsSettings"));
+}
+
 TEST(ParentsArea, EscapeClosesTheTopmostPanelOnly) {
     Parents t;
     t.tap("ParentsButton");
