@@ -7,6 +7,7 @@
 #include "game/screens/AudioManager.h"
 #include "game/shared/GameState.h"
 #include "game/shared/ScreenNames.h"
+#include "tests/game/screens/TitleScreenSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,48 +17,15 @@ namespace {
 
 // The whole program from its title screen, headless, with "effect" already
 // stored, so the title's sound player is the one that clicks.
-struct Program {
-    MemoryPrefs prefs;
-    Engine engine;
-    NullAudio* audio;
-    explicit Program(int effect) {
-        prefs.setInt("effect", effect);
-        // The tutorial has been seen: its page would cover the go-on button.
-        prefs.setInt(game::StoredKeys::kTutorial, 1);
-        engine.setPrefs(&prefs);
-        auto a = std::make_unique<NullAudio>();
-        audio = a.get();
-        engine.setAudioBackend(std::move(a));
-        game::registerScreens(engine);
-        engine.startScreen(0);
-        engine.runFrame();
-    }
-    void goTo(const char* screen) {
-        engine.loadScreen(std::string_view(screen));
-        engine.runFrame(); // the load
-        engine.runFrame(); // the screen's first frame
-    }
-    // A finger down and up on the middle of the named button, routed like
-    // the player's: it reaches only a shown, pressable button on top.
-    void tap(const std::string& name) {
-        UIButton* button = nullptr;
-        for (GameObject* o : engine.objectsInOrder())
-            if (o->name() == name && o->activeInHierarchy()) button = o->getComponent<UIButton>();
-        ASSERT_NE(button, nullptr) << name;
-        const Rect r = button->rect().screenRect();
-        const Vec2 middle{r.x + r.width / 2, r.y + r.height / 2};
-        engine.input().pushPointer({PointerEvent::Kind::Down, 0, middle});
-        engine.input().pushPointer({PointerEvent::Kind::Up, 0, middle});
-        engine.runFrame(); // the click, and the load it asks for at the frame's end
-    }
-    // Times the title's sound player has played "button".
-    int clicks() {
-        auto* player = engine.findComponent<game::AudioManager>();
-        for (const game::Sound& s : player->sounds)
-            if (s.name == "button") return audio->plays(*s.source);
-        ADD_FAILURE() << "the sound player has no \"button\"";
-        return -1;
-    }
+struct Program : titletest::Title {
+    explicit Program(int effect)
+        : Title([effect](MemoryPrefs& p) {
+              p.setInt("effect", effect);
+              // The tutorial has been seen: its page would cover the go-on button.
+              p.setInt(game::StoredKeys::kTutorial, 1);
+          }) {}
+    using Title::goTo;
+    void goTo(const char* screen) { goTo(*engine.screenPosition(screen)); }
 };
 
 } // namespace
