@@ -93,7 +93,8 @@ int Autoplayer::Board::rightSlot() const {
 
 Autoplayer::Autoplayer(Settings settings, std::unique_ptr<engine::InputSource> inner)
     : settings_(settings), inner_(std::move(inner)),
-      random_(static_cast<std::mt19937::result_type>(settings.seed ^ (settings.seed >> 32))) {}
+      random_(static_cast<std::mt19937::result_type>(settings.seed ^ (settings.seed >> 32))),
+      walker_(ScreenWalker::Settings{settings.tables}) {}
 
 Autoplayer::~Autoplayer() = default;
 
@@ -175,13 +176,15 @@ void Autoplayer::poll(engine::Engine& engine, engine::Input& input) {
     if (inner_) inner_->poll(engine, input);
     ++counts_.frames;
     // Taps last one frame: the finger goes up where it went down.
-    for (Finger* f : {&jump_, &bomb_, &panel_}) release(input, *f);
+    for (Finger* f : {&jump_, &bomb_, &panel_}) f->lift(input);
 
     Scene scene;
     lookAround(engine, scene);
-    if (!scene.isGame()) {
+    if (walker_.walk(engine, input, scene.isGame())) {
+        // Nothing is steered behind an advert, and off the field there is
+        // nothing to steer.
         releaseAll(input);
-        game_ = {};
+        if (!scene.isGame()) game_ = {};
         return;
     }
     if (scene.boxes[0]->handle() != game_) startGame(scene);
@@ -277,6 +280,8 @@ void Autoplayer::watch(engine::Engine& engine, const Scene& scene) {
     if (panel && !panelShown_) {
         finishing_ = true;
         panelFrames_ = 0;
+        press_ = nextResultsPress();
+        if (press_ == OnResults::Back) walker_.visitReportCard();
     }
     panelShown_ = panel;
 }
@@ -303,7 +308,7 @@ void Autoplayer::play(engine::Engine& engine, engine::Input& input, const Scene&
     if (panelShown_) {
         // Pressed again after each pause, in case a press did not take.
         if (++panelFrames_ % std::max(1, settings_.resultsPause) == 0)
-            tap(input, panel_, scene.button(buttonFor(settings_.onResults)));
+            panel_.press(input, scene.button(buttonFor(press_)));
     }
     if (!scene.player) {
         releaseAll(input);
@@ -324,7 +329,7 @@ void Autoplayer::play(engine::Engine& engine, engine::Input& input, const Scene&
         const engine::Vec3 at = z->position();
         if (std::abs(at.x - me.x) < kZombieNearX && std::abs(at.y - me.y) < kZombieNearY && lit &&
             counts_.frames >= lastBombFrame_ + kBombEveryFrames) {
-            tap(input, bomb_, scene.bomb);
+            bomb_.press(input, scene.bomb);
             lastBombFrame_ = counts_.frames;
             break;
         }
@@ -376,51 +381,37 @@ void Autoplayer::play(engine::Engine& engine, engine::Input& input, const Scene&
     // In the air it lets go: the character rises into the boxes when it
     // jumps, and drifting sideways up there would butt a neighbour.
     if (!grounded) {
-        release(input, left_);
-        release(input, right_);
+        left_.lift(input);
+        right_.lift(input);
     } else if (dx > stop) {
-        release(input, left_);
-        hold(input, right_, scene.moveRight);
+        left_.lift(input);
+        right_.press(input, scene.moveRight);
     } else if (dx < -stop) {
-        release(input, right_);
-        hold(input, left_, scene.moveLeft);
+        right_.lift(input);
+        left_.press(input, scene.moveLeft);
     } else {
-        release(input, left_);
-        release(input, right_);
+        left_.lift(input);
+        right_.lift(input);
     }
     if (!coin && target >= 0 && std::abs(dx) < kJumpReach && grounded) {
         const std::size_t s = std::size_t(target);
         const bool still = std::abs(scene.boxes[target]->position().y - boxRestY_[s]) < kRisen;
         const bool unlocked = buttFrame_[s] == 0 || counts_.frames >= buttFrame_[s] + kBumpFrames;
         if (still && unlocked && counts_.frames >= lastJumpFrame_ + kJumpEveryFrames) {
-            tap(input, jump_, scene.jump);
+            jump_.press(input, scene.jump);
             lastJumpFrame_ = counts_.frames;
         }
     }
 }
 
-void Autoplayer::hold(engine::Input& input, Finger& finger, const UIButton* button) {
-    if (finger.down) return;
-    if (!button) return;
-    const engine::Rect r = button->rect().screenRect();
-    finger.at = {r.x + r.width / 2, r.y + r.height / 2};
-    finger.down = true;
-    input.pushPointer({PointerEvent::Kind::Down, finger.id, finger.at});
-}
-
-void Autoplayer::release(engine::Input& input, Finger& finger) {
-    if (!finger.down) return;
-    finger.down = false;
-    input.pushPointer({PointerEvent::Kind::Up, finger.id, finger.at});
-}
-
-void Autoplayer::tap(engine::Input& input, Finger& finger, const UIButton* button) {
-    if (finger.down) return;
-    hold(input, finger, button);
-}
-
 void Autoplayer::releaseAll(engine::Input& input) {
-    for (Finger* f : {&left_, &right_, &jump_, &bomb_, &panel_}) release(input, *f);
+    for (Finger* f : {&left_, &right_, &jump_, &bomb_, &panel_}) f->lift(input);
+}
+
+Autoplayer::OnResults Autoplayer::nextResultsPress() {
+    const auto& cycle = settings_.resultsCycle;
+    if (cycle.empty()) return settings_.onResults;
+    return cycle[pressesMade_++ % cycle.size()];
 }
 
 std::string Autoplayer::summaryLine(engine::Engine& engine) const {
@@ -428,7 +419,8 @@ std::string Autoplayer::summaryLine(engine::Engine& engine) const {
     line << "autoplay: frames=" << counts_.frames << " answered=" << counts_.answered() << " right=" << counts_.right
          << " wrong=" << counts_.wrong << " coins=" << engine.prefs().getInt(game::StoredKeys::kCoins)
          << " zombies=" << counts_.zombiesSpawned << " bombs=" << counts_.bombsDropped
-         << " games=" << counts_.gamesFinished;
+         << " games=" << counts_.gamesFinished << " adverts=" << walker_.counts().advertsClosed
+         << " banner=" << (walker_.counts().bannerSeen ? "yes" : "no");
     return line.str();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Finger.h"
+#include "app/ScreenWalker.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
@@ -23,13 +25,14 @@ class UIButton;
 
 namespace app {
 
-// Plays the game screen as a child would, through the input layer only: it
+// Plays the game as a child would, through the input layer only: it
 // reads the question and the answer boxes from the digit sprites on show,
 // walks the character under the box it chose with the move buttons (each held
 // by a finger of its own), taps the jump button, runs to coins near it, taps
 // the bomb button when a zombie comes close and the button is lit, and on the
 // results panel, after a pause in which it still picks up coins and drops
-// bombs, presses the button its setting names. Every press goes to the
+// bombs, presses the button its setting names. Away from the play field, and
+// over any advert, a ScreenWalker of its own finds the way back to a game. Every press goes to the
 // point where the named button is drawn, so a control that is dimmed, hidden
 // or wired wrongly fails it as it would fail a child. It never calls a
 // component of the game nor reads the game controller's fields: all it knows
@@ -45,6 +48,11 @@ public:
         // Seeds the autoplayer's own choices; the game's draws stay the game's.
         std::uint64_t seed = 1;
         OnResults onResults = OnResults::Replay;
+        // When not empty, the presses made on the results panels in turn
+        // (and round again), in place of `onResults`.
+        std::vector<OnResults> resultsCycle;
+        // The tables it picks on the selection screen; none: select-all.
+        std::vector<int> tables;
         // How long the panel stays before the press, in frames.
         int resultsPause = 60;
     };
@@ -86,13 +94,16 @@ public:
 
     const Settings& settings() const { return settings_; }
     const Counts& counts() const { return counts_; }
+    // What it did on the other screens.
+    const ScreenWalker::Counts& walkCounts() const { return walker_.counts(); }
     // The tally of each finished game, taken when its panel appeared, and the
     // tally of the game being played (empty once its panel shows).
     const std::vector<Tally>& finishedGames() const { return finished_; }
     const Tally& currentGame() const { return tally_; }
 
     // "frames=... answered=... right=... wrong=... coins=... zombies=...
-    // bombs=... games=...", coins being the stored coins now.
+    // bombs=... games=... adverts=... banner=yes|no", coins being the stored
+    // coins now, adverts those it closed.
     std::string summaryLine(engine::Engine& engine) const;
 
     // The number shown by the digit places `places` (direct children) of
@@ -106,20 +117,12 @@ public:
 
 private:
     struct Scene;
-    struct Finger {
-        int id;
-        bool down = false;
-        engine::Vec2 at{};
-    };
-
     void lookAround(engine::Engine& engine, Scene& scene);
     void startGame(const Scene& scene);
     void watch(engine::Engine& engine, const Scene& scene);
     void play(engine::Engine& engine, engine::Input& input, const Scene& scene);
     void choose(const Board& board);
-    void hold(engine::Input& input, Finger& finger, const engine::UIButton* button);
-    void release(engine::Input& input, Finger& finger);
-    void tap(engine::Input& input, Finger& finger, const engine::UIButton* button);
+    OnResults nextResultsPress();
     void releaseAll(engine::Input& input);
 
     Settings settings_;
@@ -153,6 +156,10 @@ private:
     std::set<std::uint64_t> seen_; // zombies, bombs and coins already counted
     std::vector<engine::ObjectHandle> seenHandles_;
 
+    OnResults press_ = OnResults::Replay; // on the panel on show
+    std::size_t pressesMade_ = 0;
+
+    ScreenWalker walker_;
     Finger left_{1}, right_{2}, jump_{3}, bomb_{4}, panel_{5};
 };
 

@@ -186,8 +186,17 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     // still come first, so it can be closed.
     Autoplayer* autoplayer = nullptr;
     if (cl.autoplay) {
-        auto player = std::make_unique<Autoplayer>(Autoplayer::Settings{*cl.autoplay, options.seed},
-                                                   std::move(windowInput));
+        Autoplayer::Settings settings;
+        settings.accuracy = *cl.autoplay;
+        settings.seed = options.seed;
+        if (cl.tables) settings.tables = *cl.tables;
+        // Begun away from the field, it goes the whole way round: two more
+        // games of the same tables, other tables, two more, back to the title.
+        if (engine.screenName(firstScreen) != game::kGameScreen)
+            settings.resultsCycle = {Autoplayer::OnResults::Replay,       Autoplayer::OnResults::Replay,
+                                     Autoplayer::OnResults::ChooseTables, Autoplayer::OnResults::Replay,
+                                     Autoplayer::OnResults::Replay,       Autoplayer::OnResults::Back};
+        auto player = std::make_unique<Autoplayer>(settings, std::move(windowInput));
         autoplayer = player.get();
         engine.setInputSource(std::move(player));
     } else if (windowInput) {
@@ -209,8 +218,6 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         for (int t = 1; t <= 12; ++t) tables.push_back(t);
         engine.log().info("no --tables given, so the game asks all twelve times tables");
     }
-    if (cl.autoplay && engine.screenName(firstScreen) != game::kGameScreen)
-        engine.log().info("the autoplayer plays the game screen only; start there with --screen \"2) Scene1\"");
     engine.startScreen(firstScreen);
     std::optional<engine::FramePacer> pacer;
     if (window) pacer.emplace(engine::FramePacer::intervalFor(window->vsync(), window->refreshRate()));

@@ -16,6 +16,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <stdlib.h>
@@ -44,18 +45,21 @@ struct Scratch {
 };
 
 struct Summary {
-    long frames = -1, answered = -1, right = -1, wrong = -1, coins = -1, zombies = -1, bombs = -1, games = -1;
+    long frames = -1, answered = -1, right = -1, wrong = -1, coins = -1, zombies = -1, bombs = -1, games = -1,
+         adverts = -1;
+    bool banner = false;
 };
 
 // The one line a headless autoplay prints at exit.
 std::optional<Summary> parseSummary(const std::string& out) {
     static const std::regex line(
-        R"(^autoplay: frames=(\d+) answered=(\d+) right=(\d+) wrong=(\d+) coins=(-?\d+) zombies=(\d+) bombs=(\d+) games=(\d+)\n$)");
+        R"(^autoplay: frames=(\d+) answered=(\d+) right=(\d+) wrong=(\d+) coins=(-?\d+) zombies=(\d+) bombs=(\d+) games=(\d+) adverts=(\d+) banner=(yes|no)\n$)");
     std::smatch m;
     if (!std::regex_match(out, m, line)) return std::nullopt;
     Summary s;
-    long* fields[] = {&s.frames, &s.answered, &s.right, &s.wrong, &s.coins, &s.zombies, &s.bombs, &s.games};
-    for (std::size_t i = 0; i < 8; ++i) *fields[i] = std::stol(m[i + 1].str());
+    long* fields[] = {&s.frames, &s.answered, &s.right, &s.wrong, &s.coins, &s.zombies, &s.bombs, &s.games, &s.adverts};
+    for (std::size_t i = 0; i < 9; ++i) *fields[i] = std::stol(m[i + 1].str());
+    s.banner = m[10].str() == "yes";
     return s;
 }
 
@@ -148,12 +152,6 @@ TEST(AutoplayRun, HeadlessPrintsOneSummaryLineAtExitOnAnyScreen) {
         ASSERT_TRUE(s) << r.out;
         EXPECT_EQ(s->frames, 90);
         EXPECT_EQ(s->coins, dumpPrefs(scratch.store())["coins"]);
-        const bool onTheGame = std::string(screen) == "2) Scene1";
-        if (!onTheGame) {
-            EXPECT_EQ(s->answered, 0) << "nothing to answer there";
-        }
-        EXPECT_EQ(r.err.find("the autoplayer plays the game screen only") != std::string::npos, !onTheGame)
-            << "a run that cannot play says why: " << r.err;
     }
     Scratch scratch;
     const auto plain = apptest::runProgramProcess(
@@ -233,6 +231,84 @@ INSTANTIATE_TEST_SUITE_P(App, AutoplayRuns,
                                            WholeRun{"MostlyRightSeed2", 2, 0.7, 7200},
                                            WholeRun{"MostlyRightSeed5", 5, 0.7, 7200},
                                            WholeRun{"AlwaysWrongSeed3", 3, 0.0, 3600}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Begun on the title, it finds its own way: the tutorial, the tables given
+// (or select-all), games, results pressed in turn (play again twice, other
+// tables, ..., back to the title and a look at the report card), and the
+// adverts, which it closes. Only the tables it picked are ever asked.
+struct RoundTrip {
+    const char* label;
+    const char* tables; // empty: none given
+    const char* ads;
+    std::uint64_t seed;
+};
+
+void PrintTo(const RoundTrip& c, std::ostream* out) { *out << c.label; }
+
+class AutoplayFromTheTitle : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(AutoplayFromTheTitle, GoesTheWholeWayRoundAndPlaysOnlyItsTables) {
+    const auto& c = GetParam();
+    Scratch scratch;
+    std::vector<std::string> args = {"--headless", "--seed", std::to_string(c.seed), "--autoplay", "0.85",
+                                     "--ads",      c.ads,    "--frames", "24000", "--prefs", scratch.store()};
+    if (*c.tables) args.insert(args.end(), {"--tables", c.tables});
+    const auto r = apptest::runProgramProcess(MJ_PROGRAM_PATH, args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto s = parseSummary(r.out);
+    ASSERT_TRUE(s) << r.out;
+    // Seven games take it past other tables and back to the title: the game
+    // after each was reached again by the way a child would go.
+    EXPECT_GE(s->games, 7);
+
+    auto stored = dumpPrefs(scratch.store());
+    EXPECT_EQ(stored[StoredKeys::kTutorial], 1) << "the tutorial was gone through to its end";
+    std::set<int> picked;
+    for (std::string_view rest = c.tables; !rest.empty();) {
+        const auto comma = rest.find(',');
+        picked.insert(std::stoi(std::string(rest.substr(0, comma))));
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    long asked = 0;
+    int tablesAsked = 0;
+    for (int t = 1; t <= 12; ++t) {
+        const long tq = stored[StoredKeys::totQues(t)];
+        EXPECT_LE(stored[StoredKeys::corr(t)], tq) << "table " << t;
+        if (!picked.empty() && !picked.contains(t)) {
+            EXPECT_EQ(tq, 0) << "table " << t << " was not picked";
+        }
+        asked += tq;
+        tablesAsked += tq > 0;
+    }
+    EXPECT_GE(asked, s->right);
+    EXPECT_LE(asked, s->right + 1);
+    if (picked.empty()) {
+        EXPECT_GE(tablesAsked, 10) << "select-all gave every table its turn";
+    }
+
+    if (std::string_view(c.ads) == "none") {
+        EXPECT_EQ(s->adverts, 0);
+        EXPECT_FALSE(s->banner);
+        EXPECT_EQ(r.err.find("Normal Ad Plays"), std::string::npos) << r.err;
+    } else {
+        // About one results press in two asks for one.
+        EXPECT_GE(s->adverts, 1);
+        EXPECT_LE(s->adverts, s->games);
+        EXPECT_TRUE(s->banner);
+        std::size_t logged = 0;
+        for (auto at = r.err.find("Normal Ad Plays"); at != std::string::npos; at = r.err.find("Normal Ad Plays", at + 1))
+            ++logged;
+        // The last one may still be on the screen when the run ends.
+        EXPECT_GE(long(logged), s->adverts);
+        EXPECT_LE(long(logged), s->adverts + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(App, AutoplayFromTheTitle,
+                         ::testing::Values(RoundTrip{"TablesGivenLocalAdverts", "3,7", "local", 1},
+                                           RoundTrip{"SelectAllNoAdverts", "", "none", 2},
+                                           RoundTrip{"OneTableLocalAdverts", "12", "local", 3}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // The store's transactions hold under the autoplayer too: the program playing

@@ -1,0 +1,192 @@
+#include "app/ScreenWalker.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/UIButton.h"
+#include "engine/render/UIImage.h"
+#include "engine/render/UIText.h"
+
+#include <algorithm>
+
+namespace app {
+
+using engine::GameObject;
+
+namespace {
+
+// The local advert service's full-screen card, its close button and its banner.
+constexpr std::string_view kAdvert = "LocalAdvert";
+constexpr std::string_view kAdvertClose = "Close";
+constexpr std::string_view kBanner = "LocalBanner";
+
+constexpr std::string_view kTutorialPages[] = {"TutorialPage1", "TutorialPage2", "TutorialPage3"};
+
+bool under(const GameObject& o, const GameObject& ancestor) {
+    for (const GameObject* p = o.parent(); p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+} // namespace
+
+ScreenWalker::ScreenWalker(Settings settings) : settings_(std::move(settings)) {}
+
+void ScreenWalker::scan(engine::Engine& engine, bool everything) {
+    shown_.clear();
+    advertShown_ = nullptr;
+    advertClose_ = nullptr;
+    for (GameObject* o : engine.objectsInOrder()) {
+        if (o->isPendingDestroy() || !o->activeInHierarchy()) continue;
+        const std::string& name = o->name();
+        if (name == kAdvert) {
+            advertShown_ = o;
+        } else if (name == kAdvertClose && advertShown_ && under(*o, *advertShown_)) {
+            advertClose_ = o->getComponent<engine::UIButton>();
+        } else if (name == kBanner) {
+            counts_.bannerSeen = true;
+        } else if (everything) {
+            shown_.try_emplace(std::string_view(name), o);
+        }
+    }
+}
+
+GameObject* ScreenWalker::shown(std::string_view name) const {
+    auto it = shown_.find(name);
+    return it == shown_.end() ? nullptr : it->second;
+}
+
+const engine::UIButton* ScreenWalker::button(std::string_view name) const {
+    GameObject* o = shown(name);
+    return o ? o->getComponent<engine::UIButton>() : nullptr;
+}
+
+std::string ScreenWalker::textOf(std::string_view name) const {
+    GameObject* o = shown(name);
+    const auto* text = o ? o->getComponent<engine::UIText>() : nullptr;
+    return text ? text->text : std::string();
+}
+
+std::string ScreenWalker::pictureOf(std::string_view name) const {
+    GameObject* o = shown(name);
+    const auto* picture = o ? o->getComponent<engine::UIImage>() : nullptr;
+    return picture ? picture->spriteName() : std::string();
+}
+
+bool ScreenWalker::tap(engine::Input& input, std::string_view name) {
+    const engine::UIButton* b = button(name);
+    if (!b) return false;
+    finger_.press(input, b);
+    nextTap_ = frame_ + std::uint64_t(std::max(1, settings_.tapEveryFrames));
+    return true;
+}
+
+bool ScreenWalker::walk(engine::Engine& engine, engine::Input& input, bool playField) {
+    ++frame_;
+    // A tap lasts one frame.
+    finger_.lift(input);
+    scan(engine, !playField);
+
+    if (advertShown_) {
+        if (advertShown_->handle() != advert_) {
+            advert_ = advertShown_->handle();
+            advertClosed_ = false;
+            // A moment to look at it once the close button shows.
+            nextTap_ = std::max(nextTap_, frame_ + std::uint64_t(settings_.tapEveryFrames));
+        }
+        if (advertClose_ && !advertClosed_ && frame_ >= nextTap_) {
+            finger_.press(input, advertClose_);
+            nextTap_ = frame_ + std::uint64_t(std::max(1, settings_.tapEveryFrames));
+            advertClosed_ = true;
+            ++counts_.advertsClosed;
+        } else if (advertClose_ && advertClosed_ && frame_ >= nextTap_) {
+            // The tap did not take: once more.
+            advertClosed_ = false;
+        }
+        return true;
+    }
+    if (playField) {
+        screen_ = engine.currentScreen();
+        return false;
+    }
+    if (engine.currentScreen() != screen_) {
+        // A new screen: a look at it before the first tap.
+        screen_ = engine.currentScreen();
+        nextTap_ = frame_ + std::uint64_t(std::max(1, settings_.tapEveryFrames));
+        cardFrames_ = 0;
+    }
+    if (shown("ReportCard")) ++cardFrames_;
+    if (frame_ < nextTap_) return true;
+    if (shown("GoButton")) onTitle(input);
+    else if (shown("StartButton")) onSelection(input);
+    return true;
+}
+
+void ScreenWalker::onTitle(engine::Input& input) {
+    if (shown("SaveNotice")) {
+        tap(input, "OkButton");
+        return;
+    }
+    for (std::string_view page : kTutorialPages)
+        if (shown(page)) {
+            if (tap(input, "NextButton")) ++counts_.tutorialPages;
+            return;
+        }
+    // Panels it never means to open are closed as they are.
+    if (shown("ResetConfirmation")) {
+        tap(input, "KeepButton");
+        return;
+    }
+    if (shown("ParentsSettings")) {
+        tap(input, "ParentsCloseButton");
+        return;
+    }
+    if (shown("ParentsCheck")) {
+        tap(input, "CheckCloseButton");
+        return;
+    }
+    if (shown("ReportCard")) {
+        if (cardFrames_ >= settings_.cardFrames) tap(input, "CloseButton");
+        return;
+    }
+    if (cardWanted_) {
+        if (tap(input, "ReportCardButton")) {
+            ++counts_.reportCards;
+            cardWanted_ = false;
+            cardFrames_ = 0;
+        }
+        return;
+    }
+    tap(input, "GoButton");
+}
+
+void ScreenWalker::onSelection(engine::Input& input) {
+    if (shown("selectATimeTable")) {
+        tap(input, "CloseButton");
+        return;
+    }
+    // The report card is on the title, one screen back.
+    if (cardWanted_) {
+        tap(input, "BackButton");
+        return;
+    }
+    if (settings_.tables.empty()) {
+        if (textOf("selectTableText") == "SELECT ALL TABLES") {
+            tap(input, "SelectAllButton");
+            return;
+        }
+    } else {
+        for (int t = 1; t <= 12; ++t) {
+            const std::string name = "Table" + std::to_string(t);
+            const std::string picture = pictureOf(name);
+            if (picture.empty()) continue;
+            const bool selected = picture != "deselectedButton";
+            const bool wanted = std::find(settings_.tables.begin(), settings_.tables.end(), t) != settings_.tables.end();
+            if (selected != wanted) {
+                tap(input, name);
+                return;
+            }
+        }
+    }
+    if (tap(input, "StartButton")) ++counts_.selections;
+}
+
+} // namespace app

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/Finger.h"
+#include "engine/core/Handle.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class Engine;
+class GameObject;
+class Input;
+class UIButton;
+} // namespace engine
+
+namespace app {
+
+// The autoplayer's way round the screens outside the play field, by taps on
+// what is drawn, one at a time and a moment apart: the tutorial's pages, a
+// notice about the saved progress, Play, the report card when it was asked
+// to look at it, the tables to practise (or select-all) and start on the
+// selection screen. A full-screen advert is closed with its own close button
+// once that shows, on any screen. It reads only names and pictures of what
+// is on show, never the game's components.
+class ScreenWalker {
+public:
+    struct Settings {
+        // The tables it picks; none means every table, by select-all.
+        std::vector<int> tables;
+        // Frames between two taps, and before the first on a new screen.
+        int tapEveryFrames = 20;
+        // How long it looks at the report card before closing it.
+        int cardFrames = 90;
+    };
+
+    struct Counts {
+        int advertsClosed = 0;
+        int tutorialPages = 0;
+        int reportCards = 0;
+        int selections = 0; // presses of start on the selection screen
+        bool bannerSeen = false;
+    };
+
+    explicit ScreenWalker(Settings settings);
+
+    // One frame. True when the frame was its own: an advert covers the
+    // screen, or the screen is not the play field. `playField` says whether
+    // the play field is what the screen shows.
+    bool walk(engine::Engine& engine, engine::Input& input, bool playField);
+    // It goes to the title screen next and opens the report card there.
+    void visitReportCard() { cardWanted_ = true; }
+    void liftFinger(engine::Input& input) { finger_.lift(input); }
+
+    const Counts& counts() const { return counts_; }
+
+private:
+    void scan(engine::Engine& engine, bool everything);
+    engine::GameObject* shown(std::string_view name) const;
+    const engine::UIButton* button(std::string_view name) const;
+    std::string textOf(std::string_view name) const;
+    std::string pictureOf(std::string_view name) const;
+    bool tap(engine::Input& input, std::string_view name);
+    void onTitle(engine::Input& input);
+    void onSelection(engine::Input& input);
+
+    Settings settings_;
+    Counts counts_;
+    Finger finger_{6};
+    std::uint64_t frame_ = 0;
+    std::uint64_t nextTap_ = 0;
+    std::size_t screen_ = ~std::size_t(0);
+    bool cardWanted_ = false;
+    int cardFrames_ = 0;
+    engine::ObjectHandle advert_{};
+    bool advertClosed_ = false;
+
+    // What this frame shows: the first shown object of each name, and the
+    // advert with its close button.
+    std::unordered_map<std::string_view, engine::GameObject*> shown_;
+    engine::GameObject* advertShown_ = nullptr;
+    const engine::UIButton* advertClose_ = nullptr;
+};
+
+} // namespace app
