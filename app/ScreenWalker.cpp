@@ -89,7 +89,11 @@ bool ScreenWalker::walk(engine::Engine& engine, engine::Input& input, bool playF
         if (advertShown_->handle() != advert_) {
             advert_ = advertShown_->handle();
             advertClosed_ = false;
-            // A moment to look at it once the close button shows.
+            closeSeen_ = false;
+        }
+        if (advertClose_ && !closeSeen_) {
+            // A moment to find the close button once it shows.
+            closeSeen_ = true;
             nextTap_ = std::max(nextTap_, frame_ + std::uint64_t(settings_.tapEveryFrames));
         }
         if (advertClose_ && !advertClosed_ && frame_ >= nextTap_) {

@@ -75,6 +75,7 @@ private:
     bool cardWanted_ = false;
     int cardFrames_ = 0;
     engine::ObjectHandle advert_{};
+    bool closeSeen_ = false;
     bool advertClosed_ = false;
 
     // What this frame shows: the first shown object of each name, and the
