@@ -10,6 +10,7 @@
 #include "game/screens/AudioManager.h"
 #include "game/shared/GameState.h"
 #include "game/shared/ScreenNames.h"
+#include "tests/game/screens/TitleScreenSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,24 +27,14 @@ constexpr const char* kOn = "selectedButton";
 // The whole program, headless, walked from its title screen to the table
 // selection screen with the title's go-on button, so the sound player is the
 // title's and the selection screen is entered as a player enters it.
-struct Selection {
-    MemoryPrefs prefs;
+struct Selection : titletest::Title {
     MemoryPrefs empty;
-    Engine engine;
-    NullAudio* audio;
 
     // `effect` is stored once the title has set up its switches; nothing
     // means the key is missing while the selection screen is used.
-    explicit Selection(std::optional<int> effect = 1, std::vector<int> leftOver = {}) {
+    explicit Selection(std::optional<int> effect = 1, std::vector<int> leftOver = {})
         // The tutorial has been seen: its page would cover the go-on button.
-        prefs.setInt(game::StoredKeys::kTutorial, 1);
-        engine.setPrefs(&prefs);
-        auto a = std::make_unique<NullAudio>();
-        audio = a.get();
-        engine.setAudioBackend(std::move(a));
-        game::registerScreens(engine);
-        engine.startScreen(0);
-        engine.runFrame();
+        : Title([](MemoryPrefs& p) { p.setInt(game::StoredKeys::kTutorial, 1); }) {
         tables() = std::move(leftOver);
         tap("GoButton");
         engine.runFrame(); // the selection screen's first frame
@@ -56,33 +47,11 @@ struct Selection {
     std::vector<int>& tables() { return engine.state<game::GameState>().timeTables; }
     bool on(const char* screen) { return engine.currentScreen() == *engine.screenPosition(screen); }
 
-    GameObject* find(const std::string& name) {
-        for (GameObject* o : engine.objectsInOrder())
-            if (o->name() == name && !o->isPendingDestroy()) return o;
-        return nullptr;
-    }
-    // A finger down and up at `at` (the middle of the named object unless
-    // given), routed like the player's, then the frame that handles it.
-    void tap(const std::string& name, std::optional<Vec2> at = std::nullopt) {
-        GameObject* o = find(name);
-        ASSERT_NE(o, nullptr) << name;
-        const Rect r = o->getComponent<RectTransform>()->screenRect();
-        const Vec2 p = at.value_or(Vec2{r.x + r.width / 2, r.y + r.height / 2});
-        engine.input().pushPointer({PointerEvent::Kind::Down, 0, p});
-        engine.input().pushPointer({PointerEvent::Kind::Up, 0, p});
-        engine.runFrame();
-    }
     std::string picture(int table) {
         return find("Table" + std::to_string(table))->getComponent<UIImage>()->spriteName();
     }
     std::string caption() { return find("selectTableText")->getComponent<UIText>()->text; }
     bool popupShown() { return find("selectATimeTable")->activeInHierarchy(); }
-    int clicks() {
-        for (const game::Sound& s : engine.findComponent<game::AudioManager>()->sounds)
-            if (s.name == "button") return audio->plays(*s.source);
-        ADD_FAILURE() << "the sound player has no \"button\"";
-        return -1;
-    }
     // Every button shows "selected" exactly for the tables in `selected`.
     void expectPictures(const std::set<int>& selected) {
         for (int k = 1; k <= 12; ++k) EXPECT_EQ(picture(k), selected.count(k) ? kOn : kOff) << "table " << k;
@@ -162,7 +131,7 @@ TEST(LevelSelection, StartWithNoTableShowsThePopUpEachTimeAndStaysUntilItIsClose
     const Rect t = hidden->getComponent<RectTransform>()->screenRect();
     const Vec2 middle{t.x + t.width / 2, t.y + t.height / 2};
     ASSERT_TRUE(card.contains(middle)) << "the card is expected over table 3";
-    s.tap("Table3", middle);
+    s.tapAt(middle);
     EXPECT_TRUE(s.tables().empty());
     EXPECT_EQ(s.picture(3), kOff);
 
