@@ -154,6 +154,8 @@ constexpr int kLongestGameFrames = 60 * 60 * 8;
 // The ad manager waits for the service to be ready; the scripted one is at once.
 constexpr int kAdvertWaitFrames = 3 * 60;
 
+// The screen on show and the panels shown on it; a macro, so that a failure
+// names the step's own line.
 #define EXPECT_AT(p, screenName, ...)                                                            \
     do {                                                                                          \
         EXPECT_EQ((p).screen(), std::string(screenName));                                        \
