@@ -29,9 +29,10 @@ using game::StoredKeys;
 
 // Every panel the path may come across; at each step the test says which of
 // them must show and all others must not.
-const std::vector<std::string> kPanels = {"TutorialPage1", "TutorialPage2",   "TutorialPage3", "SaveNotice",
-                                          "ReportCard",    "ResetConfirmation", "ParentsCheck",  "ParentsSettings",
-                                          "selectATimeTable", "gameOverScreen"};
+const std::vector<std::string> kPanels = {
+    "TutorialPage1", "TutorialPage2", "TutorialPage3", "SaveNotice", "ReportCard",
+    "ResetConfirmation", "ParentsCheck", "ParentsSettings", "selectATimeTable", "gameOverScreen",
+};
 
 // Counts the rises of the game's advert request. Started before the ad
 // manager, it sees each request in the frame it is made, before the ad
