@@ -3,7 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RectTransform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
@@ -17,7 +16,6 @@ namespace app {
 
 using engine::GameObject;
 using engine::ObjectHandle;
-using engine::PointerEvent;
 using engine::UIButton;
 
 namespace {

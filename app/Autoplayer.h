@@ -32,11 +32,12 @@ namespace app {
 // the bomb button when a zombie comes close and the button is lit, and on the
 // results panel, after a pause in which it still picks up coins and drops
 // bombs, presses the button its setting names. Away from the play field, and
-// over any advert, a ScreenWalker of its own finds the way back to a game. Every press goes to the
-// point where the named button is drawn, so a control that is dimmed, hidden
-// or wired wrongly fails it as it would fail a child. It never calls a
-// component of the game nor reads the game controller's fields: all it knows
-// it has seen on the screen, and its counts are its own observations.
+// over any advert, a ScreenWalker of its own finds the way back to a game.
+// Every press goes to the point where the named button is drawn, so a
+// control that is dimmed, hidden or wired wrongly fails it as it would fail
+// a child. It never calls a component of the game nor reads the game
+// controller's fields: all it knows it has seen on the screen, and its
+// counts are its own observations.
 class Autoplayer : public engine::InputSource {
 public:
     // What to press when the results panel shows.
