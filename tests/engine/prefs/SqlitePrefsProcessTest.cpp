@@ -417,6 +417,22 @@ INSTANTIATE_TEST_SUITE_P(KillTimes, SqlitePrefsKilledMidWrite,
                              return "After" + std::to_string(info.param.count()) + "us";
                          });
 
+// The first copy of the game: it opens the store at `path`, stores "stars"
+// = 6, says "ready" and keeps the store open until the parent lets it go;
+// then it stores `thenStars`, when given, and quits.
+std::function<int(ChildProcess::Link&)> firstCopy(const std::string& path, std::optional<int> thenStars = {}) {
+    return [path, thenStars](ChildProcess::Link& link) {
+        Log log = logThrough(link);
+        auto opened = SqlitePrefs::open(path, log);
+        if (!opened.savesToDisk) return ChildProcess::kSetupFailed;
+        opened.store->setInt("stars", 6);
+        link.say("ready");
+        link.waitForParent();
+        if (thenStars) opened.store->setInt("stars", *thenStars);
+        return 0;
+    };
+}
+
 class SqlitePrefsSecondCopy : public ::testing::TestWithParam<bool> {
 protected:
     TempFolder folder;
@@ -425,15 +441,7 @@ protected:
 
 TEST_P(SqlitePrefsSecondCopy, IsRefusedWhileTheFirstRunsAndWelcomeAfter) {
     const bool firstIsKilled = GetParam();
-    ChildProcess child([&](ChildProcess::Link& link) {
-        Log log = logThrough(link);
-        auto opened = SqlitePrefs::open(path, log);
-        if (!opened.savesToDisk) return ChildProcess::kSetupFailed;
-        opened.store->setInt("stars", 6);
-        link.say("ready");
-        link.waitForParent();
-        return 0;
-    });
+    ChildProcess child(firstCopy(path));
     ASSERT_EQ(child.readLine(10s), "ready");
 
     LogRecorder recorder;
@@ -480,16 +488,7 @@ protected:
 // one came by.
 TEST_P(SqlitePrefsSecondCopyRoute, IsRefusedAndThenReachesTheSameStore) {
     const std::string second = GetParam().prepare(folder, path);
-    ChildProcess child([&](ChildProcess::Link& link) {
-        Log log = logThrough(link);
-        auto opened = SqlitePrefs::open(path, log);
-        if (!opened.savesToDisk) return ChildProcess::kSetupFailed;
-        opened.store->setInt("stars", 6);
-        link.say("ready");
-        link.waitForParent();
-        opened.store->setInt("stars", 7);
-        return 0;
-    });
+    ChildProcess child(firstCopy(path, 7));
     ASSERT_EQ(child.readLine(10s), "ready");
     if (GetParam().meanwhile) GetParam().meanwhile(path);
 
