@@ -78,6 +78,8 @@ std::string usageText(const std::vector<std::string>& screens) {
             "                      print a summary at exit\n"
             "  --ads local|none    where adverts come from: the game's own offline adverts\n"
             "                      (the default) or none at all\n"
+            "  --log-commits       after each save that reached the disk, print one line\n"
+            "                      \"multiplyjump: committed KEY=VALUE ...\" on stderr\n"
             "  --dump-prefs        print every stored value as key=value and exit\n"
             "  --help              show this help and exit\n"
             "  --version           show the version and exit\n";
@@ -178,6 +180,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 r.options.ads = AdsChoice::None;
             else
                 return fail("--ads takes local or none, not '" + v + "'");
+        } else if (a == "--log-commits") {
+            if (!flag(r.options.logCommits)) return fail(noValue);
         } else if (a == "--dump-prefs") {
             if (!flag(r.options.dumpPrefs)) return fail(noValue);
         } else {

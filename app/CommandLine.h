@@ -33,6 +33,8 @@ struct CommandLine {
     // Play the game screen without a person, choosing the right box with
     // this probability (0 to 1).
     std::optional<double> autoplay;
+    // One line on stderr after each transaction the store committed.
+    bool logCommits = false;
     bool dumpPrefs = false;
     bool help = false;
     bool version = false;

@@ -139,6 +139,17 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "multiplyjump: " << opened.refusal << "\n";
         return opened.refused == engine::SqlitePrefs::OpenResult::Refusal::BadPath ? 2 : 1;
     }
+    if (cl.logCommits) {
+        // A store that only keeps progress in memory commits nothing, so
+        // there is nothing to report.
+        if (auto* onDisk = dynamic_cast<engine::SqlitePrefs*>(opened.store.get()))
+            onDisk->setCommitListener([&err](const engine::SqlitePrefs::Committed& committed) {
+                err << "multiplyjump: committed";
+                for (const auto& [key, value] : committed) err << " " << key << "=" << value;
+                err << "\n";
+                err.flush();
+            });
+    }
     game::StoredKeys::repair(*opened.store, engine.log());
     engine.state<game::StoreNotice>().text = opened.notice;
     engine.setPrefs(opened.store.get());

@@ -923,6 +923,12 @@ void SqlitePrefs::saveUnsaved() {
         }
         return;
     }
+    if (commitListener_) {
+        Committed committed;
+        committed.reserve(unsaved_.size());
+        for (const std::string& key : unsaved_) committed.emplace_back(key, values_.getInt(key));
+        commitListener_(committed);
+    }
     unsaved_.clear();
     if (failing_) {
         failing_ = false;

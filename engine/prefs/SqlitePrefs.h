@@ -7,10 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -89,6 +92,12 @@ public:
     // True from a failed save until a later one succeeds.
     bool saveFailing() const { return failing_; }
 
+    // Every key and value of one transaction that reached the disk, in key
+    // order; called once per commit, after SQLite has reported it durable.
+    using Committed = std::vector<std::pair<std::string, std::int32_t>>;
+    using CommitListener = std::function<void(const Committed&)>;
+    void setCommitListener(CommitListener listener) { commitListener_ = std::move(listener); }
+
 protected:
     void commitTransaction() override;
 
@@ -115,6 +124,7 @@ private:
     MemoryPrefs values_;
     std::set<std::string, std::less<>> unsaved_;
     bool failing_ = false;
+    CommitListener commitListener_;
 };
 
 } // namespace engine
