@@ -99,7 +99,7 @@ void ReconnectingAudio::sourceRemoved(AudioSource& source) {
 void ReconnectingAudio::deviceAdded() {
     if (device_.backend) return;
     std::string error;
-    if (tryOpen(error)) log_.info("a sound device is there again; playing with sound");
+    if (tryOpen(error)) log_.info("found a sound device; playing with sound");
 }
 
 void ReconnectingAudio::deviceRemoved(int deviceId) {
