@@ -5,7 +5,7 @@
 #include "app/WindowPrefs.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/ads/LocalAdService.h"
-#include "engine/audio/SdlAudio.h"
+#include "engine/audio/ReconnectingAudio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FramePacer.h"
 #include "engine/input/SdlInput.h"
@@ -180,12 +180,9 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         engine.setRenderer(std::move(onScreen));
         windowInput = std::make_unique<engine::SdlInput>(*window);
         engine.setClock(std::make_unique<engine::RealClock>());
-        std::string audioError;
-        if (auto audio = engine::SdlAudio::open(audioError)) {
-            engine.setAudioBackend(std::move(audio));
-        } else {
-            engine.log().warn(audioError + "; playing without sound");
-        }
+        // Silent with one warning when there is no sound device; sound comes
+        // back when one is plugged in.
+        engine.setAudioBackend(engine::ReconnectingAudio::withSdl(engine.log()));
     }
     engine.setPlatform(engine::platformNamed(SDL_GetPlatform()));
     if (cl.ads == AdsChoice::Local)

@@ -16,6 +16,12 @@ public:
     virtual void stop(AudioSource& source) = 0;
     virtual bool isPlaying(const AudioSource& source) const = 0;
     virtual void sourceRemoved(AudioSource& source) = 0;
+    // The system's sound devices come and go: an output device became
+    // available, or the opened output device with SDL's number `deviceId` was
+    // removed (0: a device no one had opened). Called on the main thread;
+    // back ends tied to no device ignore both.
+    virtual void deviceAdded() {}
+    virtual void deviceRemoved(int /*deviceId*/) {}
 };
 
 // Plays nothing but keeps the books, so tests can see what would be heard.

@@ -32,6 +32,19 @@ void quietenSoundLibraries() {
 #endif
 }
 
+// SDL_mixer keeps to itself which SDL device it opened, yet SDL's removal
+// event names the lost device by its number. Numbers are small, and only an
+// open device has a status other than stopped, so the number that opened
+// across Mix_OpenAudio is ours.
+constexpr int kLastDeviceNumber = 32;
+
+std::vector<bool> openDevices() {
+    std::vector<bool> open(kLastDeviceNumber + 1, false);
+    for (int id = 1; id <= kLastDeviceNumber; ++id)
+        open[std::size_t(id)] = SDL_GetAudioDeviceStatus(SDL_AudioDeviceID(id)) != SDL_AUDIO_STOPPED;
+    return open;
+}
+
 } // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::open(std::string& error) {
@@ -40,15 +53,20 @@ std::unique_ptr<SdlAudio> SdlAudio::open(std::string& error) {
         error = std::string("cannot start the sound system: ") + SDL_GetError();
         return nullptr;
     }
+    const std::vector<bool> before = openDevices();
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         error = std::string("cannot open the sound device: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    const std::vector<bool> after = openDevices();
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
-    return std::unique_ptr<SdlAudio>(new SdlAudio(frequency, format, channels));
+    auto audio = std::unique_ptr<SdlAudio>(new SdlAudio(frequency, format, channels));
+    for (std::size_t id = 1; id < after.size() && !audio->deviceId_; ++id)
+        if (after[id] && !before[id]) audio->deviceId_ = int(id);
+    return audio;
 }
 
 SdlAudio::SdlAudio(int frequency, unsigned short format, int channels)

@@ -26,6 +26,9 @@ public:
     void stop(AudioSource& source) override;
     bool isPlaying(const AudioSource& source) const override;
     void sourceRemoved(AudioSource& source) override;
+    // SDL's number for the opened device, as its removal event names it; 0
+    // when it could not be told.
+    int deviceId() const { return deviceId_; }
 
 private:
     SdlAudio(int frequency, unsigned short format, int channels);
@@ -35,6 +38,7 @@ private:
     int frequency_;
     unsigned short format_;
     int deviceChannels_;
+    int deviceId_ = 0;
     std::unordered_map<const AudioSource*, int> channels_;
     std::vector<int> freeChannels_;
     int allocated_ = 0;

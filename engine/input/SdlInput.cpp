@@ -1,5 +1,6 @@
 #include "engine/input/SdlInput.h"
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/render/SdlWindow.h"
 
@@ -102,6 +103,14 @@ void SdlInput::handle(const SDL_Event& e, Engine& engine, Input& input) {
         }
         stickX_.erase(e.cdevice.which);
         dpadHeld_.erase(e.cdevice.which);
+        break;
+    // SDL queues a lost device's event from its audio thread; read here, it
+    // reaches the sound back end on the main thread like everything else.
+    case SDL_AUDIODEVICEADDED:
+        if (!e.adevice.iscapture) engine.audio().deviceAdded();
+        break;
+    case SDL_AUDIODEVICEREMOVED:
+        if (!e.adevice.iscapture) engine.audio().deviceRemoved(int(e.adevice.which));
         break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {

@@ -15,7 +15,8 @@ class SdlWindow;
 // make the axis "Horizontal", space is held for jumping), mouse and fingers
 // as pointers on the UI, and game controllers (stick and d-pad steer, A, B
 // and X are pad buttons that UI buttons take as shortcuts). F11 or Alt+Enter
-// toggle full screen; closing the window quits.
+// toggle full screen; closing the window quits. Sound output devices added
+// or removed are told to the engine's sound back end.
 class SdlInput : public InputSource {
 public:
     explicit SdlInput(SdlWindow& window);

@@ -1,0 +1,113 @@
+#include "engine/audio/ReconnectingAudio.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SdlAudio.h"
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// SDL announces devices plugged in later only while its sound system runs,
+// so one use of it is held for as long as sound may come back, with or
+// without an open device. If the sound system will not start (no driver at
+// all), every try starts it afresh.
+class SoundSystemHold {
+public:
+    SoundSystemHold() = default;
+    SoundSystemHold(const SoundSystemHold&) = delete;
+    SoundSystemHold& operator=(const SoundSystemHold&) = delete;
+    ~SoundSystemHold() {
+        if (held_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    void take() {
+        if (!held_) held_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+
+private:
+    bool held_ = false;
+};
+
+} // namespace
+
+ReconnectingAudio::ReconnectingAudio(Opener opener, Log& log) : opener_(std::move(opener)), log_(log) {
+    std::string error;
+    if (!tryOpen(error)) log_.warn(error + "; playing without sound");
+}
+
+ReconnectingAudio::~ReconnectingAudio() {
+    // The device closes before the opener, which may hold what it needs.
+    device_ = {};
+}
+
+std::unique_ptr<ReconnectingAudio> ReconnectingAudio::withSdl(Log& log) {
+    auto hold = std::make_shared<SoundSystemHold>();
+    return std::make_unique<ReconnectingAudio>(
+        [hold](std::string& error) {
+            hold->take();
+            OpenedAudio opened;
+            if (auto audio = SdlAudio::open(error)) {
+                opened.deviceId = audio->deviceId();
+                opened.backend = std::move(audio);
+            }
+            return opened;
+        },
+        log);
+}
+
+bool ReconnectingAudio::tryOpen(std::string& error) {
+    OpenedAudio opened = opener_(error);
+    if (!opened.backend) return false;
+    device_ = std::move(opened);
+    for (AudioSource* source : wantedLoops_) device_.backend->play(*source);
+    return true;
+}
+
+void ReconnectingAudio::forget(const AudioSource& source) {
+    wantedLoops_.erase(std::remove(wantedLoops_.begin(), wantedLoops_.end(), &source), wantedLoops_.end());
+}
+
+void ReconnectingAudio::play(AudioSource& source) {
+    if (source.loop) {
+        if (std::find(wantedLoops_.begin(), wantedLoops_.end(), &source) == wantedLoops_.end())
+            wantedLoops_.push_back(&source);
+    } else {
+        forget(source);
+    }
+    if (device_.backend) device_.backend->play(source);
+}
+
+void ReconnectingAudio::stop(AudioSource& source) {
+    forget(source);
+    if (device_.backend) device_.backend->stop(source);
+}
+
+bool ReconnectingAudio::isPlaying(const AudioSource& source) const {
+    if (device_.backend) return device_.backend->isPlaying(source);
+    return std::find(wantedLoops_.begin(), wantedLoops_.end(), &source) != wantedLoops_.end();
+}
+
+void ReconnectingAudio::sourceRemoved(AudioSource& source) {
+    forget(source);
+    if (device_.backend) device_.backend->sourceRemoved(source);
+}
+
+void ReconnectingAudio::deviceAdded() {
+    if (device_.backend) return;
+    std::string error;
+    if (tryOpen(error)) log_.info("found a sound device; playing with sound");
+}
+
+void ReconnectingAudio::deviceRemoved(int deviceId) {
+    // SDL numbers only opened devices; 0 is a device nobody had opened.
+    if (!device_.backend || deviceId == 0) return;
+    if (device_.deviceId != 0 && deviceId != device_.deviceId) return;
+    device_ = {};
+    log_.warn("the sound device was removed; playing without sound until one is added");
+}
+
+} // namespace engine
