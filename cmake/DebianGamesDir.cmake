@@ -1,0 +1,26 @@
+# Run by CPack between staging the install and packing it. Debian policy
+# keeps games in /usr/games, so the Debian package moves the binary there;
+# a plain `cmake --install` keeps it in bin, where users' paths look.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(mjStagedPrefix "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+  set(mjStagedBinary "${mjStagedPrefix}/${CPACK_MJ_BINDIR}/multiplyjump")
+  if(NOT EXISTS "${mjStagedBinary}")
+    message(FATAL_ERROR "the staged install has no ${mjStagedBinary} to move to ${CPACK_PACKAGING_INSTALL_PREFIX}/games")
+  endif()
+  # CPACK_STRIP_FILES strips the symbols; Debian's dh_strip also drops the
+  # compiler's .comment and the .note section, which nothing reads.
+  if(CPACK_MJ_OBJCOPY)
+    execute_process(COMMAND "${CPACK_MJ_OBJCOPY}" --remove-section=.comment --remove-section=.note "${mjStagedBinary}"
+                    RESULT_VARIABLE mjObjcopyResult)
+    if(NOT mjObjcopyResult EQUAL 0)
+      message(FATAL_ERROR "${CPACK_MJ_OBJCOPY} failed on ${mjStagedBinary}: ${mjObjcopyResult}")
+    endif()
+  endif()
+  file(MAKE_DIRECTORY "${mjStagedPrefix}/games")
+  file(RENAME "${mjStagedBinary}" "${mjStagedPrefix}/games/multiplyjump")
+  # Leave no empty bin folder behind in the package.
+  file(GLOB mjLeft "${mjStagedPrefix}/${CPACK_MJ_BINDIR}/*")
+  if(NOT mjLeft)
+    file(REMOVE_RECURSE "${mjStagedPrefix}/${CPACK_MJ_BINDIR}")
+  endif()
+endif()
