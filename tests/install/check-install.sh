@@ -73,6 +73,9 @@ appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
 # The names that tie the files together.
 desktop_value() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(desktop_value Exec)" = multiplyjump ] || fail "Exec is '$(desktop_value Exec)', not the installed multiplyjump"
+# SDL names the window's class after the binary; the desktop ties its
+# windows to this entry by that name.
+[ "$(desktop_value StartupWMClass)" = "$(desktop_value Exec)" ] || fail "StartupWMClass is not the binary's name"
 [ "$(desktop_value Icon)" = "$app_id" ] || fail "Icon is '$(desktop_value Icon)', not $app_id"
 [ "$(desktop_value Categories)" = "Game;Education;KidsGame;" ] || fail "Categories is '$(desktop_value Categories)'"
 xpath() { xmllint --xpath "$1" "$metainfo"; }
