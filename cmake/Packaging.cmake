@@ -116,13 +116,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
 # Control files 0644 and maintainer scripts 0755, whatever the umask.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The package's folders get 0755 whatever the umask of whoever builds it.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# Debian keeps games in /usr/games; a plain install keeps the GNU layout.
+# Debian keeps games in /usr/games (a plain install keeps the GNU layout),
+# and its packages' folders are 0755 whatever the builder's umask: the script
+# sees to both.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_MJ_BINDIR ${CMAKE_INSTALL_BINDIR})
 set(CPACK_MJ_OBJCOPY ${CMAKE_OBJCOPY})
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianGamesDir.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianStaging.cmake)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
 include(CPack)

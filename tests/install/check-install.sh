@@ -24,6 +24,8 @@ done
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 dest="$scratch/dest"
+# The folders an install makes follow the umask, as with any install.
+umask 022
 DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$scratch/install.log"
 root="$dest/usr"
 

@@ -24,7 +24,8 @@ done
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-if ! (cd "$scratch" && cpack -G DEB -B "$scratch/out" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1); then
+# Under a strict umask, which must not reach the package's modes.
+if ! (umask 077 && cd "$scratch" && cpack -G DEB -B "$scratch/out" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1); then
   cat "$scratch/cpack.log" >&2
   echo "FAIL: cpack could not build the package" >&2
   exit 1

@@ -1,6 +1,9 @@
-# Run by CPack between staging the install and packing it. Debian policy
-# keeps games in /usr/games, so the Debian package moves the binary there;
-# a plain `cmake --install` keeps it in bin, where users' paths look.
+# Run by CPack between staging the install and packing it, to do what
+# Debian's own helpers would: Debian policy keeps games in /usr/games, so the
+# package moves the binary there (a plain `cmake --install` keeps it in bin,
+# where users' paths look); dh_strip's sections go; and, like dh_fixperms,
+# the folders get 0755, since the install makes them under the builder's
+# umask.
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(mjStagedPrefix "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
   set(mjStagedBinary "${mjStagedPrefix}/${CPACK_MJ_BINDIR}/multiplyjump")
@@ -23,4 +26,11 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   if(NOT mjLeft)
     file(REMOVE_RECURSE "${mjStagedPrefix}/${CPACK_MJ_BINDIR}")
   endif()
+  file(GLOB_RECURSE mjStagedDirs LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+  foreach(path IN LISTS mjStagedDirs)
+    if(IS_DIRECTORY "${path}")
+      file(CHMOD "${path}" DIRECTORY_PERMISSIONS
+           OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    endif()
+  endforeach()
 endif()
