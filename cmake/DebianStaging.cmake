@@ -1,9 +1,9 @@
 # Run by CPack between staging the install and packing it, to do what
 # Debian's own helpers would: Debian policy keeps games in /usr/games, so the
 # package moves the binary there (a plain `cmake --install` keeps it in bin,
-# where users' paths look); dh_strip's sections go; and, like dh_fixperms,
-# the folders get 0755, since the install makes them under the builder's
-# umask.
+# where users' paths look) and the menu entry starts it from there;
+# dh_strip's sections go; and, like dh_fixperms, the folders get 0755, since
+# the install makes them under the builder's umask.
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(mjStagedPrefix "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
   set(mjStagedBinary "${mjStagedPrefix}/${CPACK_MJ_BINDIR}/multiplyjump")
@@ -21,6 +21,17 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   endif()
   file(MAKE_DIRECTORY "${mjStagedPrefix}/games")
   file(RENAME "${mjStagedBinary}" "${mjStagedPrefix}/games/multiplyjump")
+  # Not every launcher has /usr/games on its PATH (systemd's default PATH
+  # leaves it out), so the package's menu entry names the file.
+  file(GLOB mjDesktopFiles "${mjStagedPrefix}/share/applications/*.desktop")
+  foreach(desktopFile IN LISTS mjDesktopFiles)
+    file(READ "${desktopFile}" mjDesktop)
+    string(REPLACE "\nExec=multiplyjump\n" "\nExec=${CPACK_PACKAGING_INSTALL_PREFIX}/games/multiplyjump\n" mjPackaged "${mjDesktop}")
+    if(mjPackaged STREQUAL mjDesktop)
+      message(FATAL_ERROR "${desktopFile} has no line Exec=multiplyjump to point at ${CPACK_PACKAGING_INSTALL_PREFIX}/games")
+    endif()
+    file(WRITE "${desktopFile}" "${mjPackaged}")
+  endforeach()
   # Leave no empty bin folder behind in the package.
   file(GLOB mjLeft "${mjStagedPrefix}/${CPACK_MJ_BINDIR}/*")
   if(NOT mjLeft)

@@ -84,6 +84,9 @@ grep -q ' \./usr/bin/' "$scratch/contents" && fail "the package has a /usr/bin"
 
 dpkg-deb -x "$deb" "$scratch/root"
 dpkg-deb -e "$deb" "$scratch/control"
+desktop=("$scratch"/root/usr/share/applications/*.desktop)
+exec_line="$(grep '^Exec=' "${desktop[0]}")"
+[ "$exec_line" = "Exec=/usr/games/multiplyjump" ] || fail "the menu entry does not start /usr/games/multiplyjump: $exec_line"
 if [ ! -f "$scratch/control/md5sums" ]; then
   fail "the package has no md5sums"
 elif ! (cd "$scratch/root" && md5sum --quiet -c "$scratch/control/md5sums"); then
