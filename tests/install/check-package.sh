@@ -87,6 +87,15 @@ dpkg-deb -e "$deb" "$scratch/control"
 desktop=("$scratch"/root/usr/share/applications/*.desktop)
 exec_line="$(grep '^Exec=' "${desktop[0]}")"
 [ "$exec_line" = "Exec=/usr/games/multiplyjump" ] || fail "the menu entry does not start /usr/games/multiplyjump: $exec_line"
+# The entry was rewritten for the package: it must still pass its validators.
+if command -v desktop-file-validate >/dev/null 2>&1; then
+  out="$(desktop-file-validate "${desktop[0]}" 2>&1)" && ! grep -Eq ': (error|warning): ' <<<"$out" ||
+    fail "desktop-file-validate on the packaged entry: $out"
+fi
+if command -v appstreamcli >/dev/null 2>&1; then
+  appstreamcli validate-tree --no-net "$scratch/root/usr" >"$scratch/appstream.out" 2>&1 ||
+    fail "appstreamcli validate-tree on the package: $(cat "$scratch/appstream.out")"
+fi
 if [ ! -f "$scratch/control/md5sums" ]; then
   fail "the package has no md5sums"
 elif ! (cd "$scratch/root" && md5sum --quiet -c "$scratch/control/md5sums"); then
