@@ -98,7 +98,9 @@ icon="$root/share/icons/hicolor/scalable/apps/$app_id.svg"
 if xmllint --noout "$icon"; then
   viewbox="$(xmllint --xpath 'string(/*[local-name()="svg" and namespace-uri()="http://www.w3.org/2000/svg"]/@viewBox)' "$icon")"
   read -r _ _ w h <<<"$viewbox"
-  [ -n "$viewbox" ] && [ "$w" = "$h" ] || fail "the icon is not an SVG with a square viewBox (viewBox '$viewbox')"
+  if [ -z "$viewbox" ] || [ "$w" != "$h" ]; then
+    fail "the icon is not an SVG with a square viewBox (viewBox '$viewbox')"
+  fi
   if command -v rsvg-convert >/dev/null 2>&1; then
     rsvg-convert -w 64 -h 64 "$icon" -o "$scratch/icon.png" || fail "rsvg-convert cannot draw the icon"
   fi

@@ -89,8 +89,9 @@ exec_line="$(grep '^Exec=' "${desktop[0]}")"
 [ "$exec_line" = "Exec=/usr/games/multiplyjump" ] || fail "the menu entry does not start /usr/games/multiplyjump: $exec_line"
 # The entry was rewritten for the package: it must still pass its validators.
 if command -v desktop-file-validate >/dev/null 2>&1; then
-  out="$(desktop-file-validate "${desktop[0]}" 2>&1)" && ! grep -Eq ': (error|warning): ' <<<"$out" ||
+  if ! out="$(desktop-file-validate "${desktop[0]}" 2>&1)" || grep -Eq ': (error|warning): ' <<<"$out"; then
     fail "desktop-file-validate on the packaged entry: $out"
+  fi
 fi
 if command -v appstreamcli >/dev/null 2>&1; then
   appstreamcli validate-tree --no-net "$scratch/root/usr" >"$scratch/appstream.out" 2>&1 ||
