@@ -5,6 +5,13 @@
 # dh_strip's sections go; and, like dh_fixperms, the folders get 0755, since
 # the install makes them under the builder's umask.
 if(CPACK_GENERATOR STREQUAL "DEB")
+  # Without it CPack only says so and packs with fonts-dejavu-core as the one
+  # dependency, a package that installs and then cannot start.
+  find_program(mjShlibdeps dpkg-shlibdeps)
+  if(NOT mjShlibdeps)
+    message(FATAL_ERROR "dpkg-shlibdeps is missing, and the package's dependencies come from it "
+                        "(Debian package: dpkg-dev)")
+  endif()
   set(mjStagedPrefix "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
   set(mjStagedBinary "${mjStagedPrefix}/${CPACK_MJ_BINDIR}/multiplyjump")
   if(NOT EXISTS "${mjStagedBinary}")
