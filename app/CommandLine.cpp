@@ -62,7 +62,10 @@ std::string usageText(const std::vector<std::string>& screens) {
         "  --screen NAME|POS   start on the screen with that name or build position:\n";
     for (std::size_t i = 0; i < screens.size(); ++i)
         text += "                        " + std::to_string(i) + "  \"" + screens[i] + "\"\n";
-    text += "  --screenshot F:PATH save frame F (1 is the first) as a PNG; may be repeated\n"
+    // Two spaces at least between an option and its text: help2man, which
+    // makes the manual page from this text, splits them there.
+    text += "  --screenshot F:PATH\n"
+            "                      save frame F (1 is the first) as a PNG; may be repeated\n"
             "  --tap F:X,Y         tap the point X,Y of the 1280x720 layout in frame F; may be\n"
             "                      repeated\n"
             "  --tables LIST       select these times tables before the first screen, e.g. 3,7\n"

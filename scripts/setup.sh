@@ -10,8 +10,12 @@ MJ_GAME_PACKAGES=(
   fonts-dejavu-core
 )
 # What the tests and benchmarks add.
-# xvfb lets CI open the sanitizer build in a real window.
-MJ_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+# xvfb lets CI open the sanitizer build in a real window. The install and
+# package tests use the validators Debian's own tools use: help2man makes the
+# manual page, dpkg-dev gives CPack dpkg-shlibdeps, lintian checks the
+# package, libxml2-utils (xmllint) the icon and metadata.
+MJ_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  help2man desktop-file-utils appstream libxml2-utils man-db dpkg-dev lintian)
 
 mj_missing_packages() {
   local missing=() p
