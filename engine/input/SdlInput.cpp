@@ -33,7 +33,10 @@ Vec2 SdlInput::toReference(Vec2 windowPoint) const {
 void SdlInput::handle(const SDL_Event& e, Engine& engine, Input& input) {
     switch (e.type) {
     case SDL_QUIT: engine.requestQuit(); break;
-    case SDL_WINDOWEVENT: window_.handleEvent(e.window, SDL_GetTicks64()); break;
+    case SDL_WINDOWEVENT:
+        window_.handleEvent(e.window, SDL_GetTicks64());
+        input.setWindowAway(window_.away());
+        break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET: window_.markDamaged(); break;
     case SDL_KEYUP: keysDown_.erase(e.key.keysym.scancode); break;
@@ -64,6 +67,8 @@ void SdlInput::handle(const SDL_Event& e, Engine& engine, Input& input) {
             input.pushKeyPress(Key::Digit0);
         } else if (k == SDLK_BACKSPACE) {
             input.pushKeyPress(Key::Backspace);
+        } else if (k == SDLK_p) {
+            input.pushKeyPress(Key::P);
         }
         break;
     }
