@@ -49,8 +49,8 @@ public:
     explicit ScreenWalker(Settings settings);
 
     // One frame. True when the frame was its own: an advert or the pause
-    // panel covers the screen, or the screen is not the play field. `playField` says whether
-    // the play field is what the screen shows.
+    // panel covers the screen, or the screen is not the play field.
+    // `playField` says whether the play field is what the screen shows.
     bool walk(engine::Engine& engine, engine::Input& input, bool playField);
     // It goes to the title screen next and opens the report card there.
     void visitReportCard() { cardWanted_ = true; }

@@ -75,10 +75,10 @@ public:
     void registerPanel(UIPanel& panel);
 
     // Whether the player has left the window, as the window back end reports
-    // it: it lost the focus it once had, or is minimised or hidden. Each turn
-    // from there to away counts one departure, so a reader that compares
-    // counts misses none, even one that came and went while it was not
-    // looking. Without a window nobody ever leaves.
+    // it: it lost the focus it once had, or is minimised or hidden. Each
+    // change from present to away counts one departure, so a reader that
+    // compares counts misses none, even one that came and went between two
+    // of its looks. Without a window nobody ever leaves.
     void setWindowAway(bool away);
     bool windowAway() const { return windowAway_; }
     std::uint64_t windowDepartures() const { return windowDepartures_; }
