@@ -20,7 +20,7 @@ enum class Key {
     Up, Down, DpadLeft, DpadRight, DpadUp, DpadDown,
     // The digit keys of the top row and the keypad alike, in order from 0.
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9, Backspace,
-    P
+    P, GamepadStart
 };
 
 // The digit key for 0..9.

@@ -118,6 +118,7 @@ void SdlInput::handle(const SDL_Event& e, Engine& engine, Input& input) {
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.pushKeyPress(Key::GamepadA);
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) input.pushKeyPress(Key::GamepadB);
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) input.pushKeyPress(Key::GamepadX);
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) input.pushKeyPress(Key::GamepadStart);
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) input.pushKeyPress(Key::DpadLeft);
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) input.pushKeyPress(Key::DpadRight);
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) input.pushKeyPress(Key::DpadUp);

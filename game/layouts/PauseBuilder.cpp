@@ -20,7 +20,8 @@ void buildPause(LayoutKit& kit, GameObject& canvas, GameManager& game) {
     // Beside the coin plate, in the sky: nothing flies that high, and the
     // results panel leaves it uncovered.
     UIButton& button = kit.button(canvas, "PauseButton", {256, 15, 76, 76}, "pauseButton");
-    button.shortcuts = {Key::P};
+    // P, or Start on a pad, as in most desktop games.
+    button.shortcuts = {Key::P, Key::GamepadStart};
 
     GameObject& p = kit.rect(canvas, "PausePanel", {0, 0, 1280, 720});
     UIPanel& modal = kit.modal(p);
@@ -29,7 +30,7 @@ void buildPause(LayoutKit& kit, GameObject& canvas, GameManager& game) {
     kit.label(card, "Heading", {80, 42, 400, 56}, "Paused", 40, TextAlign::Center, true);
     UIButton& resume = kit.button(card, "ResumeButton", {205, 112, 150, 150}, "goButton");
     // Enter and A go on unless the arrows moved the focus to a toggle.
-    resume.shortcuts = {Key::P, Key::Enter, Key::GamepadA};
+    resume.shortcuts = {Key::P, Key::GamepadStart, Key::Enter, Key::GamepadA};
     kit.label(card, "ResumeCaption", {155, 262, 250, 40}, "Resume", 30, TextAlign::Center, true);
     modal.setBackButton(resume);
     modal.setFirstFocus(resume);

@@ -83,16 +83,27 @@ TEST_F(WindowAway, FollowsTheFocusItHadAndTheMinimising) {
     }
 }
 
-TEST_F(WindowAway, ThePKeyPressesTheButtonsThatListIt) {
-    auto& b = engine.createObject("pause").addComponent<UIButton>();
-    b.shortcuts = {Key::P};
-    int clicks = 0;
-    b.onClick.push_back([&] { ++clicks; });
+TEST_F(WindowAway, ThePKeyAndThePadsStartPressTheButtonsThatListThem) {
+    auto& p = engine.createObject("p").addComponent<UIButton>();
+    p.shortcuts = {Key::P};
+    auto& start = engine.createObject("start").addComponent<UIButton>();
+    start.shortcuts = {Key::GamepadStart};
+    int pClicks = 0, startClicks = 0;
+    p.onClick.push_back([&] { ++pClicks; });
+    start.onClick.push_back([&] { ++startClicks; });
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.scancode = SDL_SCANCODE_P;
     e.key.keysym.sym = SDLK_p;
     input->handle(e, engine, engine.input());
     engine.runFrame();
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(pClicks, 1);
+    EXPECT_EQ(startClicks, 0);
+    SDL_Event pad{};
+    pad.type = SDL_CONTROLLERBUTTONDOWN;
+    pad.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+    input->handle(pad, engine, engine.input());
+    engine.runFrame();
+    EXPECT_EQ(pClicks, 1);
+    EXPECT_EQ(startClicks, 1);
 }

@@ -124,6 +124,7 @@ TEST(GamePause, TheButtonThePKeyLeavingTheWindowAndMinimisingPause) {
     const Way ways[] = {
         {"the pause button", [](PausableGame& g) { g.tap("PauseButton"); }},
         {"the P key", [](PausableGame& g) { g.press(Key::P); }},
+        {"the pad's Start", [](PausableGame& g) { g.press(Key::GamepadStart); }},
         {"the focus lost after it was gained",
          [](PausableGame& g) {
              g.focus();
@@ -286,6 +287,7 @@ TEST(GamePause, EveryWayOutResumesThePlay) {
     const Way ways[] = {
         {"the resume button", [](PausableGame& g) { g.tap("ResumeButton"); }},
         {"the P key", [](PausableGame& g) { g.press(Key::P); }},
+        {"the pad's Start", [](PausableGame& g) { g.press(Key::GamepadStart); }},
         {"Escape", [](PausableGame& g) { g.press(Key::Escape); }},
         {"the pad's B", [](PausableGame& g) { g.press(Key::GamepadB); }},
         {"Enter", [](PausableGame& g) { g.press(Key::Enter); }},
