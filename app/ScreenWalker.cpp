@@ -17,6 +17,9 @@ namespace {
 constexpr std::string_view kAdvert = "LocalAdvert";
 constexpr std::string_view kAdvertClose = "Close";
 constexpr std::string_view kBanner = "LocalBanner";
+// The game screen's pause panel and its way back to the game.
+constexpr std::string_view kPausePanel = "PausePanel";
+constexpr std::string_view kResume = "ResumeButton";
 
 constexpr std::string_view kTutorialPages[] = {"TutorialPage1", "TutorialPage2", "TutorialPage3"};
 
@@ -34,6 +37,8 @@ void ScreenWalker::scan(engine::Engine& engine, bool everything) {
     shown_.clear();
     advertShown_ = nullptr;
     advertClose_ = nullptr;
+    pauseShown_ = nullptr;
+    resume_ = nullptr;
     for (GameObject* o : engine.objectsInOrder()) {
         if (o->isPendingDestroy() || !o->activeInHierarchy()) continue;
         const std::string& name = o->name();
@@ -41,6 +46,10 @@ void ScreenWalker::scan(engine::Engine& engine, bool everything) {
             advertShown_ = o;
         } else if (name == kAdvertClose && advertShown_ && under(*o, *advertShown_)) {
             advertClose_ = o->getComponent<engine::UIButton>();
+        } else if (name == kPausePanel) {
+            pauseShown_ = o;
+        } else if (name == kResume && pauseShown_ && under(*o, *pauseShown_)) {
+            resume_ = o->getComponent<engine::UIButton>();
         } else if (name == kBanner) {
             counts_.bannerSeen = true;
         } else if (everything) {
@@ -107,6 +116,20 @@ bool ScreenWalker::walk(engine::Engine& engine, engine::Input& input, bool playF
         }
         return true;
     }
+    if (pauseShown_) {
+        if (!pauseWasShown_) {
+            pauseWasShown_ = true;
+            nextTap_ = std::max(nextTap_, frame_ + std::uint64_t(std::max(1, settings_.tapEveryFrames)));
+        }
+        // A tap that did not take is made again a moment later.
+        if (resume_ && frame_ >= nextTap_) {
+            finger_.press(input, resume_);
+            nextTap_ = frame_ + std::uint64_t(std::max(1, settings_.tapEveryFrames));
+            ++counts_.resumes;
+        }
+        return true;
+    }
+    pauseWasShown_ = false;
     if (playField) {
         screen_ = engine.currentScreen();
         return false;

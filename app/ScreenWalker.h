@@ -23,8 +23,9 @@ namespace app {
 // notice about the saved progress, Play, the report card when it was asked
 // to look at it, the tables to practise (or select-all) and start on the
 // selection screen. A full-screen advert is closed with its own close button
-// once that shows, on any screen. It reads only names and pictures of what
-// is on show, never the game's components.
+// once that shows, on any screen, and the game's pause panel (the window lost
+// its focus, or someone pressed pause) with its resume button. It reads only
+// names and pictures of what is on show, never the game's components.
 class ScreenWalker {
 public:
     struct Settings {
@@ -38,6 +39,7 @@ public:
 
     struct Counts {
         int advertsClosed = 0;
+        int resumes = 0; // taps on the pause panel's resume button
         int tutorialPages = 0;
         int reportCards = 0;
         int selections = 0; // presses of start on the selection screen
@@ -46,9 +48,9 @@ public:
 
     explicit ScreenWalker(Settings settings);
 
-    // One frame. True when the frame was its own: an advert covers the
-    // screen, or the screen is not the play field. `playField` says whether
-    // the play field is what the screen shows.
+    // One frame. True when the frame was its own: an advert or the pause
+    // panel covers the screen, or the screen is not the play field.
+    // `playField` says whether the play field is what the screen shows.
     bool walk(engine::Engine& engine, engine::Input& input, bool playField);
     // It goes to the title screen next and opens the report card there.
     void visitReportCard() { cardWanted_ = true; }
@@ -83,6 +85,9 @@ private:
     std::unordered_map<std::string_view, engine::GameObject*> shown_;
     engine::GameObject* advertShown_ = nullptr;
     const engine::UIButton* advertClose_ = nullptr;
+    engine::GameObject* pauseShown_ = nullptr;
+    const engine::UIButton* resume_ = nullptr;
+    bool pauseWasShown_ = false;
 };
 
 } // namespace app

@@ -9,12 +9,20 @@ class AudioSource;
 
 // The sound back end. One source plays one sound at a time: playing a source
 // that is still playing starts it again from the beginning.
+//
+// A paused source holds its sound where it is and still counts as playing;
+// resume goes on from there. Playing or stopping a paused source ends the
+// pause (a play starts from the beginning). Pausing a source that is not
+// playing, or resuming one that is not paused, changes nothing.
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     virtual void play(AudioSource& source) = 0;
     virtual void stop(AudioSource& source) = 0;
     virtual bool isPlaying(const AudioSource& source) const = 0;
+    virtual void pause(AudioSource& source) = 0;
+    virtual void resume(AudioSource& source) = 0;
+    virtual bool isPaused(const AudioSource& source) const = 0;
     virtual void sourceRemoved(AudioSource& source) = 0;
     // The system's sound devices come and go: an output device became
     // available, or the opened output device with SDL's number `deviceId` was
@@ -30,13 +38,28 @@ public:
     void play(AudioSource& source) override {
         auto& s = sources_[&source];
         s.playing = true;
+        s.paused = false;
         ++s.plays;
         ++totalPlays_;
     }
-    void stop(AudioSource& source) override { sources_[&source].playing = false; }
+    void stop(AudioSource& source) override {
+        auto& s = sources_[&source];
+        s.playing = false;
+        s.paused = false;
+    }
     bool isPlaying(const AudioSource& source) const override {
         auto it = sources_.find(&source);
         return it != sources_.end() && it->second.playing;
+    }
+    void pause(AudioSource& source) override {
+        if (auto it = sources_.find(&source); it != sources_.end() && it->second.playing) it->second.paused = true;
+    }
+    void resume(AudioSource& source) override {
+        if (auto it = sources_.find(&source); it != sources_.end()) it->second.paused = false;
+    }
+    bool isPaused(const AudioSource& source) const override {
+        auto it = sources_.find(&source);
+        return it != sources_.end() && it->second.paused;
     }
     void sourceRemoved(AudioSource& source) override { sources_.erase(&source); }
 
@@ -49,6 +72,7 @@ public:
 private:
     struct State {
         bool playing = false;
+        bool paused = false;
         int plays = 0;
     };
     std::unordered_map<const AudioSource*, State> sources_;

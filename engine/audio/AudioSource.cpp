@@ -17,6 +17,10 @@ void AudioSource::stop() { engine().audio().stop(*this); }
 
 bool AudioSource::isPlaying() const { return engine().audio().isPlaying(*this); }
 
+void AudioSource::pause() { engine().audio().pause(*this); }
+void AudioSource::resume() { engine().audio().resume(*this); }
+bool AudioSource::isPaused() const { return engine().audio().isPaused(*this); }
+
 void AudioSource::onDetach() { engine().audio().sourceRemoved(*this); }
 
 } // namespace engine

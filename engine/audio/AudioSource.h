@@ -18,6 +18,10 @@ public:
     void play();
     void stop();
     bool isPlaying() const;
+    // See AudioBackend: a paused source holds its place and still plays.
+    void pause();
+    void resume();
+    bool isPaused() const;
 
     void onCreate() override;
 

@@ -63,12 +63,20 @@ bool ReconnectingAudio::tryOpen(std::string& error) {
     OpenedAudio opened = opener_(error);
     if (!opened.backend) return false;
     device_ = std::move(opened);
-    for (AudioSource* source : wantedLoops_) device_.backend->play(*source);
+    for (AudioSource* source : wantedLoops_) {
+        device_.backend->play(*source);
+        if (isPaused(*source)) device_.backend->pause(*source);
+    }
     return true;
 }
 
 void ReconnectingAudio::forget(const AudioSource& source) {
     wantedLoops_.erase(std::remove(wantedLoops_.begin(), wantedLoops_.end(), &source), wantedLoops_.end());
+    unpause(source);
+}
+
+void ReconnectingAudio::unpause(const AudioSource& source) {
+    paused_.erase(std::remove(paused_.begin(), paused_.end(), &source), paused_.end());
 }
 
 void ReconnectingAudio::play(AudioSource& source) {
@@ -78,6 +86,7 @@ void ReconnectingAudio::play(AudioSource& source) {
     } else {
         forget(source);
     }
+    unpause(source);
     if (device_.backend) device_.backend->play(source);
 }
 
@@ -89,6 +98,22 @@ void ReconnectingAudio::stop(AudioSource& source) {
 bool ReconnectingAudio::isPlaying(const AudioSource& source) const {
     if (device_.backend) return device_.backend->isPlaying(source);
     return std::find(wantedLoops_.begin(), wantedLoops_.end(), &source) != wantedLoops_.end();
+}
+
+void ReconnectingAudio::pause(AudioSource& source) {
+    if (!isPlaying(source) || isPaused(source)) return;
+    paused_.push_back(&source);
+    if (device_.backend) device_.backend->pause(source);
+}
+
+void ReconnectingAudio::resume(AudioSource& source) {
+    if (!isPaused(source)) return;
+    unpause(source);
+    if (device_.backend) device_.backend->resume(source);
+}
+
+bool ReconnectingAudio::isPaused(const AudioSource& source) const {
+    return std::find(paused_.begin(), paused_.end(), &source) != paused_.end();
 }
 
 void ReconnectingAudio::sourceRemoved(AudioSource& source) {

@@ -28,7 +28,7 @@ struct OpenedAudio {
 //
 // While there is no device a looping source that was played and not stopped
 // counts as playing, so the game's books stay as they were; one-shot sounds
-// are dropped.
+// are dropped. A pause holds across a change of device.
 class ReconnectingAudio : public AudioBackend {
 public:
     // Opens a device, or sets `error` and returns no back end.
@@ -47,6 +47,9 @@ public:
     void play(AudioSource& source) override;
     void stop(AudioSource& source) override;
     bool isPlaying(const AudioSource& source) const override;
+    void pause(AudioSource& source) override;
+    void resume(AudioSource& source) override;
+    bool isPaused(const AudioSource& source) const override;
     void sourceRemoved(AudioSource& source) override;
     void deviceAdded() override;
     void deviceRemoved(int deviceId) override;
@@ -58,6 +61,7 @@ public:
 private:
     bool tryOpen(std::string& error);
     void forget(const AudioSource& source);
+    void unpause(const AudioSource& source);
 
     Opener opener_;
     Log& log_;
@@ -66,6 +70,9 @@ private:
     // first played, so a reopened device gives them their channels in that
     // order again.
     std::vector<AudioSource*> wantedLoops_;
+    // Paused sources, kept here so that a device opened during a pause
+    // starts the wanted loops paused, not playing.
+    std::vector<const AudioSource*> paused_;
 };
 
 } // namespace engine

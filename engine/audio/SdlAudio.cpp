@@ -141,6 +141,21 @@ bool SdlAudio::isPlaying(const AudioSource& source) const {
     return it != channels_.end() && Mix_Playing(it->second) != 0;
 }
 
+// SDL_mixer marks a channel paused with the tick count, so a pause in the
+// first millisecond after SDL started would not hold; no game pauses that soon.
+void SdlAudio::pause(AudioSource& source) {
+    if (auto it = channels_.find(&source); it != channels_.end() && Mix_Playing(it->second)) Mix_Pause(it->second);
+}
+
+void SdlAudio::resume(AudioSource& source) {
+    if (auto it = channels_.find(&source); it != channels_.end()) Mix_Resume(it->second);
+}
+
+bool SdlAudio::isPaused(const AudioSource& source) const {
+    auto it = channels_.find(&source);
+    return it != channels_.end() && Mix_Paused(it->second) != 0;
+}
+
 void SdlAudio::sourceRemoved(AudioSource& source) {
     auto it = channels_.find(&source);
     if (it == channels_.end()) return;

@@ -25,6 +25,9 @@ public:
     void play(AudioSource& source) override;
     void stop(AudioSource& source) override;
     bool isPlaying(const AudioSource& source) const override;
+    void pause(AudioSource& source) override;
+    void resume(AudioSource& source) override;
+    bool isPaused(const AudioSource& source) const override;
     void sourceRemoved(AudioSource& source) override;
     // SDL's number for the opened device, as its removal event names it; 0
     // when it could not be told.

@@ -348,6 +348,8 @@ void Engine::buildScreen(std::size_t position) {
     for (GameObject* o : leaving) markPendingDestroy(*o);
     for (GameObject* o : leaving) removeObject(*o);
     compact();
+    // A pause belongs to the screen it stopped.
+    paused_ = false;
     currentScreen_ = position;
     beginBuild();
     if (screens_[position].build) screens_[position].build(*this);
@@ -436,7 +438,7 @@ void Engine::animationPass() {
 }
 
 void Engine::endOfFrame() {
-    while (!delayed_.empty() && delayed_.front().dueMicros <= nowMicros_) {
+    while (!framePaused_ && !delayed_.empty() && delayed_.front().dueMicros <= nowMicros_) {
         std::pop_heap(delayed_.begin(), delayed_.end(), std::greater<>{});
         const DelayedDestroy d = delayed_.back();
         delayed_.pop_back();
@@ -457,16 +459,23 @@ void Engine::endOfFrame() {
 void Engine::runFrame() {
     ++frameIndex_;
     const std::int64_t next = clock_->nextFrameMicros();
-    frameMicros_ = std::max<std::int64_t>(0, next - nowMicros_);
-    nowMicros_ = std::max(nowMicros_, next);
+    const std::int64_t elapsed = std::max<std::int64_t>(0, next - clockMicros_);
+    clockMicros_ = std::max(clockMicros_, next);
+    framePaused_ = paused_;
+    // A paused frame takes no game time: after the resume the game goes on
+    // from where it stopped instead of catching up.
+    frameMicros_ = framePaused_ ? 0 : elapsed;
+    nowMicros_ += frameMicros_;
 
     if (inputSource_) inputSource_->poll(*this, *input_);
     input_->routePointers(*this);
-    physicsPass();
-    runPendingStarts();
-    framePass();
-    routinePass();
-    animationPass();
+    if (!framePaused_) {
+        physicsPass();
+        runPendingStarts();
+        framePass();
+        routinePass();
+        animationPass();
+    }
     renderer_->draw(*this);
     endOfFrame();
 }

@@ -45,6 +45,10 @@ class UIButton;
 // onStart runs before whichever of a physics step or a frame pass comes first
 // for a component, so objects made mid-frame start before their first pass
 // and are left out of the pass that was running when they were made.
+//
+// A paused frame (see setPaused) keeps the input events, the UI callbacks,
+// the draw and the end of frame's immediate destroys and screen load, and
+// leaves out everything else.
 class Engine {
 public:
     struct Options {
@@ -121,6 +125,28 @@ public:
     bool inPhysicsStep() const { return inPhysicsStep_; }
     void setClock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
     std::uint64_t physicsStepsTaken() const { return physicsSteps_; }
+    // The clock's own time at this frame, which runs on through a pause: for
+    // what the window needs (redraws, pacing), never for the game.
+    std::int64_t clockMicros() const { return clockMicros_; }
+
+    // --- pause
+    // A paused engine still polls input, routes pointers and keys to the UI
+    // (button callbacks run, panels open and close), draws, and at the end of
+    // the frame removes the objects destroy(obj) asked for and loads a
+    // requested screen. It skips: physics steps (with their onPhysicsStep and
+    // trigger callbacks), pending onStart calls, onFrame, timed routines,
+    // animators and delayed destroys. Game time stands still: time() and
+    // timeMicros() do not move and deltaTime() reads 0, so a routine waiting
+    // 2 s waits 2 s of unpaused time and nothing catches up at the resume;
+    // frameIndex() still counts every frame. A frame is paused or not as a
+    // whole: setPaused during a frame takes effect from the next one, so
+    // whatever pauses from an onFrame sees the rest of its frame run. A
+    // screen load ends a pause.
+    void setPaused(bool paused) { paused_ = paused; }
+    // What was asked last (it takes effect at the next frame).
+    bool paused() const { return paused_; }
+    // The frame that is running (or ran last) was a paused one.
+    bool framePaused() const { return framePaused_; }
 
     // --- timed routines (see Routine.h)
     void startRoutine(GameObject& owner, Routine routine);
@@ -246,8 +272,11 @@ private:
     std::optional<std::size_t> requestedScreen_;
 
     std::uint64_t frameIndex_ = 0;
-    std::int64_t nowMicros_ = 0;
+    std::int64_t nowMicros_ = 0; // game time: the clock's less the paused frames'
+    std::int64_t clockMicros_ = 0;
     std::int64_t frameMicros_ = 0;
+    bool paused_ = false;
+    bool framePaused_ = false;
     std::int64_t accumulatorMicros_ = 0;
     std::uint64_t physicsSteps_ = 0;
     bool inPhysicsStep_ = false;

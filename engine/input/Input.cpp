@@ -28,6 +28,11 @@ bool Input::keyHeld(Key key) const {
 
 void Input::setKeyHeld(Key key, bool held) { keys_[static_cast<int>(key)] = held; }
 
+void Input::setWindowAway(bool away) {
+    if (away && !windowAway_) ++windowDepartures_;
+    windowAway_ = away;
+}
+
 namespace {
 
 bool reachable(UIButton& b) {

@@ -3,6 +3,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,7 +19,8 @@ enum class Key {
     Space, Left, Right, A, D, Escape, Enter, F11, GamepadA, GamepadB, GamepadX,
     Up, Down, DpadLeft, DpadRight, DpadUp, DpadDown,
     // The digit keys of the top row and the keypad alike, in order from 0.
-    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9, Backspace
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9, Backspace,
+    P, GamepadStart
 };
 
 // The digit key for 0..9.
@@ -72,6 +74,15 @@ public:
     // UIPanel calls this when it is attached.
     void registerPanel(UIPanel& panel);
 
+    // Whether the player has left the window, as the window back end reports
+    // it: it lost the focus it once had, or is minimised or hidden. Each
+    // change from present to away counts one departure, so a reader that
+    // compares counts misses none, even one that came and went between two
+    // of its looks. Without a window nobody ever leaves.
+    void setWindowAway(bool away);
+    bool windowAway() const { return windowAway_; }
+    std::uint64_t windowDepartures() const { return windowDepartures_; }
+
 private:
     std::unordered_map<std::string, float> axes_;
     std::unordered_map<int, bool> keys_;
@@ -92,6 +103,8 @@ private:
     ObjectHandle focusObject_{};
     // Set by routePointers: a modal panel showed after this frame's input.
     bool modalShown_ = false;
+    bool windowAway_ = false;
+    std::uint64_t windowDepartures_ = 0;
 
     void pressKey(Engine& engine, Key key);
     void routePointer(Engine& engine, const PointerEvent& e);

@@ -34,7 +34,10 @@ Vec2 SdlInput::toReference(Vec2 windowPoint) const {
 void SdlInput::handle(const SDL_Event& e, Engine& engine, Input& input) {
     switch (e.type) {
     case SDL_QUIT: engine.requestQuit(); break;
-    case SDL_WINDOWEVENT: window_.handleEvent(e.window, SDL_GetTicks64()); break;
+    case SDL_WINDOWEVENT:
+        window_.handleEvent(e.window, SDL_GetTicks64());
+        input.setWindowAway(window_.away());
+        break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET: window_.markDamaged(); break;
     case SDL_KEYUP: keysDown_.erase(e.key.keysym.scancode); break;
@@ -65,6 +68,8 @@ void SdlInput::handle(const SDL_Event& e, Engine& engine, Input& input) {
             input.pushKeyPress(Key::Digit0);
         } else if (k == SDLK_BACKSPACE) {
             input.pushKeyPress(Key::Backspace);
+        } else if (k == SDLK_p) {
+            input.pushKeyPress(Key::P);
         }
         break;
     }
@@ -122,6 +127,7 @@ void SdlInput::handle(const SDL_Event& e, Engine& engine, Input& input) {
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.pushKeyPress(Key::GamepadA);
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) input.pushKeyPress(Key::GamepadB);
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) input.pushKeyPress(Key::GamepadX);
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) input.pushKeyPress(Key::GamepadStart);
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) input.pushKeyPress(Key::DpadLeft);
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) input.pushKeyPress(Key::DpadRight);
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) input.pushKeyPress(Key::DpadUp);

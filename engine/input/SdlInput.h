@@ -13,10 +13,11 @@ class SdlWindow;
 
 // Reads SDL's events into the engine's Input: the keyboard (arrows and A/D
 // make the axis "Horizontal", space is held for jumping), mouse and fingers
-// as pointers on the UI, and game controllers (stick and d-pad steer, A, B
-// and X are pad buttons that UI buttons take as shortcuts). F11 or Alt+Enter
-// toggle full screen; closing the window quits. Sound output devices added
-// or removed are told to the engine's sound back end.
+// as pointers on the UI, and game controllers (stick and d-pad steer, A, B,
+// X and Start are pad buttons that UI buttons take as shortcuts). F11 or
+// Alt+Enter toggle full screen; closing the window quits. The window's focus
+// and minimising reach the Input as Input::windowAway. Sound output devices
+// added or removed are told to the engine's sound back end.
 class SdlInput : public InputSource {
 public:
     explicit SdlInput(SdlWindow& window);

@@ -240,7 +240,7 @@ void SdlRenderer::draw(Engine& engine) {
     if (window_ && window_->hidden() && !shotDue) return;
     collect(engine, vp, next_);
     const bool damaged = window_ && window_->takeDamage();
-    const bool stillTooLong = engine.timeMicros() - lastDrawnMicros_ >= kStillRedrawMicros;
+    const bool stillTooLong = engine.clockMicros() - lastDrawnMicros_ >= kStillRedrawMicros;
     if (skipUnchanged_ && hasDrawn_ && !shotDue && !damaged && !stillTooLong && next_ == drawn_) {
         ++framesSkipped_;
         return;
@@ -251,7 +251,7 @@ void SdlRenderer::draw(Engine& engine) {
     if (window_) SDL_RenderPresent(renderer_);
     std::swap(drawn_, next_);
     hasDrawn_ = true;
-    lastDrawnMicros_ = engine.timeMicros();
+    lastDrawnMicros_ = engine.clockMicros();
     ++framesDrawn_;
 }
 

@@ -146,10 +146,20 @@ void SdlWindow::handleEvent(const SDL_WindowEvent& e, std::uint64_t nowMillis) {
         resizedAtMillis_ = nowMillis;
         break;
     }
-    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        hadFocus_ = true;
+        focused_ = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
+        minimised_ = false;
+        damaged_ = true;
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_DISPLAY_CHANGED: damaged_ = true; break;
     default: break;

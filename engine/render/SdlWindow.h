@@ -62,6 +62,12 @@ public:
     bool takeDamage();
     // Minimised or hidden: nothing drawn would be seen.
     bool hidden() const;
+    // The player has left the window, as its events tell: it lost the
+    // keyboard focus it once had, or was minimised or hidden, and has not come
+    // back (the focus regained, or restored or shown again). A window that
+    // never had the focus (a window manager that gives none) is not left by
+    // lacking it.
+    bool away() const { return minimised_ || (hadFocus_ && !focused_); }
 
     WindowState state() const { return {windowedWidth_, windowedHeight_, fullscreen_}; }
     // The state to store now, if it changed since it was last handed out:
@@ -87,6 +93,9 @@ private:
     bool fullscreen_ = false;
     bool vsync_ = false;
     bool damaged_ = true;
+    bool hadFocus_ = false;
+    bool focused_ = false;
+    bool minimised_ = false;
     WindowFrame frame_{};
     int windowedWidth_ = 0, windowedHeight_ = 0;
     bool saveNow_ = false;

@@ -43,6 +43,8 @@ void buildWalls(LayoutKit& kit);
 void buildHud(LayoutKit& kit, engine::GameObject& canvas, GameManager& game, engine::GameObject& character);
 // The panel shown at the end of a game.
 void buildResultsPanel(LayoutKit& kit, engine::GameObject& canvas, GameManager& game);
+// The pause button and the pause panel over everything else.
+void buildPause(LayoutKit& kit, engine::GameObject& canvas, GameManager& game);
 
 // The physics layers of the game screen and which of them meet.
 void setPlayFieldLayers(engine::Engine& engine);

@@ -4,6 +4,8 @@
 #include "game/quiz/StoredKeys.h"
 #include "game/shared/KeepFirstCopy.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -36,7 +38,17 @@ Sound* AudioManager::find(std::string_view name) {
 }
 
 void AudioManager::Play(std::string_view name) {
-    if (Sound* s = find(name); s && s->source) s->source->play();
+    Sound* s = find(name);
+    if (!s || !s->source) return;
+    if (held_ && s->loop) {
+        // Played now, it would be heard over the paused game.
+        s->source->stop();
+        std::erase(paused_, s->source);
+        if (std::find(startAtRelease_.begin(), startAtRelease_.end(), s->source) == startAtRelease_.end())
+            startAtRelease_.push_back(s->source);
+        return;
+    }
+    s->source->play();
 }
 
 void AudioManager::playEffect(engine::Engine& engine, std::string_view name) {
@@ -45,7 +57,36 @@ void AudioManager::playEffect(engine::Engine& engine, std::string_view name) {
 }
 
 void AudioManager::Stop(std::string_view name) {
-    if (Sound* s = find(name); s && s->source) s->source->stop();
+    Sound* s = find(name);
+    if (!s || !s->source) return;
+    s->source->stop();
+    std::erase(paused_, s->source);
+    std::erase(startAtRelease_, s->source);
+}
+
+void AudioManager::hold() {
+    if (held_) return;
+    held_ = true;
+    for (Sound& s : sounds) {
+        if (!s.source || !s.source->isPlaying()) continue;
+        if (s.loop) {
+            s.source->pause();
+            paused_.push_back(s.source);
+        } else {
+            // An effect is the sound of a moment; resumed later it would
+            // belong to nothing on the screen.
+            s.source->stop();
+        }
+    }
+}
+
+void AudioManager::release() {
+    if (!held_) return;
+    held_ = false;
+    for (engine::AudioSource* source : paused_) source->resume();
+    for (engine::AudioSource* source : startAtRelease_) source->play();
+    paused_.clear();
+    startAtRelease_.clear();
 }
 
 } // namespace game

@@ -41,8 +41,21 @@ public:
     static void playEffect(engine::Engine& engine, std::string_view name);
     void Stop(std::string_view name);
 
+    // While the game is paused the sounds hold: a looping sound (the music)
+    // that is playing waits where it is, the other sounds that are playing
+    // stop, and a looping sound asked to play while held starts at the
+    // release, not before. Other sounds (the toggles' clicks) play at once.
+    void hold();
+    // Goes on: held sounds resume, sounds asked for meanwhile start.
+    void release();
+    bool held() const { return held_; }
+
 private:
     Sound* find(std::string_view name);
+
+    bool held_ = false;
+    std::vector<engine::AudioSource*> paused_;
+    std::vector<engine::AudioSource*> startAtRelease_;
 };
 
 } // namespace game

@@ -12,17 +12,21 @@ void soundButtonController::showPicture(engine::Ref<engine::GameObject>& toggle,
 }
 
 void soundButtonController::onStart() {
+    showSwitches();
+    if (!startsMusic || !audioPlay) return;
+    if (engine().prefs().getInt(StoredKeys::kMusic) != 0) {
+        audioPlay->Play("mus");
+    } else {
+        audioPlay->Stop("mus");
+    }
+}
+
+void soundButtonController::showSwitches() {
     audioPlay.reset(engine().findComponent<AudioManager>());
     auto& prefs = engine().prefs();
     StoredKeys::createIfMissing(prefs, StoredKeys::kMusic);
     StoredKeys::createIfMissing(prefs, StoredKeys::kEffect);
-    if (prefs.getInt(StoredKeys::kMusic) != 0) {
-        showPicture(musicToggle, musicButtonOn);
-        if (audioPlay) audioPlay->Play("mus");
-    } else {
-        showPicture(musicToggle, musicButtonOff);
-        if (audioPlay) audioPlay->Stop("mus");
-    }
+    showPicture(musicToggle, prefs.getInt(StoredKeys::kMusic) != 0 ? musicButtonOn : musicButtonOff);
     showPicture(effectsToggle, prefs.getInt(StoredKeys::kEffect) != 0 ? effectsButtonOn : effectsButtonOff);
 }
 

@@ -12,6 +12,9 @@ namespace game {
 // stops the music.
 class soundButtonController : public engine::Component {
 public:
+    // The title sets the music going as it opens; toggles shown over a game
+    // that is already playing its music leave it alone.
+    bool startsMusic = true;
     engine::SpriteRef musicButtonOff;
     engine::SpriteRef musicButtonOn;
     engine::SpriteRef effectsButtonOff;
@@ -21,6 +24,9 @@ public:
     engine::Ref<AudioManager> audioPlay;
 
     void onStart() override;
+    // Shows the stored switches on the toggles (for toggles that show again
+    // later, like those of the pause panel).
+    void showSwitches();
     void MusicTurn();
     void FxTurn();
     void quit();

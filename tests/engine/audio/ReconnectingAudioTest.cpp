@@ -145,3 +145,28 @@ TEST(ReconnectingAudio, AnUnknownDeviceNumberTakesAnyOpenedDevicesRemovalAsItsOw
     EXPECT_FALSE(r.audio->hasDevice());
     EXPECT_EQ(r.log.warnings, 1);
 }
+
+// The game pauses its music while the field is paused; a device lost and
+// found in that time must not start it, and the resume must.
+TEST(ReconnectingAudio, APauseHoldsAcrossALostAndFoundDevice) {
+    Rig r;
+    r.playTheUsualSounds();
+    r.music->pause();
+    EXPECT_TRUE(r.device.current->isPaused(*r.music));
+
+    r.audio->deviceRemoved(r.device.currentId);
+    EXPECT_TRUE(r.audio->isPaused(*r.music));
+    r.audio->deviceAdded();
+    NullAudio& fresh = *r.device.current;
+    EXPECT_EQ(fresh.plays(*r.music), 1);
+    EXPECT_TRUE(fresh.isPaused(*r.music)) << "the music came back playing during the pause";
+
+    r.music->resume();
+    EXPECT_FALSE(fresh.isPaused(*r.music));
+    EXPECT_FALSE(r.audio->isPaused(*r.music));
+    EXPECT_TRUE(r.music->isPlaying());
+
+    // A pause of something that is not playing changes nothing.
+    r.stoppedLoop->pause();
+    EXPECT_FALSE(r.audio->isPaused(*r.stoppedLoop));
+}

@@ -30,7 +30,7 @@ const std::vector<std::string> kExpectedNames = {
     "reportCardButton", "closeButton", "resetButton", "okButton", "parentsButton",
     "deselectedButton", "selectedButton", "selectAllButton", "startButton",
     "selectTablePopup", "tutorialPage1", "tutorialPage2", "tutorialPage3", "resultsPanel", "resultsBoard", "reportCard",
-    "titleBoard", "hudPanel",
+    "titleBoard", "hudPanel", "pauseButton", "pauseShade",
 };
 
 struct SurfaceFree {
@@ -138,7 +138,7 @@ TEST(SpriteLibrary, boxesPanelsAndButtonsAreSolidPictures) {
         {"bombOff", 0.65},        {"backButton", 0.65},      {"replayButton", 0.65},     {"chooseTablesButton", 0.65},
         {"musicOn", 0.65},        {"musicOff", 0.65},        {"effectsOn", 0.65},        {"effectsOff", 0.65},
         {"quitButton", 0.65},     {"goButton", 0.65},        {"reportCardButton", 0.65}, {"closeButton", 0.65},
-        {"resetButton", 0.65},    {"okButton", 0.65},       {"parentsButton", 0.65},
+        {"resetButton", 0.65},    {"okButton", 0.65},       {"parentsButton", 0.65},    {"pauseButton", 0.65},
     };
     for (const Case& c : cases) {
         const Surface surface = render(c.name, 128);
@@ -174,7 +174,7 @@ TEST(SpriteLibrary, picturesThatReplaceEachOtherShareTheirSize) {
          "zombieWalk2", "zombieWalk3", "zombieWalk4"},
         {"moveLeft", "moveRight", "jumpButton", "bombOn", "bombOff", "backButton", "replayButton",
          "chooseTablesButton", "musicOn", "musicOff", "effectsOn", "effectsOff", "quitButton", "goButton",
-         "reportCardButton", "closeButton", "resetButton", "okButton", "parentsButton"},
+         "reportCardButton", "closeButton", "resetButton", "okButton", "parentsButton", "pauseButton"},
         {"deselectedButton", "selectedButton"},
         {"selectAllButton", "startButton"},
         {"tutorialPage1", "tutorialPage2", "tutorialPage3"},

@@ -1,0 +1,70 @@
+#include "game/screens/PauseManager.h"
+
+#include "engine/input/Input.h"
+#include "game/quiz/GameManager.h"
+#include "game/screens/AudioManager.h"
+#include "game/screens/soundButtonController.h"
+
+namespace game {
+
+void PauseManager::onStart() {
+    departuresSeen_ = engine().input().windowDepartures();
+    if (panel) panel->setActive(false);
+}
+
+void PauseManager::onFrame() {
+    const bool results = resultsShown();
+    if (pauseButton && pauseButton->activeSelf() == results) pauseButton->setActive(!results);
+    engine::Input& input = engine().input();
+    const std::uint64_t departures = input.windowDepartures();
+    if (departures == departuresSeen_) return;
+    // Pausing brings the count up to date; a player who came back before a
+    // pause was possible wants none.
+    if (!pause() && !input.windowAway()) departuresSeen_ = departures;
+}
+
+bool PauseManager::resultsShown() const {
+    const GameManager* g = game.get();
+    const engine::GameObject* results = g ? g->gameOverScreen.get() : nullptr;
+    return results && results->activeInHierarchy();
+}
+
+AudioManager* PauseManager::sounds() const { return AudioManager::instance(engine()).get(); }
+
+bool PauseManager::isPaused() const { return panel && panel->activeSelf(); }
+
+bool PauseManager::canPause() const {
+    if (!panel || isPaused() || resultsShown()) return false;
+    return engine().input().topmostModal(engine()) == nullptr;
+}
+
+bool PauseManager::pause() {
+    if (!canPause()) return false;
+    engine().setPaused(true);
+    departuresSeen_ = engine().input().windowDepartures();
+    if (soundButtonController* settings = soundSettings.get()) settings->showSwitches();
+    panel->setActive(true);
+    if (AudioManager* player = sounds()) {
+        player->hold();
+        holding_ = true;
+    }
+    return true;
+}
+
+void PauseManager::resume() {
+    if (!isPaused()) return;
+    panel->setActive(false);
+    engine().setPaused(false);
+    // Whatever happened to the window while paused is behind us.
+    departuresSeen_ = engine().input().windowDepartures();
+    if (AudioManager* player = sounds(); player && holding_) player->release();
+    holding_ = false;
+}
+
+void PauseManager::onDetach() {
+    if (!holding_) return;
+    holding_ = false;
+    if (AudioManager* player = sounds()) player->release();
+}
+
+} // namespace game
