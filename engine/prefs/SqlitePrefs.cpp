@@ -936,6 +936,10 @@ bool SqlitePrefs::writeUnsaved(std::string& why, Gone& gone) {
     sqlite3_clear_bindings(upsert_.get());
     if (rc != SQLITE_DONE) {
         if (sqlite3_get_autocommit(db) == 0) runOnce(rollback_.get());
+        // Removed in the middle of the commit, the file shows SQLite only a
+        // failing disk; what happened to it is the better reason.
+        gone = fileGone();
+        if (gone != Gone::No) return false;
         // SQLite's "disk I/O error" alone doesn't tell a write-protected file
         // (the immutable flag, a file system made read-only) from a broken disk.
         if (::access(path_.c_str(), W_OK) != 0 && errno != ENOENT) {
