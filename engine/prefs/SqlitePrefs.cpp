@@ -961,8 +961,11 @@ void SqlitePrefs::saveUnsaved() {
         if (failing_) return;
         failing_ = true;
         if (gone != Gone::No) {
-            // Made again, the folder or file would hold only what this run
-            // kept, and would undo a removal that was meant.
+            // Nothing is made again, not even the game's own data folder: a
+            // store removed while the game runs was most likely removed on
+            // purpose (a fresh start by hand, a clean-up), and a new file
+            // would bring back what was removed. The next start makes the
+            // game's own folder afresh, as it does whenever it is missing.
             const std::string folder = fs::path(path_).parent_path().string();
             const std::string what = gone == Gone::Folder ? "its folder " + folder + " was removed"
                                      : gone == Gone::File ? "the file was removed"

@@ -191,8 +191,8 @@ long totalAsked(const Values& values) {
 // log read line by line as it plays.
 class Play {
 public:
-    Play(const std::vector<std::string>& extra, const apptest::Environment& env = {})
-        : process_(MJ_PROGRAM_PATH, arguments(extra), env, kPipeBytes) {}
+    Play(const std::vector<std::string>& extra, const apptest::Environment& env = {}, int frames = 12000)
+        : process_(MJ_PROGRAM_PATH, arguments(extra, frames), env, kPipeBytes) {}
 
     // Reads the log until a line passes the test; false when none came
     // before the log ended.
@@ -231,9 +231,10 @@ private:
     // so a fault made after the test read a line comes at most a few
     // answers later in the game.
     static constexpr int kPipeBytes = 4096;
-    static std::vector<std::string> arguments(const std::vector<std::string>& extra) {
-        std::vector<std::string> args{"--headless", "--screen", "2) Scene1", "--tables", "3,7", "--seed", "3",
-                                      "--autoplay", "1",          "--frames", "40000",  "--log-commits"};
+    static std::vector<std::string> arguments(const std::vector<std::string>& extra, int frames) {
+        std::vector<std::string> args{"--headless", "--screen", "2) Scene1",   "--tables",
+                                      "3,7",        "--seed",   "3",           "--autoplay",
+                                      "1",          "--frames", std::to_string(frames), "--log-commits"};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
@@ -325,9 +326,17 @@ std::string skipUnlessRoot() {
 
 } // namespace
 
-// The disk fills up during a game and room comes back later in it: the
-// saves wait in memory and the first one that works writes them all.
-TEST(StoreFaults, FullDiskKeepsProgressInMemoryUntilThereIsRoomAgain) {
+// Well after the fault, which comes within a few answers of the commits
+// the test waits for.
+constexpr int kMarkFrame = 8000;
+
+class StoreFullDisk : public ::testing::TestWithParam<bool> {};
+
+// The disk fills up during a game. Room comes back later in it, when the
+// saves waiting in memory are written together by the first that works; or
+// only after the game ended, when the file holds what was saved before.
+TEST_P(StoreFullDisk, KeepsProgressInMemoryAndWhatWasSavedIntact) {
+    const bool roomInTheGame = GetParam();
     if (const std::string why = skipUnlessRoot(); !why.empty()) GTEST_SKIP() << why;
     Scratch scratch;
     const std::string disk = scratch.file("disk");
@@ -339,42 +348,57 @@ TEST(StoreFaults, FullDiskKeepsProgressInMemoryUntilThereIsRoomAgain) {
     const std::string filler = disk + "/filler";
     Values acknowledged;
     {
-        Play play({"--prefs", store});
+        // The screenshot tells the test when the game has reached a frame:
+        // while the disk is full the log is silent.
+        const std::string mark = scratch.file("mark.png");
+        Play play({"--prefs", store, "--screenshot", std::to_string(kMarkFrame) + ":" + mark}, {}, 2 * kMarkFrame);
         ASSERT_TRUE(play.untilCommits(kCommitsBefore)) << joined(play.lines);
         ASSERT_EQ(fillUp(filler), ENOSPC);
         ASSERT_TRUE(play.until(isWarning)) << joined(play.lines);
-        // Long enough for a few more answers to be kept only in memory.
-        std::this_thread::sleep_for(300ms);
-        ASSERT_EQ(::unlink(filler.c_str()), 0);
-        ASSERT_TRUE(play.until([](const std::string& line) { return line.find(kWorksAgain) != std::string::npos; }))
-            << joined(play.lines);
+        if (roomInTheGame) {
+            ASSERT_FALSE(fs::exists(mark)) << "the disk filled up too late in the game for this test";
+            // Many answers later, all of them kept only in memory.
+            const auto deadline = std::chrono::steady_clock::now() + 60s;
+            while (!fs::exists(mark) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+            ASSERT_TRUE(fs::exists(mark));
+            ASSERT_EQ(::unlink(filler.c_str()), 0);
+            ASSERT_TRUE(play.until([](const std::string& line) { return line.find(kWorksAgain) != std::string::npos; }))
+                << joined(play.lines);
+        }
         const auto ending = play.finish();
         const Reading r = read(play.lines, ending.out);
         expectPlayedOnWithOneWarning(ending, r, play.lines, store, "full");
-
-        ASSERT_GE(r.worksAgainAt, 0) << joined(play.lines);
-        EXPECT_GT(r.commitsAfterWarning, 0);
-        // The first save after the full disk has every answer made meanwhile.
-        ASSERT_TRUE(r.firstCommitAfter.count("corrCount")) << joined(play.lines);
-        EXPECT_GE(r.firstCommitAfter.at("corrCount"), r.acknowledgedBeforeWarning.at("corrCount") + 2);
         acknowledged = r.acknowledged;
-
-        // Nothing the game kept is lost: the file holds the game's last state.
         const Values stored = dumped(store);
         EXPECT_EQ(stored, acknowledged);
-        EXPECT_EQ(totalAsked(stored), r.answered);
-        EXPECT_EQ(stored.at("coins"), r.coins);
+        if (roomInTheGame) {
+            ASSERT_GE(r.worksAgainAt, 0) << joined(play.lines);
+            // The first save after the full disk has every answer made meanwhile.
+            ASSERT_TRUE(r.firstCommitAfter.count("corrCount")) << joined(play.lines);
+            EXPECT_GE(r.firstCommitAfter.at("corrCount"), r.acknowledgedBeforeWarning.at("corrCount") + 5);
+            // Nothing the game kept is lost: the file holds the game's last state.
+            EXPECT_EQ(totalAsked(stored), r.answered);
+            EXPECT_EQ(stored.at("coins"), r.coins);
+        } else {
+            EXPECT_EQ(r.commitsAfterWarning, 0) << joined(play.lines);
+            EXPECT_EQ(r.worksAgainAt, -1);
+            ASSERT_EQ(::unlink(filler.c_str()), 0);
+        }
     }
     const auto again =
         apptest::runProgramProcess(MJ_PROGRAM_PATH, {"--headless", "--prefs", store, "--frames", "5"});
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.err.find("warning"), std::string::npos) << again.err;
+    EXPECT_EQ(again.err.find("warning"), std::string::npos) << "the file opens as it did before\n" << again.err;
     expectHolds(dumped(store), acknowledged);
 }
 
+INSTANTIATE_TEST_SUITE_P(Endings, StoreFullDisk, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "RoomComesBackInTheGame" : "StillFullWhenTheGameEnds";
+});
+
 // The file is made immutable during a game and stays so: nothing more
 // reaches it, and what reached it before is all still there.
-TEST(StoreFaults, WriteProtectedFileKeepsWhatWasSavedBefore) {
+TEST(StoreWriteProtected, FileKeepsWhatWasSavedBefore) {
     if (const std::string why = skipUnlessRoot(); !why.empty()) GTEST_SKIP() << why;
     Scratch scratch;
     const std::string disk = scratch.file("disk");
