@@ -228,13 +228,13 @@ public:
 
 private:
     // The program waits for the test once this much of its log is unread,
-    // so a fault made after the test read a line comes at most a few
-    // answers later in the game.
+    // so a fault made after the test read a line comes at most a page of log
+    // (some forty answers) later in the game.
     static constexpr int kPipeBytes = 4096;
     static std::vector<std::string> arguments(const std::vector<std::string>& extra, int frames) {
-        std::vector<std::string> args{"--headless", "--screen", "2) Scene1",   "--tables",
-                                      "3,7",        "--seed",   "3",           "--autoplay",
-                                      "1",          "--frames", std::to_string(frames), "--log-commits"};
+        std::vector<std::string> args{"--headless", "--screen",   "2) Scene1", "--tables", "3,7",
+                                      "--seed",     "3",          "--autoplay", "1",        "--log-commits",
+                                      "--frames",   std::to_string(frames)};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
