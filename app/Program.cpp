@@ -152,6 +152,9 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     game::StoredKeys::repair(*opened.store, engine.log());
     engine.state<game::StoreNotice>().text = opened.notice;
+    // Saving can also start failing (or work again) while the game runs.
+    if (auto* onDisk = dynamic_cast<engine::SqlitePrefs*>(opened.store.get()))
+        onDisk->setNoticeListener(game::StoreNotice::savingListener(engine));
     engine.setPrefs(opened.store.get());
 
     engine::SdlRenderer* drawing = nullptr;

@@ -893,12 +893,33 @@ void SqlitePrefs::commitTransaction() {
     if (!unsaved_.empty()) saveUnsaved();
 }
 
-// Writes every unsaved key in one transaction: after a failure the keys
-// gather here, and the next change saves them all or none.
-void SqlitePrefs::saveUnsaved() {
+SqlitePrefs::Gone SqlitePrefs::fileGone() const {
+    struct stat opened {};
+    if (::fstat(lock_.fd(), &opened) != 0) return Gone::No;
+    struct stat named {};
+    if (::stat(path_.c_str(), &named) != 0) {
+        const int error = errno;
+        // Anything else (a folder taken out of reach, say) SQLite meets and
+        // reports in its own words.
+        if (error != ENOENT && error != ENOTDIR) return Gone::No;
+        struct stat folder {};
+        const bool folderThere = ::stat(fs::path(path_).parent_path().c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
+        return folderThere ? Gone::File : Gone::Folder;
+    }
+    if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) return Gone::Replaced;
+    return Gone::No;
+}
+
+bool SqlitePrefs::writeUnsaved(std::string& why, Gone& gone) {
+    // SQLite would write into a file that has lost its name, where nothing
+    // can ever read it, or at best report a "readonly database"; and a journal
+    // made under the old name could be played back into a fresh store that a
+    // second copy of the game has made there since.
+    gone = fileGone();
+    if (gone != Gone::No) return false;
     sqlite3* db = db_.get();
     int rc = sqlite3_step(begin_.get());
-    std::string why = rc == SQLITE_DONE ? "" : sqliteReason(db);
+    if (rc != SQLITE_DONE) why = sqliteReason(db);
     sqlite3_reset(begin_.get());
     for (auto key = unsaved_.begin(); rc == SQLITE_DONE && key != unsaved_.end(); ++key) {
         sqlite3_bind_text(upsert_.get(), 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
@@ -913,14 +934,53 @@ void SqlitePrefs::saveUnsaved() {
         sqlite3_reset(commit_.get());
     }
     sqlite3_clear_bindings(upsert_.get());
-
     if (rc != SQLITE_DONE) {
         if (sqlite3_get_autocommit(db) == 0) runOnce(rollback_.get());
-        if (!failing_) {
-            failing_ = true;
+        // Removed in the middle of the commit, the file shows SQLite only a
+        // failing disk; what happened to it is the better reason.
+        gone = fileGone();
+        if (gone != Gone::No) return false;
+        // SQLite's "disk I/O error" alone doesn't tell a write-protected file
+        // (the immutable flag, a file system made read-only) from a broken disk.
+        if (::access(path_.c_str(), W_OK) != 0 && errno != ENOENT) {
+            why += "; the file can no longer be written: " + errnoText(errno);
+        }
+        return false;
+    }
+    // Removed while the commit ran, the values went where nobody will find them.
+    gone = fileGone();
+    return gone == Gone::No;
+}
+
+// Writes every unsaved key in one transaction: after a failure the keys
+// gather here, and the next change saves them all or none.
+void SqlitePrefs::saveUnsaved() {
+    std::string why;
+    Gone gone = Gone::No;
+    if (!writeUnsaved(why, gone)) {
+        if (failing_) return;
+        failing_ = true;
+        if (gone != Gone::No) {
+            // Nothing is made again, not even the game's own data folder: a
+            // store removed while the game runs was most likely removed on
+            // purpose (a fresh start by hand, a clean-up), and a new file
+            // would bring back what was removed. The next start makes the
+            // game's own folder afresh, as it does whenever it is missing.
+            const std::string folder = fs::path(path_).parent_path().string();
+            const std::string what = gone == Gone::Folder ? "its folder " + folder + " was removed"
+                                     : gone == Gone::File ? "the file was removed"
+                                                          : "another file took its place";
+            const std::string after = gone == Gone::Folder ? "it does not make the folder again"
+                                      : gone == Gone::File ? "it does not make the file again"
+                                                           : "it leaves the other file alone";
+            log_.warn("Could not save progress to " + path_ + ": " + what +
+                      " while the game was running. The game goes on, keeping progress in memory until it closes; " +
+                      after + ".");
+        } else {
             log_.warn("Could not save progress to " + path_ + " (" + why +
                       "). The game keeps it in memory and tries to save it again at the next change.");
         }
+        if (noticeListener_) noticeListener_(kMemoryNotice);
         return;
     }
     if (commitListener_) {
@@ -933,6 +993,7 @@ void SqlitePrefs::saveUnsaved() {
     if (failing_) {
         failing_ = false;
         log_.info("Saving progress to " + path_ + " works again; everything kept in memory is saved now.");
+        if (noticeListener_) noticeListener_({});
     }
 }
 

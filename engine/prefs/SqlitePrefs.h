@@ -98,6 +98,12 @@ public:
     using CommitListener = std::function<void(const Committed&)>;
     void setCommitListener(CommitListener listener) { commitListener_ = std::move(listener); }
 
+    // Told when saving starts failing, with the sentence for the player that
+    // a store kept only in memory gets at open (OpenResult::notice), and with
+    // an empty one when saving works again.
+    using NoticeListener = std::function<void(const std::string& notice)>;
+    void setNoticeListener(NoticeListener listener) { noticeListener_ = std::move(listener); }
+
 protected:
     void commitTransaction() override;
 
@@ -110,6 +116,12 @@ private:
     // False when SQLite won't compile the statements setInt runs.
     bool prepare();
     void saveUnsaved();
+    // What became of the file this store has open, when path_ no longer names it.
+    enum class Gone { No, File, Folder, Replaced };
+    Gone fileGone() const;
+    // One transaction of every unsaved key; false with the reason when it
+    // did not reach the file at path_.
+    bool writeUnsaved(std::string& why, Gone& gone);
 
     std::string path_;
     Log& log_;
@@ -125,6 +137,7 @@ private:
     std::set<std::string, std::less<>> unsaved_;
     bool failing_ = false;
     CommitListener commitListener_;
+    NoticeListener noticeListener_;
 };
 
 } // namespace engine

@@ -5,11 +5,15 @@
 
 namespace game {
 
-void SaveNotice::onStart() {
+void SaveNotice::onStart() { follow(); }
+
+void SaveNotice::onFrame() { follow(); }
+
+void SaveNotice::follow() {
     const StoreNotice& notice = engine().state<StoreNotice>();
     const bool show = !notice.text.empty() && !notice.dismissed;
-    if (show && message) message->text = notice.text;
-    if (panel) panel->setActive(show);
+    if (show && message && message->text != notice.text) message->text = notice.text;
+    if (panel && panel->activeSelf() != show) panel->setActive(show);
 }
 
 void SaveNotice::dismiss() {

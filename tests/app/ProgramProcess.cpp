@@ -16,10 +16,12 @@ extern char** environ;
 namespace apptest {
 
 ProgramProcess::ProgramProcess(const std::string& program, const std::vector<std::string>& args,
-                               const Environment& env) {
+                               const Environment& env, int errorPipeBytes) {
     int out[2];
     int err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (errorPipeBytes > 0 && ::fcntl(err[0], F_SETPIPE_SZ, errorPipeBytes) < 0)
+        throw std::runtime_error("the pipe's size can't be set");
     // Built before fork: the child may only call async-signal-safe functions.
     std::vector<std::string> argText{program};
     argText.insert(argText.end(), args.begin(), args.end());
@@ -100,6 +102,10 @@ bool ProgramProcess::pump(int timeoutMs) {
 
 std::optional<std::string> ProgramProcess::readLine(std::chrono::milliseconds timeout) {
     return testsupport::readLine(outText_, timeout, [this](int ms) { return out_ >= 0 && pump(ms); });
+}
+
+std::optional<std::string> ProgramProcess::readErrorLine(std::chrono::milliseconds timeout) {
+    return testsupport::readLine(errText_, timeout, [this](int ms) { return err_ >= 0 && pump(ms); });
 }
 
 void ProgramProcess::kill() {

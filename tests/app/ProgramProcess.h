@@ -18,13 +18,19 @@ using Environment = std::map<std::string, std::optional<std::string>>;
 // running when this object goes.
 class ProgramProcess {
 public:
-    ProgramProcess(const std::string& program, const std::vector<std::string>& args, const Environment& env = {});
+    // A small errorPipeBytes (a page, 4096, at least) holds the child at its
+    // next write once that much of its standard error is unread, so a test
+    // reading it line by line knows how far the child has got.
+    ProgramProcess(const std::string& program, const std::vector<std::string>& args, const Environment& env = {},
+                   int errorPipeBytes = 0);
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
 
     // The next line on standard output, or nothing if none came in time.
     std::optional<std::string> readLine(std::chrono::milliseconds timeout);
+    // The same for standard error, for watching a run's log as it goes.
+    std::optional<std::string> readErrorLine(std::chrono::milliseconds timeout);
     void kill();
 
     struct Ending {
