@@ -15,7 +15,7 @@ class SdlWindow;
 // make the axis "Horizontal", space is held for jumping), mouse and fingers
 // as pointers on the UI, and game controllers (stick and d-pad steer, A, B
 // and X are pad buttons that UI buttons take as shortcuts). F11 or Alt+Enter
-// toggle full screen; closing the window quits.
+// toggle full screen; F12 asks for a screenshot; closing the window quits.
 class SdlInput : public InputSource {
 public:
     explicit SdlInput(SdlWindow& window);

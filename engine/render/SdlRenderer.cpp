@@ -131,6 +131,14 @@ Viewport SdlRenderer::viewport() const {
 
 void SdlRenderer::addScreenshot(std::uint64_t frame, std::string path) { screenshots_.emplace_back(frame, std::move(path)); }
 
+void SdlRenderer::saveNextFrame(std::string path) { nextFrameSaves_.push_back(std::move(path)); }
+
+void SdlRenderer::showNotice(std::string text, double seconds) {
+    notice_ = std::move(text);
+    noticeMicros_ = std::int64_t(std::max(0.0, seconds) * 1e6);
+    noticeStarted_ = false;
+}
+
 TTF_Font* SdlRenderer::font(bool bold, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 400);
     auto key = std::make_pair(bold, pixelSize);
@@ -231,8 +239,17 @@ SDL_Texture* SdlRenderer::textTexture(const DrawCommand& label, int& w, int& h) 
 void SdlRenderer::draw(Engine& engine) {
     ++frame_;
     const std::uint64_t frame = engine.frameIndex();
-    const bool shotDue = std::any_of(screenshots_.begin(), screenshots_.end(),
-                                     [&](const auto& s) { return s.first == frame; });
+    // The notice's time runs whether or not frames are drawn.
+    if (!notice_.empty()) {
+        if (!noticeStarted_) {
+            noticeStarted_ = true;
+            noticeEndMicros_ = engine.timeMicros() + noticeMicros_;
+        } else if (engine.timeMicros() >= noticeEndMicros_) {
+            notice_.clear();
+        }
+    }
+    const bool shotDue = !nextFrameSaves_.empty() || std::any_of(screenshots_.begin(), screenshots_.end(),
+                                                                 [&](const auto& s) { return s.first == frame; });
     if (!drawEveryFrame_ && !shotDue) return;
 
     const Viewport vp = viewport();
@@ -246,8 +263,20 @@ void SdlRenderer::draw(Engine& engine) {
         return;
     }
     execute(next_);
-    for (const auto& [f, path] : screenshots_)
-        if (f == frame) saveScreenshot(path, engine);
+    for (const auto& [f, path] : screenshots_) {
+        if (f != frame) continue;
+        if (std::string error = saveScreenshot(path); !error.empty()) {
+            screenshotFailed_ = true;
+            engine.log().error("cannot save the screenshot " + path + ": " + error);
+        }
+    }
+    for (std::string& path : nextFrameSaves_) {
+        std::string error = saveScreenshot(path);
+        savedFrames_.push_back({std::move(path), std::move(error)});
+    }
+    nextFrameSaves_.clear();
+    // Last, so that no screenshot shows it.
+    drawNotice(next_);
     if (window_) SDL_RenderPresent(renderer_);
     std::swap(drawn_, next_);
     hasDrawn_ = true;
@@ -266,6 +295,7 @@ void SdlRenderer::collect(Engine& engine, const Viewport& vp, DrawList& list) {
     list.commands.clear();
     collectWorld(engine, vp, list.commands);
     collectUi(engine, vp, list.commands);
+    list.notice = notice_;
 }
 
 void SdlRenderer::execute(const DrawList& list) {
@@ -461,17 +491,38 @@ void SdlRenderer::collectUi(Engine& engine, const Viewport& vp, std::vector<Draw
     }
 }
 
-void SdlRenderer::saveScreenshot(const std::string& path, Engine& engine) {
+void SdlRenderer::drawNotice(const DrawList& list) {
+    if (list.notice.empty()) return;
+    const Viewport& vp = list.viewport;
+    DrawCommand label;
+    label.kind = DrawCommand::Kind::Label;
+    label.text = list.notice;
+    label.pixelSize = std::max(8, int(std::lround(kNoticeFontSize * vp.scale)));
+    label.align = 1;
+    label.w = kNoticeMaxWidth * vp.scale;
+    int w = 0, h = 0;
+    SDL_Texture* t = textTexture(label, w, h);
+    if (!t) return;
+    const float pad = kNoticePadding * vp.scale;
+    const SDL_FRect box{float(vp.x) + (float(vp.width) - float(w)) / 2 - pad, float(vp.y) + kNoticeTop * vp.scale,
+                        float(w) + 2 * pad, float(h) + 2 * pad};
+    const SDL_Color fill{kNoticeBox[0], kNoticeBox[1], kNoticeBox[2], kNoticeBox[3]};
+    fillRoundedRect(renderer_, box, kNoticeRadius * vp.scale, fill);
+    SDL_SetTextureAlphaMod(t, 255);
+    const SDL_FRect dst{box.x + pad, box.y + pad, float(w), float(h)};
+    SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+}
+
+std::string SdlRenderer::saveScreenshot(const std::string& path) {
     const Viewport vp = viewport();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, vp.width, vp.height, 32, SDL_PIXELFORMAT_ARGB8888);
     const SDL_Rect area{vp.x, vp.y, vp.width, vp.height};
     bool ok = shot && SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
     ok = ok && IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok) {
-        screenshotFailed_ = true;
-        engine.log().error("cannot save the screenshot " + path + ": " + SDL_GetError());
-    }
+    std::string error = ok ? std::string() : std::string(SDL_GetError());
+    if (!ok && error.empty()) error = "unknown error";
     if (shot) SDL_FreeSurface(shot);
+    return error;
 }
 
 } // namespace engine
