@@ -62,7 +62,7 @@ void ScreenshotKey::finish(const Pending& pending, const std::string& error) {
     if (saved.path.empty()) return fail(saved.error);
     engine_.log().info("screenshot saved: " + saved.path);
     const std::string name = std::filesystem::path(saved.path).filename().string();
-    renderer_.showNotice("Screenshot saved: " + name + " in " + PicturesFolder::shown(pending.folder, pending.home),
+    renderer_.showNotice("Screenshot saved: " + name + "\nin " + PicturesFolder::shown(pending.folder, pending.home),
                          kNoticeSeconds);
 }
 

@@ -499,7 +499,22 @@ void SdlRenderer::drawNotice(const DrawList& list) {
     label.text = list.notice;
     label.pixelSize = std::max(8, int(std::lround(kNoticeFontSize * vp.scale)));
     label.align = 1;
-    label.w = kNoticeMaxWidth * vp.scale;
+    // Wrapped text comes back as wide as its wrap width, so the box would
+    // span the screen: lines that fit break only at their newlines (a wrap
+    // width of 0), longer ones wrap at the widest allowed.
+    TTF_Font* f = font(false, label.pixelSize);
+    if (!f) return;
+    int widest = 0;
+    for (std::size_t start = 0; start <= label.text.size();) {
+        std::size_t end = label.text.find('\n', start);
+        if (end == std::string::npos) end = label.text.size();
+        int lineW = 0, lineH = 0;
+        if (TTF_SizeUTF8(f, label.text.substr(start, end - start).c_str(), &lineW, &lineH) == 0)
+            widest = std::max(widest, lineW);
+        start = end + 1;
+    }
+    const float maxWidth = kNoticeMaxWidth * vp.scale;
+    label.w = float(widest) <= maxWidth ? 0.f : maxWidth;
     int w = 0, h = 0;
     SDL_Texture* t = textTexture(label, w, h);
     if (!t) return;

@@ -89,7 +89,7 @@ public:
 
     // The notice: white text in a dark, nearly opaque rounded box, in
     // reference pixels.
-    static constexpr float kNoticeFontSize = 24, kNoticePadding = 14, kNoticeTop = 24, kNoticeRadius = 12;
+    static constexpr float kNoticeFontSize = 22, kNoticePadding = 14, kNoticeTop = 24, kNoticeRadius = 12;
     static constexpr float kNoticeMaxWidth = 1100;
     static constexpr std::uint8_t kNoticeBox[4] = {20, 24, 36, 230};
 

@@ -117,13 +117,13 @@ TEST_F(ScreenshotKeyTest, F12TwiceInASecondSavesTwoPicturesAndSaysWhere) {
         frame(key); // the press is seen
         frame(key); // the next frame is drawn and saved
         EXPECT_EQ(files(folder), (std::vector<std::string>{stemNow() + ".png"}));
-        EXPECT_EQ(renderer->notice(), "Screenshot saved: " + stemNow() + ".png in ~/Bilder");
+        EXPECT_EQ(renderer->notice(), "Screenshot saved: " + stemNow() + ".png\nin ~/Bilder");
         pressF12();
         frame(key);
         frame(key);
         EXPECT_EQ(files(folder), (std::vector<std::string>{stemNow() + "-2.png", stemNow() + ".png"}))
             << "the same second, so the second one is -2; no hidden file is left";
-        EXPECT_EQ(renderer->notice(), "Screenshot saved: " + stemNow() + "-2.png in ~/Bilder");
+        EXPECT_EQ(renderer->notice(), "Screenshot saved: " + stemNow() + "-2.png\nin ~/Bilder");
         frame(key);
     }
     for (const std::string& name : {stemNow() + ".png", stemNow() + "-2.png"}) {

@@ -374,7 +374,7 @@ TEST_F(Drawing, TheNoticeShowsOverTheFrameButNotInItsPictureForItsTime) {
     SDL_FreeSurface(argb);
     const SDL_Surface* screen = renderer->offscreenPicture();
     EXPECT_TRUE(isNoticeBox(pixelOf(screen, boxX, boxY))) << "the screen has it";
-    EXPECT_TRUE(isGreen(pixelOf(screen, 20, boxY))) << "a box round the text, not a band across the screen";
+    EXPECT_TRUE(isGreen(pixelOf(screen, 300, boxY))) << "a box round the text, not a band across the screen";
     EXPECT_TRUE(isGreen(pixelOf(screen, boxX, 200))) << "near the top only";
     bool white = false;
     for (int x = 400; x < 880 && !white; ++x)
@@ -392,6 +392,24 @@ TEST_F(Drawing, TheNoticeShowsOverTheFrameButNotInItsPictureForItsTime) {
     engine.runFrame();
     EXPECT_EQ(renderer->notice(), "");
     EXPECT_TRUE(isGreen(pixelOf(renderer->offscreenPicture(), boxX, boxY)));
+}
+
+// Two lines stay two lines in a box round them, however long the first.
+TEST_F(Drawing, TheNoticeBoxFitsItsLines) {
+    engine.mainCamera()->background = {0, 1, 0, 1};
+    renderer->showNotice("Screenshot saved: multiplyjump-20261224-101500-2.png\nin ~/Pictures", 2.5);
+    engine.runFrame();
+    const SDL_Surface* screen = renderer->offscreenPicture();
+    const int row = int(SdlRenderer::kNoticeTop + 4);
+    int left = 0;
+    while (left < 640 && isGreen(pixelOf(screen, left, row))) ++left;
+    int bottom = row;
+    while (bottom < 400 && !isGreen(pixelOf(screen, left + 3, bottom))) ++bottom;
+    const float height = float(bottom) - SdlRenderer::kNoticeTop;
+    const float padding = 2 * SdlRenderer::kNoticePadding, line = SdlRenderer::kNoticeFontSize;
+    EXPECT_GT(left, 200) << "not a band across the screen";
+    EXPECT_GT(height, padding + 2 * line) << "two lines";
+    EXPECT_LT(height, padding + 3 * line) << "not three";
 }
 
 TEST_F(Drawing, AFrameThatCannotBeSavedIsReportedWithWhy) {
