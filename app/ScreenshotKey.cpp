@@ -23,11 +23,18 @@ ScreenshotKey::ScreenshotKey(engine::Engine& engine, engine::SdlRenderer& render
     : engine_(engine), renderer_(renderer), sources_(std::move(sources)) {}
 
 ScreenshotKey::~ScreenshotKey() {
+    // A picture still being written when the game closes is kept all the same.
+    renderer_.waitForSaves();
+    finishSaved();
     for (const Pending& p : pending_) ::unlink(p.temporary.c_str());
 }
 
 void ScreenshotKey::afterFrame() {
     for (int n = engine_.input().takeScreenshotRequests(); n > 0; --n) start();
+    finishSaved();
+}
+
+void ScreenshotKey::finishSaved() {
     for (const auto& saved : renderer_.takeSavedFrames()) {
         auto it = std::find_if(pending_.begin(), pending_.end(),
                                [&](const Pending& p) { return p.temporary == saved.path; });

@@ -27,13 +27,14 @@ public:
     static Sources systemSources();
 
     ScreenshotKey(engine::Engine& engine, engine::SdlRenderer& renderer, Sources sources = systemSources());
-    // Removes the hidden files of pictures asked for and never drawn.
+    // Waits for the pictures being written and names them; removes the
+    // hidden files of pictures asked for and never drawn.
     ~ScreenshotKey();
     ScreenshotKey(const ScreenshotKey&) = delete;
     ScreenshotKey& operator=(const ScreenshotKey&) = delete;
 
     // Once after every frame: asks the renderer for the pictures F12 asked
-    // for, and names the ones it has saved.
+    // for, and names the ones it has finished writing.
     void afterFrame();
 
     static constexpr double kNoticeSeconds = 2.5;
@@ -44,6 +45,7 @@ private:
         std::time_t takenAt;
     };
     void start();
+    void finishSaved();
     void finish(const Pending& pending, const std::string& error);
     void fail(const std::string& reason);
 

@@ -15,16 +15,27 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 namespace engine {
 
 namespace {
 
 constexpr std::size_t kMaxTextTextures = 600;
+
+// SDL_image counts its PNG users without a lock, so one PNG is written at a
+// time, whichever thread writes it.
+std::mutex pngWriting;
+
+int savePng(SDL_Surface* surface, const std::string& path) {
+    std::lock_guard lock(pngWriting);
+    return IMG_SavePNG(surface, path.c_str());
+}
 constexpr std::size_t kMaxSpriteTextures = 800;
 
 Uint8 channel(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
@@ -100,6 +111,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int width, int height) {
 }
 
 SdlRenderer::~SdlRenderer() {
+    waitForSaves();
     for (auto& [k, t] : sprites_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
@@ -132,6 +144,22 @@ Viewport SdlRenderer::viewport() const {
 void SdlRenderer::addScreenshot(std::uint64_t frame, std::string path) { screenshots_.emplace_back(frame, std::move(path)); }
 
 void SdlRenderer::saveNextFrame(std::string path) { nextFrameSaves_.push_back(std::move(path)); }
+
+std::vector<SdlRenderer::SavedFrame> SdlRenderer::takeSavedFrames() {
+    for (auto it = writing_.begin(); it != writing_.end();) {
+        if (it->error.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        savedFrames_.push_back({std::move(it->path), it->error.get()});
+        it = writing_.erase(it);
+    }
+    return std::exchange(savedFrames_, {});
+}
+
+void SdlRenderer::waitForSaves() {
+    for (Writing& w : writing_) w.error.wait();
+}
 
 void SdlRenderer::showNotice(std::string text, double seconds) {
     notice_ = std::move(text);
@@ -271,8 +299,21 @@ void SdlRenderer::draw(Engine& engine) {
         }
     }
     for (std::string& path : nextFrameSaves_) {
-        std::string error = saveScreenshot(path);
-        savedFrames_.push_back({std::move(path), std::move(error)});
+        std::string error;
+        SDL_Surface* shot = readFrame(error);
+        if (!shot) {
+            savedFrames_.push_back({std::move(path), std::move(error)});
+            continue;
+        }
+        // The surface belongs to the writing thread from here on.
+        auto write = [shot, path] {
+            const bool ok = savePng(shot, path) == 0;
+            std::string why = ok ? std::string() : std::string(SDL_GetError());
+            if (!ok && why.empty()) why = "unknown error";
+            SDL_FreeSurface(shot);
+            return why;
+        };
+        writing_.push_back({std::move(path), std::async(std::launch::async, std::move(write))});
     }
     nextFrameSaves_.clear();
     // Last, so that no screenshot shows it.
@@ -528,15 +569,27 @@ void SdlRenderer::drawNotice(const DrawList& list) {
     SDL_RenderCopyF(renderer_, t, nullptr, &dst);
 }
 
-std::string SdlRenderer::saveScreenshot(const std::string& path) {
+SDL_Surface* SdlRenderer::readFrame(std::string& error) {
     const Viewport vp = viewport();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, vp.width, vp.height, 32, SDL_PIXELFORMAT_ARGB8888);
     const SDL_Rect area{vp.x, vp.y, vp.width, vp.height};
-    bool ok = shot && SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
-    ok = ok && IMG_SavePNG(shot, path.c_str()) == 0;
-    std::string error = ok ? std::string() : std::string(SDL_GetError());
-    if (!ok && error.empty()) error = "unknown error";
+    if (shot && SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0)
+        return shot;
+    error = SDL_GetError();
+    if (error.empty()) error = "unknown error";
     if (shot) SDL_FreeSurface(shot);
+    return nullptr;
+}
+
+std::string SdlRenderer::saveScreenshot(const std::string& path) {
+    std::string error;
+    SDL_Surface* shot = readFrame(error);
+    if (!shot) return error;
+    if (savePng(shot, path) != 0) {
+        error = SDL_GetError();
+        if (error.empty()) error = "unknown error";
+    }
+    SDL_FreeSurface(shot);
     return error;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,14 +42,19 @@ public:
     // Save the frame with this index as a PNG, after it is drawn.
     void addScreenshot(std::uint64_t frame, std::string path);
     // Save the next frame drawn as a PNG (the notice is not in it); the frame
-    // is drawn even when nothing changed. takeSavedFrames() then reports it.
+    // is drawn even when nothing changed. Its pixels are read at once and the
+    // file is written on a thread of its own, since compressing a whole
+    // frame takes several frames' time; takeSavedFrames() reports it when
+    // the file is complete.
     void saveNextFrame(std::string path);
     struct SavedFrame {
         std::string path;
         std::string error; // empty when the PNG was written
     };
-    // The frames saved for saveNextFrame since the last call.
-    std::vector<SavedFrame> takeSavedFrames() { return std::exchange(savedFrames_, {}); }
+    // The frames saved for saveNextFrame whose files are complete, each once.
+    std::vector<SavedFrame> takeSavedFrames();
+    // Blocks until every frame asked for and drawn has been written.
+    void waitForSaves();
 
     // A line or two drawn over every screen, centred near the top, for this
     // many seconds of frame time (the real clock in a window). A new notice
@@ -136,6 +142,8 @@ private:
     void collectUi(Engine& engine, const Viewport& vp, std::vector<DrawCommand>& out);
     void execute(const DrawList& list);
     void drawNotice(const DrawList& list);
+    // The viewport's pixels as drawn so far, or null with the error set.
+    SDL_Surface* readFrame(std::string& error);
     // Empty when saved; else why not.
     std::string saveScreenshot(const std::string& path);
 
@@ -160,6 +168,11 @@ private:
     std::vector<std::pair<std::uint64_t, std::string>> screenshots_;
     std::vector<std::string> nextFrameSaves_;
     std::vector<SavedFrame> savedFrames_;
+    struct Writing {
+        std::string path;
+        std::future<std::string> error;
+    };
+    std::vector<Writing> writing_;
     std::string notice_;
     std::int64_t noticeMicros_ = 0;
     // Set when the notice's time starts: at the first frame that sees it.

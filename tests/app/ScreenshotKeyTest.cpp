@@ -65,9 +65,11 @@ protected:
         e.type = SDL_KEYUP;
         input->handle(e, engine, engine.input());
     }
-    // What the program's loop does each frame.
+    // What the program's loop does each frame; the wait makes the file,
+    // written on a thread of its own, complete after the frame that drew it.
     void frame(app::ScreenshotKey& key) {
         engine.runFrame();
+        renderer->waitForSaves();
         key.afterFrame();
     }
     std::vector<std::string> files(const std::string& folder) const {
@@ -219,4 +221,14 @@ TEST_F(ScreenshotKeyTest, APictureNeverDrawnLeavesNoFileBehind) {
         ASSERT_EQ(files(home + "/Pictures").size(), 1u);
     } // the program ends before the next frame
     EXPECT_TRUE(files(home + "/Pictures").empty());
+}
+
+TEST_F(ScreenshotKeyTest, APictureBeingWrittenWhenTheGameClosesIsKept) {
+    {
+        app::ScreenshotKey key(engine, *renderer, sources());
+        pressF12();
+        frame(key);
+        engine.runFrame(); // drawn; the key is gone before it hears back
+    }
+    EXPECT_EQ(files(home + "/Pictures"), (std::vector<std::string>{stemNow() + ".png"}));
 }

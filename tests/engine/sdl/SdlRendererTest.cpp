@@ -358,6 +358,7 @@ TEST_F(Drawing, TheNoticeShowsOverTheFrameButNotInItsPictureForItsTime) {
     renderer->showNotice("Screenshot saved: a.png in ~/Pictures", 2.5);
     renderer->saveNextFrame(png.string());
     engine.runFrame();
+    renderer->waitForSaves();
     const auto saved = renderer->takeSavedFrames();
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].path, png.string());
@@ -415,6 +416,7 @@ TEST_F(Drawing, TheNoticeBoxFitsItsLines) {
 TEST_F(Drawing, AFrameThatCannotBeSavedIsReportedWithWhy) {
     renderer->saveNextFrame("/nonexistent-folder/next.png");
     engine.runFrame();
+    renderer->waitForSaves();
     const auto saved = renderer->takeSavedFrames();
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_NE(saved[0].error, "");
@@ -429,6 +431,7 @@ TEST(UnchangedFrames, AFrameToSaveIsDrawnChangedOrNot) {
     const auto png = std::filesystem::temp_directory_path() / ("mj-still-next-" + std::to_string(::getpid()) + ".png");
     s.renderer->saveNextFrame(png.string());
     s.engine.runFrame();
+    s.renderer->waitForSaves();
     EXPECT_EQ(s.renderer->framesDrawn(), 2u);
     EXPECT_TRUE(std::filesystem::is_regular_file(png));
     std::filesystem::remove(png);
