@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <system_error>
 
 namespace engine {
 
@@ -313,7 +314,18 @@ void SdlRenderer::draw(Engine& engine) {
             SDL_FreeSurface(shot);
             return why;
         };
-        writing_.push_back({std::move(path), std::async(std::launch::async, std::move(write))});
+        // SDL keeps an error text per thread, freed by SDL_TLSCleanup on
+        // threads that SDL did not make.
+        auto onItsOwn = [write] {
+            std::string why = write();
+            SDL_TLSCleanup();
+            return why;
+        };
+        try {
+            writing_.push_back({path, std::async(std::launch::async, onItsOwn)});
+        } catch (const std::system_error&) { // no thread to be had: write it now
+            savedFrames_.push_back({std::move(path), write()});
+        }
     }
     nextFrameSaves_.clear();
     // Last, so that no screenshot shows it.
