@@ -2,6 +2,7 @@
 
 #include "app/Autoplayer.h"
 #include "app/CommandLine.h"
+#include "app/ScreenshotKey.h"
 #include "app/WindowPrefs.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/ads/LocalAdService.h"
@@ -232,6 +233,8 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     engine.startScreen(firstScreen);
     std::optional<engine::FramePacer> pacer;
     if (window) pacer.emplace(engine::FramePacer::intervalFor(window->vsync(), window->refreshRate()));
+    std::optional<ScreenshotKey> screenshotKey;
+    if (window) screenshotKey.emplace(engine, *drawing);
     for (std::uint64_t frame = 0; !engine.quitRequested() && (!cl.frames || frame < *cl.frames); ++frame) {
         for (const auto& tap : cl.taps) {
             if (tap.frame != frame + 1) continue;
@@ -240,6 +243,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
         engine.runFrame();
         if (!window) continue;
+        screenshotKey->afterFrame();
         if (auto changed = window->stateToSave(SDL_GetTicks64())) WindowPrefs::save(*opened.store, *changed);
         pacer->waitForNextFrame();
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -48,6 +49,12 @@ public:
     void pushPointer(PointerEvent event) { pointerEvents_.push_back(event); }
     // A key or pad button went down this frame (held state is separate).
     void pushKeyPress(Key key) { keyPresses_.push_back(key); }
+
+    // The player asked for a screenshot (F12). Not a key press: no button
+    // and no modal panel may take it; the program collects the requests.
+    void requestScreenshot() { ++screenshotRequests_; }
+    // The requests made since the last call.
+    int takeScreenshotRequests() { return std::exchange(screenshotRequests_, 0); }
 
     // Hands this frame's pointer events and key presses to the UI buttons:
     // down goes to the topmost active, interactable button under the pointer;
@@ -105,6 +112,7 @@ private:
     bool modalShown_ = false;
     bool windowAway_ = false;
     std::uint64_t windowDepartures_ = 0;
+    int screenshotRequests_ = 0;
 
     void pressKey(Engine& engine, Key key);
     void routePointer(Engine& engine, const PointerEvent& e);

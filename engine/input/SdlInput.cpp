@@ -48,6 +48,8 @@ void SdlInput::handle(const SDL_Event& e, Engine& engine, Input& input) {
         const SDL_Keycode k = e.key.keysym.sym;
         if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
             window_.toggleFullscreen();
+        } else if (k == SDLK_F12) {
+            input.requestScreenshot();
         } else if (k == SDLK_ESCAPE) {
             input.pushKeyPress(Key::Escape);
         } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {

@@ -15,9 +15,10 @@ class SdlWindow;
 // make the axis "Horizontal", space is held for jumping), mouse and fingers
 // as pointers on the UI, and game controllers (stick and d-pad steer, A, B,
 // X and Start are pad buttons that UI buttons take as shortcuts). F11 or
-// Alt+Enter toggle full screen; closing the window quits. The window's focus
-// and minimising reach the Input as Input::windowAway. Sound output devices
-// added or removed are told to the engine's sound back end.
+// Alt+Enter toggle full screen; F12 asks for a screenshot; closing the window
+// quits. The window's focus and minimising reach the Input as
+// Input::windowAway. Sound output devices added or removed are told to the
+// engine's sound back end.
 class SdlInput : public InputSource {
 public:
     explicit SdlInput(SdlWindow& window);

@@ -15,16 +15,28 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <system_error>
 
 namespace engine {
 
 namespace {
 
 constexpr std::size_t kMaxTextTextures = 600;
+
+// SDL_image counts its PNG users without a lock, so one PNG is written at a
+// time, whichever thread writes it.
+std::mutex pngWriting;
+
+int savePng(SDL_Surface* surface, const std::string& path) {
+    std::lock_guard lock(pngWriting);
+    return IMG_SavePNG(surface, path.c_str());
+}
 constexpr std::size_t kMaxSpriteTextures = 800;
 
 Uint8 channel(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
@@ -100,6 +112,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int width, int height) {
 }
 
 SdlRenderer::~SdlRenderer() {
+    waitForSaves();
     for (auto& [k, t] : sprites_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
@@ -130,6 +143,30 @@ Viewport SdlRenderer::viewport() const {
 }
 
 void SdlRenderer::addScreenshot(std::uint64_t frame, std::string path) { screenshots_.emplace_back(frame, std::move(path)); }
+
+void SdlRenderer::saveNextFrame(std::string path) { nextFrameSaves_.push_back(std::move(path)); }
+
+std::vector<SdlRenderer::SavedFrame> SdlRenderer::takeSavedFrames() {
+    for (auto it = writing_.begin(); it != writing_.end();) {
+        if (it->error.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        savedFrames_.push_back({std::move(it->path), it->error.get()});
+        it = writing_.erase(it);
+    }
+    return std::exchange(savedFrames_, {});
+}
+
+void SdlRenderer::waitForSaves() {
+    for (Writing& w : writing_) w.error.wait();
+}
+
+void SdlRenderer::showNotice(std::string text, double seconds) {
+    notice_ = std::move(text);
+    noticeMicros_ = std::int64_t(std::max(0.0, seconds) * 1e6);
+    noticeStarted_ = false;
+}
 
 TTF_Font* SdlRenderer::font(bool bold, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 400);
@@ -231,8 +268,17 @@ SDL_Texture* SdlRenderer::textTexture(const DrawCommand& label, int& w, int& h) 
 void SdlRenderer::draw(Engine& engine) {
     ++frame_;
     const std::uint64_t frame = engine.frameIndex();
-    const bool shotDue = std::any_of(screenshots_.begin(), screenshots_.end(),
-                                     [&](const auto& s) { return s.first == frame; });
+    // The notice's time runs whether or not frames are drawn.
+    if (!notice_.empty()) {
+        if (!noticeStarted_) {
+            noticeStarted_ = true;
+            noticeEndMicros_ = engine.timeMicros() + noticeMicros_;
+        } else if (engine.timeMicros() >= noticeEndMicros_) {
+            notice_.clear();
+        }
+    }
+    const bool shotDue = !nextFrameSaves_.empty() || std::any_of(screenshots_.begin(), screenshots_.end(),
+                                                                 [&](const auto& s) { return s.first == frame; });
     if (!drawEveryFrame_ && !shotDue) return;
 
     const Viewport vp = viewport();
@@ -246,8 +292,44 @@ void SdlRenderer::draw(Engine& engine) {
         return;
     }
     execute(next_);
-    for (const auto& [f, path] : screenshots_)
-        if (f == frame) saveScreenshot(path, engine);
+    for (const auto& [f, path] : screenshots_) {
+        if (f != frame) continue;
+        if (std::string error = saveScreenshot(path); !error.empty()) {
+            screenshotFailed_ = true;
+            engine.log().error("cannot save the screenshot " + path + ": " + error);
+        }
+    }
+    for (std::string& path : nextFrameSaves_) {
+        std::string error;
+        SDL_Surface* shot = readFrame(error);
+        if (!shot) {
+            savedFrames_.push_back({std::move(path), std::move(error)});
+            continue;
+        }
+        // The surface belongs to the writing thread from here on.
+        auto write = [shot, path] {
+            const bool ok = savePng(shot, path) == 0;
+            std::string why = ok ? std::string() : std::string(SDL_GetError());
+            if (!ok && why.empty()) why = "unknown error";
+            SDL_FreeSurface(shot);
+            return why;
+        };
+        // SDL keeps an error text per thread, freed by SDL_TLSCleanup on
+        // threads that SDL did not make.
+        auto onItsOwn = [write] {
+            std::string why = write();
+            SDL_TLSCleanup();
+            return why;
+        };
+        try {
+            writing_.push_back({path, std::async(std::launch::async, onItsOwn)});
+        } catch (const std::system_error&) { // no thread to be had: write it now
+            savedFrames_.push_back({std::move(path), write()});
+        }
+    }
+    nextFrameSaves_.clear();
+    // Last, so that no screenshot shows it.
+    drawNotice(next_);
     if (window_) SDL_RenderPresent(renderer_);
     std::swap(drawn_, next_);
     hasDrawn_ = true;
@@ -266,6 +348,7 @@ void SdlRenderer::collect(Engine& engine, const Viewport& vp, DrawList& list) {
     list.commands.clear();
     collectWorld(engine, vp, list.commands);
     collectUi(engine, vp, list.commands);
+    list.notice = notice_;
 }
 
 void SdlRenderer::execute(const DrawList& list) {
@@ -461,17 +544,65 @@ void SdlRenderer::collectUi(Engine& engine, const Viewport& vp, std::vector<Draw
     }
 }
 
-void SdlRenderer::saveScreenshot(const std::string& path, Engine& engine) {
+void SdlRenderer::drawNotice(const DrawList& list) {
+    if (list.notice.empty()) return;
+    const Viewport& vp = list.viewport;
+    DrawCommand label;
+    label.kind = DrawCommand::Kind::Label;
+    label.text = list.notice;
+    label.pixelSize = std::max(8, int(std::lround(kNoticeFontSize * vp.scale)));
+    label.align = 1;
+    // Wrapped text comes back as wide as its wrap width, so the box would
+    // span the screen: lines that fit break only at their newlines (a wrap
+    // width of 0), longer ones wrap at the widest allowed.
+    TTF_Font* f = font(false, label.pixelSize);
+    if (!f) return;
+    int widest = 0;
+    for (std::size_t start = 0; start <= label.text.size();) {
+        std::size_t end = label.text.find('\n', start);
+        if (end == std::string::npos) end = label.text.size();
+        int lineW = 0, lineH = 0;
+        if (TTF_SizeUTF8(f, label.text.substr(start, end - start).c_str(), &lineW, &lineH) == 0)
+            widest = std::max(widest, lineW);
+        start = end + 1;
+    }
+    const float maxWidth = kNoticeMaxWidth * vp.scale;
+    label.w = float(widest) <= maxWidth ? 0.f : maxWidth;
+    int w = 0, h = 0;
+    SDL_Texture* t = textTexture(label, w, h);
+    if (!t) return;
+    const float pad = kNoticePadding * vp.scale;
+    const SDL_FRect box{float(vp.x) + (float(vp.width) - float(w)) / 2 - pad, float(vp.y) + kNoticeTop * vp.scale,
+                        float(w) + 2 * pad, float(h) + 2 * pad};
+    const SDL_Color fill{kNoticeBox[0], kNoticeBox[1], kNoticeBox[2], kNoticeBox[3]};
+    fillRoundedRect(renderer_, box, kNoticeRadius * vp.scale, fill);
+    SDL_SetTextureAlphaMod(t, 255);
+    const SDL_FRect dst{box.x + pad, box.y + pad, float(w), float(h)};
+    SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+}
+
+SDL_Surface* SdlRenderer::readFrame(std::string& error) {
     const Viewport vp = viewport();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, vp.width, vp.height, 32, SDL_PIXELFORMAT_ARGB8888);
     const SDL_Rect area{vp.x, vp.y, vp.width, vp.height};
-    bool ok = shot && SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
-    ok = ok && IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok) {
-        screenshotFailed_ = true;
-        engine.log().error("cannot save the screenshot " + path + ": " + SDL_GetError());
-    }
+    if (shot && SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0)
+        return shot;
+    error = SDL_GetError();
+    if (error.empty()) error = "unknown error";
     if (shot) SDL_FreeSurface(shot);
+    return nullptr;
+}
+
+std::string SdlRenderer::saveScreenshot(const std::string& path) {
+    std::string error;
+    SDL_Surface* shot = readFrame(error);
+    if (!shot) return error;
+    if (savePng(shot, path) != 0) {
+        error = SDL_GetError();
+        if (error.empty()) error = "unknown error";
+    }
+    SDL_FreeSurface(shot);
+    return error;
 }
 
 } // namespace engine

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct SDL_Renderer;
@@ -39,6 +41,29 @@ public:
 
     // Save the frame with this index as a PNG, after it is drawn.
     void addScreenshot(std::uint64_t frame, std::string path);
+    // Save the next frame drawn as a PNG (the notice is not in it); the frame
+    // is drawn even when nothing changed. Its pixels are read at once and the
+    // file is written on a thread of its own, since compressing a whole
+    // frame takes several frames' time; takeSavedFrames() reports it when
+    // the file is complete.
+    void saveNextFrame(std::string path);
+    struct SavedFrame {
+        std::string path;
+        std::string error; // empty when the PNG was written
+    };
+    // The frames saved for saveNextFrame whose files are complete, each once.
+    std::vector<SavedFrame> takeSavedFrames();
+    // Blocks until every frame asked for and drawn has been written.
+    void waitForSaves();
+
+    // A line or two drawn over every screen, centred near the top, for this
+    // many seconds of frame time (the real clock in a window). A new notice
+    // replaces the one showing.
+    void showNotice(std::string text, double seconds);
+    // The notice showing now, or empty.
+    const std::string& notice() const { return notice_; }
+    // Off screen, the picture as last drawn, notice and all; null in a window.
+    const SDL_Surface* offscreenPicture() const { return surface_; }
     // When false, frames with no screenshot due are not drawn (headless).
     void setDrawEveryFrame(bool every) { drawEveryFrame_ = every; }
     // When true, a frame that would draw exactly what the last drawn frame
@@ -68,6 +93,12 @@ public:
     static constexpr std::uint8_t kFocusRingColour[3] = {255, 214, 0};
     static constexpr std::uint8_t kFocusRingEdgeColour[3] = {20, 30, 60};
 
+    // The notice: white text in a dark, nearly opaque rounded box, in
+    // reference pixels.
+    static constexpr float kNoticeFontSize = 22, kNoticePadding = 14, kNoticeTop = 24, kNoticeRadius = 12;
+    static constexpr float kNoticeMaxWidth = 1100;
+    static constexpr std::uint8_t kNoticeBox[4] = {20, 24, 36, 230};
+
 private:
     // One thing a frame draws, with everything that decides its pixels, so
     // that two frames compare equal exactly when they draw the same picture.
@@ -93,10 +124,11 @@ private:
         Viewport viewport;
         std::uint8_t sky[4] = {0, 0, 0, 0};
         std::vector<DrawCommand> commands;
+        std::string notice;
         bool operator==(const DrawList& o) const {
             return viewport.x == o.viewport.x && viewport.y == o.viewport.y && viewport.width == o.viewport.width &&
                    viewport.height == o.viewport.height && viewport.scale == o.viewport.scale &&
-                   std::equal(sky, sky + 4, o.sky) && commands == o.commands;
+                   std::equal(sky, sky + 4, o.sky) && commands == o.commands && notice == o.notice;
         }
     };
 
@@ -109,7 +141,11 @@ private:
     void collectWorld(Engine& engine, const Viewport& vp, std::vector<DrawCommand>& out);
     void collectUi(Engine& engine, const Viewport& vp, std::vector<DrawCommand>& out);
     void execute(const DrawList& list);
-    void saveScreenshot(const std::string& path, Engine& engine);
+    void drawNotice(const DrawList& list);
+    // The viewport's pixels as drawn so far, or null with the error set.
+    SDL_Surface* readFrame(std::string& error);
+    // Empty when saved; else why not.
+    std::string saveScreenshot(const std::string& path);
 
     SdlWindow* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -130,6 +166,18 @@ private:
     std::map<std::pair<bool, int>, TTF_Font*> fonts_;
     std::string regularFontPath_, boldFontPath_, fontError_;
     std::vector<std::pair<std::uint64_t, std::string>> screenshots_;
+    std::vector<std::string> nextFrameSaves_;
+    std::vector<SavedFrame> savedFrames_;
+    struct Writing {
+        std::string path;
+        std::future<std::string> error;
+    };
+    std::vector<Writing> writing_;
+    std::string notice_;
+    std::int64_t noticeMicros_ = 0;
+    // Set when the notice's time starts: at the first frame that sees it.
+    bool noticeStarted_ = false;
+    std::int64_t noticeEndMicros_ = 0;
     bool drawEveryFrame_ = true;
     bool skipUnchanged_ = false;
     DrawList drawn_, next_;

@@ -226,6 +226,32 @@ TEST_F(SdlInputTest, WindowEventsReachTheWindowAndF11IsSavedAtOnce) {
     EXPECT_TRUE(saved->fullscreen);
 }
 
+// Not a key press for the UI: a modal panel that takes every key leaves it.
+TEST_F(SdlInputTest, F12AsksForAScreenshotOncePerPressWhateverShows) {
+    std::vector<std::string> heard;
+    auto& panel = engine.createObject("panel").addComponent<UIPanel>();
+    panel.modal = true;
+    button({50, 50, 100, 100}, heard, "a").gameObject().setParent(&panel.gameObject());
+    key(SDL_SCANCODE_F12, SDLK_F12, true);
+    SDL_Event held{};
+    held.type = SDL_KEYDOWN;
+    held.key.keysym.scancode = SDL_SCANCODE_F12;
+    held.key.keysym.sym = SDLK_F12;
+    held.key.repeat = 1;
+    send(held);
+    send(held);
+    key(SDL_SCANCODE_F12, SDLK_F12, false);
+    key(SDL_SCANCODE_F11, SDLK_F11, true);
+    engine.input().routePointers(engine);
+    EXPECT_EQ(engine.input().takeScreenshotRequests(), 1) << "a held key repeats, but is one press";
+    EXPECT_EQ(engine.input().takeScreenshotRequests(), 0) << "taken once";
+    key(SDL_SCANCODE_F12, SDLK_F12, true);
+    key(SDL_SCANCODE_F12, SDLK_F12, false);
+    key(SDL_SCANCODE_F12, SDLK_F12, true);
+    EXPECT_EQ(engine.input().takeScreenshotRequests(), 2);
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST(Viewport, LetterboxesTheReferenceLayout) {
     const Viewport wide = Viewport::fit(1920, 1080);
     EXPECT_EQ((std::array<int, 4>{wide.x, wide.y, wide.width, wide.height}), (std::array<int, 4>{0, 0, 1920, 1080}));

@@ -296,6 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"LabelColour", [](StillScene& s) { s.label->color = {1, 0, 0, 1}; }},
         Change{"SliderValue", [](StillScene& s) { s.slider->setValue(0.75f); }},
         Change{"SliderColour", [](StillScene& s) { s.slider->fillColor = {0, 0, 1, 1}; }},
+        Change{"NoticeShows", [](StillScene& s) { s.renderer->showNotice("Saved", 10); }},
         Change{"SomethingNewAppears",
                [](StillScene& s) {
                    auto& more = s.engine.createObject("more").addComponent<SpriteRenderer>();
@@ -334,4 +335,118 @@ TEST(UnchangedFrames, WithoutSkippingEveryFrameIsDrawn) {
     for (int i = 0; i < 4; ++i) s.engine.runFrame();
     EXPECT_EQ(s.renderer->framesDrawn(), 4u);
     EXPECT_EQ(s.renderer->framesSkipped(), 0u);
+}
+
+namespace {
+
+Rgb pixelOf(const SDL_Surface* s, int x, int y) {
+    const Uint32 p = static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+    return {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
+}
+
+bool isNoticeBox(Rgb c) {
+    return std::abs(c.r - SdlRenderer::kNoticeBox[0]) < 30 && std::abs(c.g - SdlRenderer::kNoticeBox[1]) < 30 &&
+           std::abs(c.b - SdlRenderer::kNoticeBox[2]) < 30;
+}
+
+} // namespace
+
+// The notice goes over the picture on screen, never into a saved frame, and
+// its time runs on the frame clock from the first frame that shows it.
+TEST_F(Drawing, TheNoticeShowsOverTheFrameButNotInItsPictureForItsTime) {
+    engine.mainCamera()->background = {0, 1, 0, 1};
+    renderer->showNotice("Screenshot saved: a.png in ~/Pictures", 2.5);
+    renderer->saveNextFrame(png.string());
+    engine.runFrame();
+    renderer->waitForSaves();
+    const auto saved = renderer->takeSavedFrames();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].path, png.string());
+    EXPECT_EQ(saved[0].error, "");
+    EXPECT_TRUE(renderer->takeSavedFrames().empty()) << "each saved frame is reported once";
+
+    // Just inside the box's top edge, on the centre line: under the text's padding.
+    const int boxX = 640, boxY = int(SdlRenderer::kNoticeTop + 4);
+    SDL_Surface* shot = IMG_Load(png.string().c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(shot);
+    EXPECT_TRUE(isGreen(pixelOf(argb, boxX, boxY))) << "the saved picture has no notice";
+    SDL_FreeSurface(argb);
+    const SDL_Surface* screen = renderer->offscreenPicture();
+    EXPECT_TRUE(isNoticeBox(pixelOf(screen, boxX, boxY))) << "the screen has it";
+    EXPECT_TRUE(isGreen(pixelOf(screen, 300, boxY))) << "a box round the text, not a band across the screen";
+    EXPECT_TRUE(isGreen(pixelOf(screen, boxX, 200))) << "near the top only";
+    bool white = false;
+    for (int x = 400; x < 880 && !white; ++x)
+        for (int y = boxY; y < boxY + 50 && !white; ++y) {
+            const Rgb c = pixelOf(screen, x, y);
+            white = c.r > 230 && c.g > 230 && c.b > 230;
+        }
+    EXPECT_TRUE(white) << "white text in the box";
+
+    // 60 frames a second: shown from the frame above for 2.5 s, 150 frames.
+    for (int i = 1; i < 149; ++i) engine.runFrame();
+    EXPECT_EQ(renderer->notice(), "Screenshot saved: a.png in ~/Pictures");
+    EXPECT_TRUE(isNoticeBox(pixelOf(renderer->offscreenPicture(), boxX, boxY)));
+    engine.runFrame();
+    engine.runFrame();
+    EXPECT_EQ(renderer->notice(), "");
+    EXPECT_TRUE(isGreen(pixelOf(renderer->offscreenPicture(), boxX, boxY)));
+}
+
+// Two lines stay two lines in a box round them, however long the first.
+TEST_F(Drawing, TheNoticeBoxFitsItsLines) {
+    engine.mainCamera()->background = {0, 1, 0, 1};
+    renderer->showNotice("Screenshot saved: multiplyjump-20261224-101500-2.png\nin ~/Pictures", 2.5);
+    engine.runFrame();
+    const SDL_Surface* screen = renderer->offscreenPicture();
+    const int row = int(SdlRenderer::kNoticeTop + 4);
+    int left = 0;
+    while (left < 640 && isGreen(pixelOf(screen, left, row))) ++left;
+    int bottom = row;
+    while (bottom < 400 && !isGreen(pixelOf(screen, left + 3, bottom))) ++bottom;
+    const float height = float(bottom) - SdlRenderer::kNoticeTop;
+    const float padding = 2 * SdlRenderer::kNoticePadding, line = SdlRenderer::kNoticeFontSize;
+    EXPECT_GT(left, 200) << "not a band across the screen";
+    EXPECT_GT(height, padding + 2 * line) << "two lines";
+    EXPECT_LT(height, padding + 3 * line) << "not three";
+}
+
+TEST_F(Drawing, AFrameThatCannotBeSavedIsReportedWithWhy) {
+    renderer->saveNextFrame("/nonexistent-folder/next.png");
+    engine.runFrame();
+    renderer->waitForSaves();
+    const auto saved = renderer->takeSavedFrames();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_NE(saved[0].error, "");
+    EXPECT_FALSE(renderer->screenshotFailed()) << "that is for the command line's screenshots";
+}
+
+TEST(UnchangedFrames, AFrameToSaveIsDrawnChangedOrNot) {
+    StillScene s;
+    s.engine.runFrame();
+    s.engine.runFrame();
+    ASSERT_EQ(s.renderer->framesDrawn(), 1u);
+    const auto png = std::filesystem::temp_directory_path() / ("mj-still-next-" + std::to_string(::getpid()) + ".png");
+    s.renderer->saveNextFrame(png.string());
+    s.engine.runFrame();
+    s.renderer->waitForSaves();
+    EXPECT_EQ(s.renderer->framesDrawn(), 2u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(png));
+    std::filesystem::remove(png);
+    s.engine.runFrame();
+    EXPECT_EQ(s.renderer->framesDrawn(), 2u) << "only that one";
+}
+
+TEST(UnchangedFrames, AStillScreenIsDrawnAgainWhenTheNoticeEnds) {
+    StillScene s;
+    s.renderer->showNotice("Saved", 0.5);
+    s.engine.runFrame();
+    for (int i = 0; i < 29; ++i) s.engine.runFrame();
+    EXPECT_EQ(s.renderer->framesDrawn(), 1u);
+    EXPECT_EQ(s.renderer->notice(), "Saved");
+    s.engine.runFrame();
+    EXPECT_EQ(s.renderer->notice(), "");
+    EXPECT_EQ(s.renderer->framesDrawn(), 2u) << "the notice goes from the screen";
 }

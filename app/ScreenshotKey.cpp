@@ -1,0 +1,81 @@
+#include "app/ScreenshotKey.h"
+
+#include "app/PicturesFolder.h"
+#include "app/ScreenshotFile.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/render/SdlRenderer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace app {
+
+ScreenshotKey::Sources ScreenshotKey::systemSources() {
+    return {[](const char* name) -> const char* { return std::getenv(name); },
+            [] { return std::time(nullptr); }};
+}
+
+ScreenshotKey::ScreenshotKey(engine::Engine& engine, engine::SdlRenderer& renderer, Sources sources)
+    : engine_(engine), renderer_(renderer), sources_(std::move(sources)) {}
+
+ScreenshotKey::~ScreenshotKey() {
+    // A picture still being written when the game closes is kept all the same.
+    renderer_.waitForSaves();
+    finishSaved();
+    for (const Pending& p : pending_) ::unlink(p.temporary.c_str());
+}
+
+void ScreenshotKey::afterFrame() {
+    for (int n = engine_.input().takeScreenshotRequests(); n > 0; --n) start();
+    finishSaved();
+}
+
+void ScreenshotKey::finishSaved() {
+    for (const auto& saved : renderer_.takeSavedFrames()) {
+        auto it = std::find_if(pending_.begin(), pending_.end(),
+                               [&](const Pending& p) { return p.temporary == saved.path; });
+        if (it == pending_.end()) continue; // not one of ours
+        const Pending pending = *it;
+        pending_.erase(it);
+        finish(pending, saved.error);
+    }
+}
+
+void ScreenshotKey::start() {
+    const PicturesFolder folder =
+        PicturesFolder::find(sources_.environment("HOME"), sources_.environment("XDG_CONFIG_HOME"));
+    if (folder.path.empty()) return fail(folder.error);
+    if (folder.created) engine_.log().info("made the pictures folder " + folder.path);
+    const ScreenshotFile::Result temporary = ScreenshotFile::makeTemporary(folder.path);
+    if (temporary.path.empty())
+        return fail("cannot write in " + PicturesFolder::shown(folder.path, folder.home) + ": " + temporary.error);
+    pending_.push_back({temporary.path, folder.path, folder.home, sources_.now()});
+    renderer_.saveNextFrame(temporary.path);
+}
+
+void ScreenshotKey::finish(const Pending& pending, const std::string& error) {
+    if (!error.empty()) {
+        ::unlink(pending.temporary.c_str());
+        return fail("the picture could not be written: " + error);
+    }
+    std::tm local{};
+    localtime_r(&pending.takenAt, &local);
+    const ScreenshotFile::Result saved =
+        ScreenshotFile::claim(pending.temporary, pending.folder, ScreenshotFile::stem(local));
+    if (saved.path.empty()) return fail(saved.error);
+    engine_.log().info("screenshot saved: " + saved.path);
+    const std::string name = std::filesystem::path(saved.path).filename().string();
+    renderer_.showNotice("Screenshot saved: " + name + "\nin " + PicturesFolder::shown(pending.folder, pending.home),
+                         kNoticeSeconds);
+}
+
+void ScreenshotKey::fail(const std::string& reason) {
+    engine_.log().warn("screenshot not saved: " + reason);
+    renderer_.showNotice("Screenshot not saved: " + reason, kNoticeSeconds);
+}
+
+} // namespace app
