@@ -460,7 +460,15 @@ TEST_P(StoreRemoved, NoSaveIsClaimedAfterItAndNothingIsMadeAgain) {
     const apptest::Environment env{{"HOME", scratch.path}, {"XDG_DATA_HOME", data}};
     Play play(row.given.empty() ? std::vector<std::string>{} : std::vector<std::string>{"--prefs", store}, env);
     ASSERT_TRUE(play.untilCommits(kCommitsBefore)) << joined(play.lines);
-    fs::remove_all(scratch.file(row.removed));
+    // The game may be making its journal there at that moment, which leaves
+    // the folder not empty; like `rm -rf` run again, try until it is gone.
+    std::error_code removing;
+    for (int tries = 0; tries < 100; ++tries) {
+        fs::remove_all(scratch.file(row.removed), removing);
+        if (!removing) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(removing) << removing.message();
     const auto ending = play.finish();
     const Reading r = read(play.lines, ending.out);
     expectPlayedOnWithOneWarning(ending, r, play.lines, store, row.named);
