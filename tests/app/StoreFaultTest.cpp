@@ -354,14 +354,32 @@ TEST_P(StoreFullDisk, KeepsProgressInMemoryAndWhatWasSavedIntact) {
         Play play({"--prefs", store, "--screenshot", std::to_string(kMarkFrame) + ":" + mark}, {}, 2 * kMarkFrame);
         ASSERT_TRUE(play.untilCommits(kCommitsBefore)) << joined(play.lines);
         ASSERT_EQ(fillUp(filler), ENOSPC);
-        ASSERT_TRUE(play.until(isWarning)) << joined(play.lines);
+        // A journal that goes just after the disk filled frees its pages, and
+        // the next saves fit in them: fill those too, until a save fails.
+        std::vector<std::string> fillers{filler};
+        bool warned = false;
+        while (!warned && fillers.size() < 20) {
+            const bool seen = play.until([&](const std::string& line) {
+                warned = isWarning(line);
+                return warned || startsWith(line, kCommitted);
+            });
+            if (!seen) break;
+            if (!warned) {
+                fillers.push_back(filler + std::to_string(fillers.size()));
+                fillUp(fillers.back());
+            }
+        }
+        ASSERT_TRUE(warned) << joined(play.lines);
+        const auto makeRoom = [&fillers] {
+            for (const std::string& f : fillers) ASSERT_EQ(::unlink(f.c_str()), 0) << f;
+        };
         if (roomInTheGame) {
             ASSERT_FALSE(fs::exists(mark)) << "the disk filled up too late in the game for this test";
             // Many answers later, all of them kept only in memory.
             const auto deadline = std::chrono::steady_clock::now() + 60s;
             while (!fs::exists(mark) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
             ASSERT_TRUE(fs::exists(mark));
-            ASSERT_EQ(::unlink(filler.c_str()), 0);
+            makeRoom();
             ASSERT_TRUE(play.until([](const std::string& line) { return line.find(kWorksAgain) != std::string::npos; }))
                 << joined(play.lines);
         }
@@ -382,7 +400,7 @@ TEST_P(StoreFullDisk, KeepsProgressInMemoryAndWhatWasSavedIntact) {
         } else {
             EXPECT_EQ(r.commitsAfterWarning, 0) << joined(play.lines);
             EXPECT_EQ(r.worksAgainAt, -1);
-            ASSERT_EQ(::unlink(filler.c_str()), 0);
+            makeRoom();
         }
     }
     const auto again =
