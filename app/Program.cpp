@@ -201,6 +201,11 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         settings.accuracy = *cl.autoplay;
         settings.seed = options.seed;
         if (cl.tables) settings.tables = *cl.tables;
+        if (cl.logAutoplay)
+            settings.onSight = [&err](std::string_view sight) {
+                err << "multiplyjump: autoplay sees " + std::string(sight) + "\n";
+                err.flush();
+            };
         // Begun away from the field, it goes the whole way round: two more
         // games of the same tables, other tables, two more, back to the title.
         if (engine.screenName(firstScreen) != game::kGameScreen)

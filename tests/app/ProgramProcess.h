@@ -25,6 +25,12 @@ public:
 
     // The next line on standard output, or nothing if none came in time.
     std::optional<std::string> readLine(std::chrono::milliseconds timeout);
+    // Takes in whatever either stream has, waiting up to `timeout` for
+    // something to come; false when nothing did. Keeps the pipes drained
+    // while the program runs, so it never blocks on a full one.
+    bool read(std::chrono::milliseconds timeout) { return pump(static_cast<int>(timeout.count())); }
+    // Standard error as read so far.
+    const std::string& errSoFar() const { return errText_; }
     void kill();
 
     struct Ending {
