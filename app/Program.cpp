@@ -2,6 +2,7 @@
 
 #include "app/Autoplayer.h"
 #include "app/CommandLine.h"
+#include "app/LifecycleWatch.h"
 #include "app/WindowPrefs.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/ads/LocalAdService.h"
@@ -153,6 +154,8 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     game::StoredKeys::repair(*opened.store, engine.log());
     engine.state<game::StoreNotice>().text = opened.notice;
     engine.setPrefs(opened.store.get());
+    // A phone may end the game in the background without another word.
+    const LifecycleWatch lifecycle(engine, dynamic_cast<engine::SqlitePrefs*>(opened.store.get()));
 
     engine::SdlRenderer* drawing = nullptr;
     std::unique_ptr<engine::InputSource> windowInput;
