@@ -252,7 +252,8 @@ TEST_P(AutoplayFromTheTitle, GoesTheWholeWayRoundAndPlaysOnlyItsTables) {
     const auto& c = GetParam();
     Scratch scratch;
     std::vector<std::string> args = {"--headless", "--seed", std::to_string(c.seed), "--autoplay", "0.85",
-                                     "--ads",      c.ads,    "--frames", "24000", "--prefs", scratch.store()};
+                                     "--ads",      c.ads,    "--frames", "24000", "--prefs", scratch.store(),
+                                     "--log-autoplay"};
     if (*c.tables) args.insert(args.end(), {"--tables", c.tables});
     const auto r = apptest::runProgramProcess(MJ_PROGRAM_PATH, args);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -261,6 +262,22 @@ TEST_P(AutoplayFromTheTitle, GoesTheWholeWayRoundAndPlaysOnlyItsTables) {
     // Seven games take it past other tables and back to the title: the game
     // after each was reached again by the way a child would go.
     EXPECT_GE(s->games, 7);
+
+    // Where it said it was, in turn, with no word twice in a row.
+    std::vector<std::string> sights;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("multiplyjump: autoplay sees ", 0) == 0) sights.push_back(line.substr(28));
+    const std::vector<std::string> opening = {"title", "tutorial", "title", "selection", "game", "results"};
+    ASSERT_GE(sights.size(), opening.size()) << r.err;
+    EXPECT_EQ(std::vector<std::string>(sights.begin(), sights.begin() + long(opening.size())), opening);
+    EXPECT_EQ(std::adjacent_find(sights.begin(), sights.end()), sights.end());
+    EXPECT_EQ(long(std::count(sights.begin(), sights.end(), "results")), s->games);
+    EXPECT_GE(std::count(sights.begin(), sights.end(), "report card"), 1) << "after the sixth game";
+    // The last advert may still be on the screen when the run ends.
+    const long adverts = long(std::count(sights.begin(), sights.end(), "advert"));
+    EXPECT_GE(adverts, s->adverts);
+    EXPECT_LE(adverts, s->adverts + 1);
 
     auto stored = dumpPrefs(scratch.store());
     EXPECT_EQ(stored[StoredKeys::kTutorial], 1) << "the tutorial was gone through to its end";

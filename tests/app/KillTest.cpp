@@ -396,7 +396,13 @@ KilledRun runAndKill(const std::vector<std::string>& args, const Aim& aim, Durat
 } // namespace
 
 TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAgain) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer a start alone takes half a second: fewer kills,
+    // spread the same way.
+    constexpr int kKills = 120;
+#else
     constexpr int kKills = 300;
+#endif
     const auto testStart = Clock::now();
 
     Scratch fast(memoryFolder());
