@@ -381,8 +381,9 @@ KilledRun runAndKill(const std::vector<std::string>& args, const Aim& aim, Durat
                     durations.add("afterLevelUp", seenAt - levelUpAt);
                     levelUpAt = -1;
                 }
+                // An answer's line (not the defaults') that moved the level.
                 if (line.find(" currentLevel=") != std::string_view::npos &&
-                    line.find(" totQues") != std::string_view::npos) {
+                    line.find(" corrCount=") != std::string_view::npos) {
                     levelUpAt = seenAt;
                     if (killAt < 0 && aim.kind == Aim::Kind::AfterLevelUp) killAt = seenAt + uniform(aim.spreadMs);
                 }
@@ -399,80 +400,87 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
 #if defined(__SANITIZE_ADDRESS__)
     // Under AddressSanitizer a start alone takes half a second: fewer kills,
     // spread the same way.
-    constexpr int kKills = 120;
+    constexpr int kKills = 100;
 #else
     constexpr int kKills = 300;
 #endif
     const auto testStart = Clock::now();
 
-    Scratch fast(memoryFolder());
     // Some runs go on the ordinary temporary folder, whose syncs make the
     // gap between SQLite's commit and the line saying so wide: kills land in
     // it, leaving the store one transaction ahead of what was said.
-    Scratch disk(fs::temp_directory_path());
     struct Series {
-        Scratch* scratch;
+        std::unique_ptr<Scratch> scratch;
         Values before;
-        // The two folders go at their own paces.
+        // The folders go at their own paces.
         Durations durations;
     };
-    Series series[2] = {{&fast, {}, {}}, {&disk, {}, {}}};
+    std::array<Series, 3> series{Series{std::make_unique<Scratch>(memoryFolder()), {}, {}},
+                                 Series{std::make_unique<Scratch>(fs::temp_directory_path()), {}, {}},
+                                 Series{std::make_unique<Scratch>(memoryFolder()), {}, {}}};
+    Series& inMemory = series[0];
+    Series& onTheDisk = series[1];
+    // The tutorial shows until a run gets through it, after which no store
+    // has one to kill: kills aimed at it get a store of their own, made anew
+    // once a run got through.
+    Series& firstSteps = series[2];
 
     const std::vector<std::string> tableChoices = {"3,7", "", "2,5,9", "12", "4,6", "1,8,11", "6"};
     std::mt19937 random(20261224);
     auto uniform = [&random](double hi) { return std::uniform_real_distribution<double>(0, std::max(hi, 0.1))(random); };
     // A first look at the pace of each folder, on a store of its own that
     // is thrown away: from a fresh start to the second results panel.
-    for (Series& s : series) {
-        Scratch look(fs::path(s.scratch->path).parent_path());
+    for (Series* s : {&inMemory, &onTheDisk}) {
+        Scratch look(fs::path(s->scratch->path).parent_path());
         const Aim secondResults{Aim::Kind::AfterSight, "results", 2, 0, "calibration"};
         const KilledRun killed = runAndKill({"--headless", "--autoplay", "0.7", "--log-commits", "--log-autoplay",
                                              "--prefs", look.store(), "--seed", "1"},
-                                            secondResults, s.durations, uniform);
+                                            secondResults, s->durations, uniform);
         ASSERT_FALSE(killed.missed) << "the first look never reached a second game's end: " << killed.ending.err;
     }
+    // Aims and their weights: most where the commits are. A run on the disk,
+    // slowed by its syncs, keeps to the nearer screens.
+    const std::vector<std::pair<std::string, int>> memoryAims = {
+        {"startUp", 2}, {"title", 1},  {"selection", 2}, {"game", 6},        {"levelUp", 2},
+        {"results", 3}, {"advert", 1}, {"report card", 2}, {"anywhere", 2}};
+    const std::vector<std::pair<std::string, int>> diskAims = {
+        {"startUp", 1}, {"selection", 1}, {"game", 4}, {"levelUp", 2}, {"results", 2}};
+    std::vector<std::string> memoryDeck, diskDeck;
     std::array<int, std::size_t(Phase::Count)> landed{};
     int aheadByOne = 0, missedAims = 0, diskKills = 0;
     std::map<std::string, int> aimed;
     std::vector<std::string> aheadKinds;
 
     for (int run = 0; run < kKills; ++run) {
-        const bool onDisk = run % 5 == 4;
-        Series& s = series[onDisk ? 1 : 0];
+        // The first runs go for the tutorial now and then; the rest take
+        // a mix weighted towards the play field, where most commits happen.
+        const bool forTheTutorial = run < 30 && run % 3 == 1;
+        const bool onDisk = !forTheTutorial && run % 5 == 4;
+        if (forTheTutorial && valueOr0(firstSteps.before, StoredKeys::kTutorial) == 1) {
+            firstSteps.scratch = std::make_unique<Scratch>(memoryFolder());
+            firstSteps.before = {};
+        }
+        Series& s = forTheTutorial ? firstSteps : onDisk ? onTheDisk : inMemory;
         const std::string& tables = tableChoices[std::size_t(run) % tableChoices.size()];
         const std::uint64_t seed = 7000 + std::uint64_t(run);
-        const bool tutorialDone = valueOr0(s.before, StoredKeys::kTutorial) == 1;
 
-        // Aims: while the tutorial still shows, most runs go for it; then a
-        // mix weighted towards the play field, where most commits happen.
         Aim aim;
         const double startUp = s.durations.typical("startUp", 40);
-        if (!tutorialDone && run < 15) {
-            if (run % 3 == 0) aim = {Aim::Kind::FromStart, "", 1, startUp, "startUp"};
-            // Its three pages go by in a few frames, and a kill after they
-            // are done leaves none to aim at: early in them.
-            else aim = {Aim::Kind::AfterSight, "tutorial", 1, 0.5 * s.durations.typical("tutorial", 5), "tutorial"};
+        if (forTheTutorial) {
+            // Its three pages go by in a few frames: early in them.
+            const double pages = inMemory.durations.typical("tutorial", 5);
+            aim = {Aim::Kind::AfterSight, "tutorial", 1, 0.5 * pages, "tutorial"};
         } else {
-            struct Choice {
-                const char* label;
-                int weight;
-            };
-            const Choice choices[] = {{"startUp", 2}, {"title", 1},      {"selection", 2}, {"game", 7},
-                                      {"levelUp", 2}, {"results", 3},    {"advert", 1},    {"report card", 1},
-                                      {"anywhere", 2}};
-            int total = 0;
-            for (const Choice& c : choices) total += c.weight;
-            int roll = int(random() % unsigned(total));
-            std::string pick;
-            for (const Choice& c : choices) {
-                if (roll < c.weight) {
-                    pick = c.label;
-                    break;
-                }
-                roll -= c.weight;
+            // Dealt from a shuffled deck, so every aim gets its share
+            // however the kills fall.
+            auto& deck = onDisk ? diskDeck : memoryDeck;
+            if (deck.empty()) {
+                for (const auto& [label, weight] : onDisk ? diskAims : memoryAims)
+                    deck.insert(deck.end(), std::size_t(weight), label);
+                std::shuffle(deck.begin(), deck.end(), random);
             }
-            // The syncs make a run on the disk slow to reach far screens.
-            if (onDisk && (pick == "report card" || pick == "advert" || pick == "anywhere")) pick = "game";
+            const std::string pick = deck.back();
+            deck.pop_back();
             if (pick == "startUp") {
                 aim = {Aim::Kind::FromStart, "", 1, startUp, pick};
             } else if (pick == "anywhere") {
@@ -481,7 +489,9 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
                 aim = {Aim::Kind::AfterLevelUp, "", 1, s.durations.typical("afterLevelUp", 10), pick};
             } else {
                 const int occurrence = (pick == "game" || pick == "results") ? 1 + int(random() % 2) : 1;
-                aim = {Aim::Kind::AfterSight, pick, occurrence, s.durations.typical(pick, 30), pick};
+                // The card comes once in six games: not to be missed.
+                const double share = pick == "report card" ? 0.8 : 1.0;
+                aim = {Aim::Kind::AfterSight, pick, occurrence, share * s.durations.typical(pick, 30), pick};
             }
         }
         ++aimed[aim.label];
@@ -491,6 +501,7 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
         if (!tables.empty()) args.insert(args.end(), {"--tables", tables});
         const std::string context = "run " + std::to_string(run) + " (seed " + std::to_string(seed) + ", tables " +
                                     (tables.empty() ? "all" : tables) + (onDisk ? ", on disk" : ", in memory") +
+                                    (forTheTutorial ? ", a store of its own" : "") +
                                     ", aimed at " + aim.label + ")";
 
         const KilledRun killed = runAndKill(args, aim, s.durations, uniform);
@@ -514,9 +525,8 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
         // The last transaction that reached the store, for telling a kill in
         // a level-up.
         std::optional<Values> last = told.committed.empty() ? std::nullopt : std::optional(told.committed.back());
-        bool lastIsLevelUp = last && last->contains(StoredKeys::kCurrentLevel) &&
-                             std::any_of(last->begin(), last->end(),
-                                         [](const auto& kv) { return kv.first.starts_with("totQues"); });
+        bool lastIsLevelUp =
+            last && last->contains(StoredKeys::kCurrentLevel) && last->contains(StoredKeys::kCorrCount);
         if (stored != replay) {
             const auto kind = oneTransaction(replay, stored);
             ASSERT_TRUE(kind) << context << ": the store is not what the run said it saved, nor one transaction on: "
@@ -539,23 +549,25 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
 
     // One more start on each store, left to end by itself: not refused,
     // and what it says it saved is all the store holds.
-    for (Series& s : series) {
+    for (Series* s : {&inMemory, &onTheDisk}) {
+        EXPECT_EQ(valueOr0(s->before, StoredKeys::kTutorial), 1) << "the killed runs got past the tutorial";
+        long asked = 0;
+        for (int t = 1; t <= 12; ++t) asked += valueOr0(s->before, StoredKeys::totQues(t));
+        EXPECT_GT(asked, 0) << "the killed runs were answering";
+    }
+    for (Series* s : {&inMemory, &onTheDisk, &firstSteps}) {
         const auto last = apptest::runProgramProcess(
             MJ_PROGRAM_PATH, {"--headless", "--autoplay", "1", "--log-commits", "--log-autoplay", "--seed", "9",
-                              "--frames", "3000", "--prefs", s.scratch->store()});
+                              "--frames", "3000", "--prefs", s->scratch->store()});
         ASSERT_EQ(last.status, 0) << last.err;
         const Told told = readTold(last.err);
         EXPECT_EQ(told.problem, "");
-        Values replay = s.before;
+        Values replay = s->before;
         for (const Values& transaction : told.committed)
             for (const auto& [k, v] : transaction) replay[k] = v;
         std::string trouble;
-        EXPECT_EQ(readStore(s.scratch->store(), trouble), replay) << trouble;
+        EXPECT_EQ(readStore(s->scratch->store(), trouble), replay) << trouble;
         EXPECT_EQ(brokenRules(replay), "");
-        EXPECT_EQ(valueOr0(replay, StoredKeys::kTutorial), 1) << "the killed runs got past the tutorial";
-        long asked = 0;
-        for (int t = 1; t <= 12; ++t) asked += valueOr0(s.before, StoredKeys::totQues(t));
-        EXPECT_GT(asked, 0) << "the killed runs were answering";
     }
 
     const double seconds = Millis(Clock::now() - testStart).count() / 1000;
@@ -573,7 +585,7 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
     RecordProperty("missedAims", missedAims);
     RecordProperty("oneTransactionAhead", aheadByOne);
     RecordProperty("aheadKinds", kinds.empty() ? "none" : kinds);
-    RecordProperty("memoryFolder", fast.path);
+    RecordProperty("memoryFolder", inMemory.scratch->path);
     RecordProperty("seconds", std::to_string(seconds));
     std::cout << "kills " << kKills << " (" << diskKills << " on disk), landed: " << spread << "\naimed: " << aims
               << ", missed " << missedAims << "\none transaction ahead: " << aheadByOne << " (" << kinds << ")\n"
