@@ -911,7 +911,9 @@ bool SqlitePrefs::resume() {
     if (!suspended_) return true;
     // Opened as a path the user gave: the game may only use a file that is
     // still its own, and never moves one aside behind the player's back.
-    OpenResult reopened = open(path_, log_, Location::Given);
+    // Tried again at each return to the foreground, but said only once.
+    Log quiet([](LogLevel, std::string_view) {});
+    OpenResult reopened = open(path_, resumeFailing_ ? quiet : log_, Location::Given);
     auto* fresh = dynamic_cast<SqlitePrefs*>(reopened.store.get());
     if (fresh == nullptr) {
         // A store in memory was answered with its own warning already.

@@ -112,6 +112,10 @@ TEST_F(SqlitePrefsSuspendTest, AnotherProcessCanTakeTheStoreWhileSuspended) {
     EXPECT_EQ(other.wait(), 0);
     EXPECT_TRUE(store->resume()) << "and lets go when it ends";
     EXPECT_EQ(onDisk(), (Values{{"a", 1}, {"b", 2}}));
+    EXPECT_EQ(recorder.count(LogLevel::Warning), 1u) << recorder.dump();
+    const auto infos = recorder.lines(LogLevel::Info);
+    ASSERT_EQ(infos.size(), 1u) << recorder.dump();
+    EXPECT_THAT(infos[0], HasSubstr("can be used again"));
 }
 
 TEST_F(SqlitePrefsSuspendTest, AnEventSplitBySuspendIsSavedWholeAfterResume) {
