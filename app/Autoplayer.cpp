@@ -183,11 +183,19 @@ void Autoplayer::poll(engine::Engine& engine, engine::Input& input) {
         // nothing to steer.
         releaseAll(input);
         if (!scene.isGame()) game_ = {};
+        see(walker_.sight());
         return;
     }
     if (scene.boxes[0]->handle() != game_) startGame(scene);
     watch(engine, scene);
+    see(panelShown_ ? "results" : "game");
     play(engine, input, scene);
+}
+
+void Autoplayer::see(std::string_view sight) {
+    if (sight == sight_) return;
+    sight_ = sight;
+    if (settings_.onSight) settings_.onSight(sight);
 }
 
 void Autoplayer::startGame(const Scene& scene) {

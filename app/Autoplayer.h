@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -56,6 +57,10 @@ public:
         std::vector<int> tables;
         // How long the panel stays before the press, in frames.
         int resultsPause = 60;
+        // Told what it has in front of it, in a word, each time that changes:
+        // the walker's words off the field (see ScreenWalker::sight), "game"
+        // while it plays, "results" while the results panel shows.
+        std::function<void(std::string_view)> onSight;
     };
 
     // What it saw happen.
@@ -125,6 +130,7 @@ private:
     void choose(const Board& board);
     OnResults nextResultsPress();
     void releaseAll(engine::Input& input);
+    void see(std::string_view sight);
 
     Settings settings_;
     std::unique_ptr<engine::InputSource> inner_;
@@ -161,6 +167,7 @@ private:
     std::size_t pressesMade_ = 0;
 
     ScreenWalker walker_;
+    std::string_view sight_;
     Finger left_{1}, right_{2}, jump_{3}, bomb_{4}, panel_{5};
 };
 

@@ -83,6 +83,10 @@ std::string usageText(const std::vector<std::string>& screens) {
             "                      (the default) or none at all\n"
             "  --log-commits       after each save that reached the disk, print one line\n"
             "                      \"multiplyjump: committed KEY=VALUE ...\" on stderr\n"
+            "  --log-autoplay      with --autoplay: print one line \"multiplyjump: autoplay\n"
+            "                      sees WHAT\" on stderr each time what it has in front of it\n"
+            "                      changes (title, tutorial, selection, game, results,\n"
+            "                      report card, advert)\n"
             "  --dump-prefs        print every stored value as key=value and exit\n"
             "  --help              show this help and exit\n"
             "  --version           show the version and exit\n";
@@ -185,12 +189,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 return fail("--ads takes local or none, not '" + v + "'");
         } else if (a == "--log-commits") {
             if (!flag(r.options.logCommits)) return fail(noValue);
+        } else if (a == "--log-autoplay") {
+            if (!flag(r.options.logAutoplay)) return fail(noValue);
         } else if (a == "--dump-prefs") {
             if (!flag(r.options.dumpPrefs)) return fail(noValue);
         } else {
             return fail("unknown option '" + args[i] + "'");
         }
     }
+    if (r.options.logAutoplay && !r.options.autoplay) return fail("--log-autoplay only goes with --autoplay");
     if (r.options.frames) {
         for (const auto& shot : r.options.screenshots) {
             if (shot.frame > *r.options.frames)

@@ -35,6 +35,9 @@ struct CommandLine {
     std::optional<double> autoplay;
     // One line on stderr after each transaction the store committed.
     bool logCommits = false;
+    // With autoplay: one line on stderr each time the autoplayer finds
+    // something else in front of it (a screen, a panel, an advert).
+    bool logAutoplay = false;
     bool dumpPrefs = false;
     bool help = false;
     bool version = false;

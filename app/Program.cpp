@@ -2,6 +2,7 @@
 
 #include "app/Autoplayer.h"
 #include "app/CommandLine.h"
+#include "app/LifecycleWatch.h"
 #include "app/ScreenshotKey.h"
 #include "app/WindowPrefs.h"
 #include "engine/audio/AudioBackend.h"
@@ -145,9 +146,11 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         // there is nothing to report.
         if (auto* onDisk = dynamic_cast<engine::SqlitePrefs*>(opened.store.get()))
             onDisk->setCommitListener([&err](const engine::SqlitePrefs::Committed& committed) {
-                err << "multiplyjump: committed";
-                for (const auto& [key, value] : committed) err << " " << key << "=" << value;
-                err << "\n";
+                // One write for the whole line, so a kill never leaves half of it.
+                std::string line = "multiplyjump: committed";
+                for (const auto& [key, value] : committed) line += " " + key + "=" + std::to_string(value);
+                line += "\n";
+                err << line;
                 err.flush();
             });
     }
@@ -157,6 +160,8 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (auto* onDisk = dynamic_cast<engine::SqlitePrefs*>(opened.store.get()))
         onDisk->setNoticeListener(game::StoreNotice::savingListener(engine));
     engine.setPrefs(opened.store.get());
+    // A phone may end the game in the background without another word.
+    const LifecycleWatch lifecycle(engine, dynamic_cast<engine::SqlitePrefs*>(opened.store.get()));
 
     engine::SdlRenderer* drawing = nullptr;
     std::unique_ptr<engine::InputSource> windowInput;
@@ -202,6 +207,11 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         settings.accuracy = *cl.autoplay;
         settings.seed = options.seed;
         if (cl.tables) settings.tables = *cl.tables;
+        if (cl.logAutoplay)
+            settings.onSight = [&err](std::string_view sight) {
+                err << "multiplyjump: autoplay sees " + std::string(sight) + "\n";
+                err.flush();
+            };
         // Begun away from the field, it goes the whole way round: two more
         // games of the same tables, other tables, two more, back to the title.
         if (engine.screenName(firstScreen) != game::kGameScreen)

@@ -114,6 +114,7 @@ bool ScreenWalker::walk(engine::Engine& engine, engine::Input& input, bool playF
             // The tap did not take: once more.
             advertClosed_ = false;
         }
+        sight_ = "advert";
         return true;
     }
     if (pauseShown_) {
@@ -132,8 +133,10 @@ bool ScreenWalker::walk(engine::Engine& engine, engine::Input& input, bool playF
     pauseWasShown_ = false;
     if (playField) {
         screen_ = engine.currentScreen();
+        sight_ = {};
         return false;
     }
+    sight_ = lookingAt();
     if (engine.currentScreen() != screen_) {
         // A new screen: a look at it before the first tap.
         screen_ = engine.currentScreen();
@@ -145,6 +148,15 @@ bool ScreenWalker::walk(engine::Engine& engine, engine::Input& input, bool playF
     if (shown("GoButton")) onTitle(input);
     else if (shown("StartButton")) onSelection(input);
     return true;
+}
+
+std::string_view ScreenWalker::lookingAt() const {
+    for (std::string_view page : kTutorialPages)
+        if (shown(page)) return "tutorial";
+    if (shown("ReportCard")) return "report card";
+    if (shown("GoButton")) return "title";
+    if (shown("StartButton")) return "selection";
+    return "another screen";
 }
 
 void ScreenWalker::onTitle(engine::Input& input) {

@@ -57,6 +57,9 @@ public:
     void liftFinger(engine::Input& input) { finger_.lift(input); }
 
     const Counts& counts() const { return counts_; }
+    // What the last walk found in front of it, in a word: "advert",
+    // "tutorial", "report card", "title", "selection"; empty on the play field.
+    std::string_view sight() const { return sight_; }
 
 private:
     void scan(engine::Engine& engine, bool everything);
@@ -65,6 +68,7 @@ private:
     std::string textOf(std::string_view name) const;
     std::string pictureOf(std::string_view name) const;
     bool tap(engine::Input& input, std::string_view name);
+    std::string_view lookingAt() const;
     void onTitle(engine::Input& input);
     void onSelection(engine::Input& input);
 
@@ -75,6 +79,7 @@ private:
     std::uint64_t nextTap_ = 0;
     std::size_t screen_ = ~std::size_t(0);
     bool cardWanted_ = false;
+    std::string_view sight_;
     int cardFrames_ = 0;
     engine::ObjectHandle advert_{};
     bool closeSeen_ = false;

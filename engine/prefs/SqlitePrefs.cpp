@@ -641,8 +641,9 @@ SqlitePrefs::SqlitePrefs(std::string path, Log& log, FileLock lock, Db db, Memor
       values_(std::move(values)) {}
 
 SqlitePrefs::~SqlitePrefs() {
+    if (suspended_ && !unsaved_.empty()) resume();
     // A last chance for values a full disk kept in memory.
-    if (!unsaved_.empty()) saveUnsaved();
+    if (!suspended_ && !unsaved_.empty()) saveUnsaved();
     // The statements and then the connection go before the lock (see FileLock).
     begin_.reset();
     upsert_.reset();
@@ -886,11 +887,63 @@ std::int32_t SqlitePrefs::getInt(std::string_view key) const { return values_.ge
 void SqlitePrefs::setInt(std::string_view key, std::int32_t value) {
     values_.setInt(key, value);
     if (unsaved_.find(key) == unsaved_.end()) unsaved_.emplace(key);
-    if (!inTransaction()) saveUnsaved();
+    if (!inTransaction() && !suspended_) saveUnsaved();
 }
 
 void SqlitePrefs::commitTransaction() {
-    if (!unsaved_.empty()) saveUnsaved();
+    if (!unsaved_.empty() && !suspended_) saveUnsaved();
+}
+
+void SqlitePrefs::suspend() {
+    if (suspended_) return;
+    if (!unsaved_.empty() && !inTransaction()) saveUnsaved();
+    // The statements and then the connection go before the lock (see FileLock).
+    begin_.reset();
+    upsert_.reset();
+    commit_.reset();
+    rollback_.reset();
+    db_.reset();
+    lock_ = FileLock();
+    suspended_ = true;
+}
+
+bool SqlitePrefs::resume() {
+    if (!suspended_) return true;
+    // Opened as a path the user gave: the game may only use a file that is
+    // still its own, and never moves one aside behind the player's back.
+    // Tried again at each return to the foreground, but said only once.
+    Log quiet([](LogLevel, std::string_view) {});
+    OpenResult reopened = open(path_, resumeFailing_ ? quiet : log_, Location::Given);
+    auto* fresh = dynamic_cast<SqlitePrefs*>(reopened.store.get());
+    if (fresh == nullptr) {
+        // A store in memory was answered with its own warning already.
+        if (!resumeFailing_ && !reopened.store) {
+            log_.warn("Progress can't be saved to " + path_ + " any more: " + reopened.refusal +
+                      " The game goes on, keeping progress only until it closes.");
+        }
+        resumeFailing_ = true;
+        return false;
+    }
+    // What is in memory is what the player has seen, and the only whole
+    // picture: a file made afresh, or changed by another copy meanwhile, is
+    // brought in line with it, never mixed with it.
+    for (const std::string& key : values_.keys()) {
+        if (!fresh->values_.hasKey(key) || fresh->values_.getInt(key) != values_.getInt(key)) unsaved_.emplace(key);
+    }
+    lock_ = std::move(fresh->lock_);
+    db_ = std::move(fresh->db_);
+    begin_ = std::move(fresh->begin_);
+    upsert_ = std::move(fresh->upsert_);
+    commit_ = std::move(fresh->commit_);
+    rollback_ = std::move(fresh->rollback_);
+    reopened.store.reset();
+    suspended_ = false;
+    if (resumeFailing_) {
+        resumeFailing_ = false;
+        log_.info("The saved progress at " + path_ + " can be used again; what was kept in memory is saved now.");
+    }
+    if (!unsaved_.empty() && !inTransaction()) saveUnsaved();
+    return true;
 }
 
 SqlitePrefs::Gone SqlitePrefs::fileGone() const {

@@ -87,6 +87,24 @@ public:
     std::int32_t getInt(std::string_view key) const override;
     void setInt(std::string_view key, std::int32_t value) override;
 
+    // For a phone that sends the game to the background, where it may be
+    // ended without another word: commits what is pending, closes SQLite and
+    // lets go of the file and its lock, so nothing is left half done and
+    // another copy may take the store. The values stay in memory; what is
+    // set from now on waits there for resume(). Inside a PrefsTransaction
+    // the writes made so far wait as well, so an event is never saved in
+    // halves. Doing it twice changes nothing; the store may be destroyed
+    // while suspended (it then tries to save what waits).
+    void suspend();
+    // Opens the same file again, taking its lock, and saves in one
+    // transaction everything set while suspended. When the file can't be
+    // had back (another copy holds it, it was removed or spoiled), the game
+    // plays on from memory with one warning and the next resume tries
+    // again. Nothing moved aside: whatever the file became, it is left as it
+    // is. True when the store saves to its file again.
+    bool resume();
+    bool suspended() const { return suspended_; }
+
     // Keys whose latest value is only in memory because writing it failed.
     std::size_t unsavedCount() const { return unsaved_.size(); }
     // True from a failed save until a later one succeeds.
@@ -136,6 +154,8 @@ private:
     MemoryPrefs values_;
     std::set<std::string, std::less<>> unsaved_;
     bool failing_ = false;
+    bool suspended_ = false;
+    bool resumeFailing_ = false;
     CommitListener commitListener_;
     NoticeListener noticeListener_;
 };

@@ -1,5 +1,5 @@
-// --autoplay: the option itself, and whole runs of the program playing the
-// game screen by itself on a scratch store, killed at random moments too.
+// --autoplay: the option itself, and whole runs of the program playing by
+// itself on a scratch store (the kills are in KillTest.cpp).
 #include "app/CommandLine.h"
 #include "app/Program.h"
 #include "engine/core/Log.h"
@@ -252,7 +252,8 @@ TEST_P(AutoplayFromTheTitle, GoesTheWholeWayRoundAndPlaysOnlyItsTables) {
     const auto& c = GetParam();
     Scratch scratch;
     std::vector<std::string> args = {"--headless", "--seed", std::to_string(c.seed), "--autoplay", "0.85",
-                                     "--ads",      c.ads,    "--frames", "24000", "--prefs", scratch.store()};
+                                     "--ads",      c.ads,    "--frames", "24000", "--prefs", scratch.store(),
+                                     "--log-autoplay"};
     if (*c.tables) args.insert(args.end(), {"--tables", c.tables});
     const auto r = apptest::runProgramProcess(MJ_PROGRAM_PATH, args);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -261,6 +262,22 @@ TEST_P(AutoplayFromTheTitle, GoesTheWholeWayRoundAndPlaysOnlyItsTables) {
     // Seven games take it past other tables and back to the title: the game
     // after each was reached again by the way a child would go.
     EXPECT_GE(s->games, 7);
+
+    // Where it said it was, in turn, with no word twice in a row.
+    std::vector<std::string> sights;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("multiplyjump: autoplay sees ", 0) == 0) sights.push_back(line.substr(28));
+    const std::vector<std::string> opening = {"title", "tutorial", "title", "selection", "game", "results"};
+    ASSERT_GE(sights.size(), opening.size()) << r.err;
+    EXPECT_EQ(std::vector<std::string>(sights.begin(), sights.begin() + long(opening.size())), opening);
+    EXPECT_EQ(std::adjacent_find(sights.begin(), sights.end()), sights.end());
+    EXPECT_EQ(long(std::count(sights.begin(), sights.end(), "results")), s->games);
+    EXPECT_GE(std::count(sights.begin(), sights.end(), "report card"), 1) << "after the sixth game";
+    // The last advert may still be on the screen when the run ends.
+    const long adverts = long(std::count(sights.begin(), sights.end(), "advert"));
+    EXPECT_GE(adverts, s->adverts);
+    EXPECT_LE(adverts, s->adverts + 1);
 
     auto stored = dumpPrefs(scratch.store());
     EXPECT_EQ(stored[StoredKeys::kTutorial], 1) << "the tutorial was gone through to its end";
@@ -310,50 +327,3 @@ INSTANTIATE_TEST_SUITE_P(App, AutoplayFromTheTitle,
                                            RoundTrip{"SelectAllNoAdverts", "", "none", 2},
                                            RoundTrip{"OneTableLocalAdverts", "12", "local", 3}),
                          [](const auto& info) { return std::string(info.param.label); });
-
-// The store's transactions hold under the autoplayer too: the program playing
-// on a scratch store is killed at random moments, and after each kill every
-// table and the level bar still add up and the next start is not refused.
-TEST(AutoplayUnderKill, EveryTableAndTheLevelBarAddUpAndTheNextStartIsAccepted) {
-    constexpr int kKills = 30;
-    Scratch scratch;
-    std::mt19937 random(20261224);
-    for (int kill = 0; kill < kKills; ++kill) {
-        {
-            apptest::ProgramProcess game(MJ_PROGRAM_PATH,
-                                         {"--headless", "--screen", "2) Scene1", "--tables", "2,5,9", "--seed",
-                                          std::to_string(kill), "--autoplay", "0.7", "--prefs", scratch.store()});
-            std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 300));
-            game.kill();
-            const auto ending = game.finish();
-            ASSERT_EQ(ending.status, 128 + SIGKILL) << "run " << kill << " ended by itself: " << ending.err;
-        }
-        std::string warnings;
-        engine::Log log([&warnings](engine::LogLevel, std::string_view line) { warnings += std::string(line) + "\n"; });
-        const auto look = engine::SqlitePrefs::openReadOnly(scratch.store(), log);
-        if (!look.values) {
-            // Killed before the store was first made.
-            ASSERT_FALSE(fs::exists(scratch.store())) << "run " << kill << ": " << look.refusal;
-            continue;
-        }
-        EXPECT_EQ(warnings, "") << "run " << kill;
-        const engine::MemoryPrefs& values = *look.values;
-        for (int t = 1; t <= 12; ++t)
-            ASSERT_LE(values.getInt(StoredKeys::corr(t)), values.getInt(StoredKeys::totQues(t)))
-                << "run " << kill << ", table " << t;
-        if (values.hasKey(StoredKeys::kMaxScore)) {
-            ASSERT_EQ(values.getInt(StoredKeys::kMaxScore), 5 + values.getInt(StoredKeys::kCurrentLevel))
-                << "run " << kill;
-        }
-    }
-    const auto last = apptest::runProgramProcess(
-        MJ_PROGRAM_PATH, {"--headless", "--screen", "2) Scene1", "--tables", "2", "--autoplay", "1", "--seed", "9",
-                          "--frames", "60", "--prefs", scratch.store()});
-    EXPECT_EQ(last.status, 0) << last.err;
-    EXPECT_TRUE(parseSummary(last.out)) << last.out;
-    long asked = 0;
-    for (const auto& [k, v] : dumpPrefs(scratch.store()))
-        if (k.rfind("totQues", 0) == 0) asked += v;
-    EXPECT_GT(asked, 0) << "the killed runs were playing";
-    RecordProperty("answersCounted", std::to_string(asked));
-}

@@ -31,6 +31,12 @@ public:
     std::optional<std::string> readLine(std::chrono::milliseconds timeout);
     // The same for standard error, for watching a run's log as it goes.
     std::optional<std::string> readErrorLine(std::chrono::milliseconds timeout);
+    // Takes in whatever either stream has, waiting up to `timeout` for
+    // something to come; false when nothing did. Keeps the pipes drained
+    // while the program runs, so it never blocks on a full one.
+    bool read(std::chrono::milliseconds timeout) { return pump(static_cast<int>(timeout.count())); }
+    // Standard error as read so far, less the lines readErrorLine took.
+    const std::string& errSoFar() const { return errText_; }
     void kill();
 
     struct Ending {
