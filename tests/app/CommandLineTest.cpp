@@ -102,7 +102,13 @@ INSTANTIATE_TEST_SUITE_P(App, CommandLineRefuses,
                                                    "frame 5"},
                                            BadArgs{"FlagWithValue", {"--headless=yes"}, "'yes'"},
                                            BadArgs{"EqualsWithoutValue", {"--frames="}, "''"},
-                                           BadArgs{"UnknownWithValue", {"--bogus=3"}, "'--bogus=3'"}),
+                                           BadArgs{"UnknownWithValue", {"--bogus=3"}, "'--bogus=3'"},
+                                           BadArgs{"RandomInputWithoutAutoplay", {"--headless", "--random-input"},
+                                                   "--random-input"},
+                                           BadArgs{"RandomInputWithValue", {"--autoplay=1", "--random-input=yes"},
+                                                   "'yes'"},
+                                           BadArgs{"LogMemoryWithoutAutoplay", {"--log-memory"}, "--log-memory"},
+                                           BadArgs{"AutoplayRandomMisspelt", {"--autoplay", "Random"}, "'Random'"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(CommandLine, TakesValuesAfterAnEqualsSignAsWell) {
