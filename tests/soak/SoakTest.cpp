@@ -36,9 +36,10 @@ constexpr long kObjectBound = 500;
 constexpr long kPeakRssBoundKb = 80 * 1024;
 // The heap in use after the second game (the first has loaded every sprite
 // and sound already, and the store's cache is warm) and after every later
-// one differ by less than this. Between games it moves by tens of kilobytes;
-// a lost kilobyte per answer, or one lost game screen, is over it.
-constexpr long kHeapGrowthBound = 1024 * 1024;
+// one differ by less than this. Between games it moves by tens of kilobytes
+// (60 KB at most in the hours seen); a kilobyte lost with every right answer,
+// or a game screen's objects lost once, is over it.
+constexpr long kHeapGrowthBound = 512 * 1024;
 // Games the hour must finish: random presses leave some games half way, and
 // the accuracy drawn makes others long; the hours seen finished 25 to 35.
 constexpr long kMinGames = 12;
