@@ -50,6 +50,19 @@ RandomInput::RandomInput(Settings settings)
       // leaves how it plays as it was.
       random_(static_cast<std::mt19937::result_type>((settings.seed * 0x9E3779B97F4A7C15ull) >> 17)) {}
 
+Vec2 RandomInput::anywhere(engine::Engine& engine) {
+    // Anywhere but on the quit button: a tap there would end the hour.
+    std::vector<engine::Rect> quitting;
+    for (const GameObject* o : engine.objectsInOrder())
+        if (!o->isPendingDestroy() && o->activeInHierarchy() && quits(*o))
+            if (const auto* b = o->getComponent<UIButton>()) quitting.push_back(b->rect().screenRect());
+    for (;;) {
+        const Vec2 at{float(chance(int(kWidth))), float(chance(int(kHeight)))};
+        if (std::none_of(quitting.begin(), quitting.end(), [&](const engine::Rect& r) { return r.contains(at); }))
+            return at;
+    }
+}
+
 std::vector<const UIButton*> RandomInput::pressable(engine::Engine& engine, engine::Input& input) const {
     // Over a modal panel only the panel's buttons can be reached, so those
     // are what a hand would go for.
@@ -165,10 +178,10 @@ void RandomInput::act(engine::Engine& engine, engine::Input& input) {
         ++counts_.keyPresses;
     } else if (roll < 88) {
         // Anywhere at all, let go where it went down or somewhere else.
-        const Vec2 at{float(chance(int(kWidth))), float(chance(int(kHeight)))};
+        const Vec2 at = anywhere(engine);
         const int finger = nextFinger_++;
         input.pushPointer({PointerEvent::Kind::Down, finger, at});
-        const Vec2 to = chance(2) == 0 ? at : Vec2{float(chance(int(kWidth))), float(chance(int(kHeight)))};
+        const Vec2 to = chance(2) == 0 ? at : anywhere(engine);
         held_.push_back({finger, to, frame_ + holdFrames()});
         ++counts_.strayPointers;
     } else if (roll < 93) {
@@ -177,12 +190,12 @@ void RandomInput::act(engine::Engine& engine, engine::Input& input) {
         const auto buttons = pressable(engine, input);
         const Vec2 at = !buttons.empty() && chance(2) == 0
                             ? centre(*buttons[std::size_t(chance(int(buttons.size())))])
-                            : Vec2{float(chance(int(kWidth))), float(chance(int(kHeight)))};
+                            : anywhere(engine);
         input.pushPointer({PointerEvent::Kind::Down, chance(2) == 0 ? kMouse : nextFinger_++, at});
         ++counts_.lostFingers;
     } else {
         // Up with no down, on a finger nobody put down or on the mouse.
-        const Vec2 at{float(chance(int(kWidth))), float(chance(int(kHeight)))};
+        const Vec2 at = anywhere(engine);
         input.pushPointer({PointerEvent::Kind::Up, chance(2) == 0 ? kMouse : nextFinger_++, at});
         ++counts_.strayPointers;
     }

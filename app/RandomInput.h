@@ -60,6 +60,7 @@ private:
 
     void act(engine::Engine& engine, engine::Input& input);
     std::vector<const engine::UIButton*> pressable(engine::Engine& engine, engine::Input& input) const;
+    engine::Vec2 anywhere(engine::Engine& engine);
     const engine::UIButton* named(engine::Engine& engine, const char* name) const;
     void hold(engine::Input& input, engine::Vec2 at, std::uint64_t frames);
     void hold(engine::Input& input, const engine::UIButton* button, std::uint64_t frames);

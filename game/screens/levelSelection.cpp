@@ -12,7 +12,10 @@ namespace {
 std::vector<int>& selected(engine::Engine& engine) { return engine.state<GameState>().timeTables; }
 } // namespace
 
-void levelSelection::onStart() {
+// At build, not at start: the screen's components start only after the
+// input of its first frame, and a press then must already find the last
+// visit's tables gone.
+void levelSelection::onCreate() {
     isInList = false;
     selected(engine()).clear();
 }

@@ -28,7 +28,7 @@ public:
     engine::Ref<engine::UIText> selectTableText;
     engine::Ref<engine::GameObject> selectATimeTable;
 
-    void onStart() override;
+    void onCreate() override;
 
     void one();
     void two();

@@ -245,3 +245,35 @@ TEST(LevelSelection, TheArrowsWalkAFocusOverTheTablesAndEnterPressesIt) {
     s.expectPictures({8});
     EXPECT_TRUE(s.on(game::kSelectQuestionsScreen));
 }
+
+// The screen is built at the end of the frame that left the title and its
+// components start only after the next frame's input: a press in that very
+// first frame already finds the tables of the last visit gone, so it cannot
+// start a game with them while the buttons all show "off", and a table
+// chosen then stays chosen.
+TEST(LevelSelection, APressInTheScreensFirstFrameFindsTheListEmptied) {
+    struct Case {
+        const char* label;
+        std::optional<engine::Key> key; // else a tap on Table3
+    };
+    for (const Case& c : {Case{"start by its key", engine::Key::Enter}, Case{"a table tapped", std::nullopt}}) {
+        SCOPED_TRACE(c.label);
+        titletest::Title t([](MemoryPrefs& p) { p.setInt(game::StoredKeys::kTutorial, 1); });
+        auto& tables = t.engine.state<game::GameState>().timeTables;
+        tables = {4, 6};
+        t.tap("GoButton");
+        ASSERT_EQ(t.engine.currentScreen(), *t.engine.screenPosition(game::kSelectQuestionsScreen));
+        if (c.key) {
+            t.press(*c.key);
+            EXPECT_EQ(t.engine.currentScreen(), *t.engine.screenPosition(game::kSelectQuestionsScreen))
+                << "no game with the last visit's tables";
+            EXPECT_TRUE(t.shown("selectATimeTable")) << "asked to choose a table first";
+            EXPECT_TRUE(tables.empty());
+        } else {
+            t.tap("Table3");
+            t.engine.runFrame();
+            EXPECT_EQ(tables, std::vector<int>{3});
+            EXPECT_EQ(t.find("Table3")->getComponent<UIImage>()->spriteName(), kOn);
+        }
+    }
+}

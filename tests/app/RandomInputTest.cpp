@@ -1,0 +1,122 @@
+// The random hand: it goes everywhere a child's hand would but never ends
+// the program, and with it the autoplayer gets past a panel it was never
+// told about.
+#include "app/Autoplayer.h"
+#include "app/RandomInput.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/MemoryPrefs.h"
+#include "engine/render/UIButton.h"
+#include "engine/render/UIPanel.h"
+#include "game/layouts/LayoutKit.h"
+#include "game/layouts/Screens.h"
+#include "game/shared/GameState.h"
+#include "game/shared/ScreenNames.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+engine::Engine::Options seeded(std::uint64_t seed) {
+    engine::Engine::Options o;
+    o.seed = seed;
+    return o;
+}
+
+struct HandOnly : engine::InputSource {
+    app::RandomInput hand;
+    explicit HandOnly(app::RandomInput::Settings s) : hand(s) {}
+    void poll(engine::Engine& e, engine::Input& input) override { hand.poll(e, input, true); }
+};
+
+struct Player : engine::InputSource {
+    app::Autoplayer* player = nullptr;
+    void poll(engine::Engine& e, engine::Input& input) override { player->poll(e, input); }
+};
+
+const engine::GameObject* shown(const engine::Engine& engine, const std::string& name) {
+    for (const engine::GameObject* o : engine.objectsInOrder())
+        if (o->name() == name && o->activeInHierarchy() && !o->isPendingDestroy()) return o;
+    return nullptr;
+}
+
+} // namespace
+
+// Left to itself, acting every few frames, it wanders from the title over
+// the screens and panels, but the program never quits.
+TEST(RandomHand, GoesFromScreenToScreenButNeverQuits) {
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        engine::MemoryPrefs prefs;
+        engine::Engine engine(seeded(seed));
+        engine.setPrefs(&prefs);
+        game::registerScreens(engine);
+        auto source = std::make_unique<HandOnly>(app::RandomInput::Settings{seed, 4});
+        const app::RandomInput& hand = source->hand;
+        engine.setInputSource(std::move(source));
+        engine.startScreen(0);
+        int quitOnShow = 0;
+        std::set<std::size_t> screens;
+        for (int frame = 0; frame < 20000 && !engine.quitRequested(); ++frame) {
+            engine.runFrame();
+            screens.insert(engine.currentScreen());
+            if (shown(engine, "QuitButton")) ++quitOnShow;
+        }
+        EXPECT_FALSE(engine.quitRequested()) << "after " << hand.counts().buttonPresses << " presses";
+        EXPECT_GT(quitOnShow, 2000) << "the quit button was there to be pressed";
+        EXPECT_EQ(screens.size(), engine.screenCount()) << "every screen";
+        EXPECT_GT(hand.counts().buttonPresses, 500);
+        EXPECT_GT(hand.counts().keyPresses, 500);
+        EXPECT_GT(hand.counts().strayPointers, 200);
+        EXPECT_GT(hand.counts().lostFingers, 50);
+        engine.setPrefs(nullptr);
+    }
+}
+
+// A modal panel the autoplayer knows nothing of covers the play field: on
+// its own it waits behind it for ever, and with the random hand it goes on
+// playing once the hand has pressed the panel's own button.
+TEST(RandomHand, GetsTheAutoplayerPastAPanelItDidNotExpect) {
+    for (bool withHand : {false, true}) {
+        SCOPED_TRACE(withHand ? "with the random hand" : "without it");
+        engine::MemoryPrefs prefs;
+        engine::Engine engine(seeded(5));
+        engine.setPrefs(&prefs);
+        game::registerScreens(engine);
+        engine.state<game::GameState>().timeTables = {4};
+        app::Autoplayer::Settings settings;
+        settings.seed = 5;
+        settings.randomInput = withHand;
+        app::Autoplayer player(settings);
+        auto source = std::make_unique<Player>();
+        source->player = &player;
+        engine.setInputSource(std::move(source));
+        engine.startScreen(*engine.screenPosition(game::kGameScreen));
+        for (int i = 0; i < 60; ++i) engine.runFrame();
+
+        game::LayoutKit kit(engine);
+        engine::GameObject& panel = kit.canvas("StrangeCanvas");
+        kit.modal(panel);
+        engine::UIButton& ok = kit.button(panel, "StrangeOkButton", {560, 300, 160, 120}, "okButton");
+        ok.onClick.push_back([&panel] { panel.setActive(false); });
+        const int answeredBefore = player.counts().answered();
+        int frames = 0;
+        while (panel.activeInHierarchy() && frames < 36000) {
+            engine.runFrame();
+            ++frames;
+        }
+        if (!withHand) {
+            EXPECT_TRUE(panel.activeInHierarchy()) << "nothing else presses the panel's button";
+            EXPECT_EQ(player.counts().answered(), answeredBefore);
+        } else {
+            ASSERT_FALSE(panel.activeInHierarchy()) << "the hand pressed the panel's button";
+            for (int i = 0; i < 3600; ++i) engine.runFrame();
+            EXPECT_GT(player.counts().answered(), answeredBefore) << "and it played on";
+        }
+        engine.setPrefs(nullptr);
+    }
+}
