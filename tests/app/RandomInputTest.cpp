@@ -1,6 +1,6 @@
-// The random hand: it goes everywhere a child's hand would but never ends
-// the program, and with it the autoplayer gets past a panel it was never
-// told about.
+// The autoplayer's random ways: an accuracy drawn for each game, and the
+// random hand, which goes everywhere a child's hand would but never ends
+// the program, and gets the autoplayer past a panel it was never told about.
 #include "app/Autoplayer.h"
 #include "app/RandomInput.h"
 #include "engine/core/Engine.h"
@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,4 +120,39 @@ TEST(RandomHand, GetsTheAutoplayerPastAPanelItDidNotExpect) {
         }
         engine.setPrefs(nullptr);
     }
+}
+
+// Each game plays at an accuracy of its own, drawn from the autoplayer's own
+// seeded randomness: the same seed draws the same ones.
+TEST(RandomAccuracy, EachGameDrawsItsOwnFromTheLowestToOne) {
+    auto accuracies = [](std::uint64_t seed) {
+        engine::MemoryPrefs prefs;
+        engine::Engine engine(seeded(seed));
+        engine.setPrefs(&prefs);
+        game::registerScreens(engine);
+        engine.state<game::GameState>().timeTables = {2};
+        app::Autoplayer::Settings settings;
+        settings.seed = seed;
+        settings.accuracy = 0; // what a fixed setting would be, unused
+        settings.randomAccuracy = true;
+        app::Autoplayer player(settings);
+        std::vector<double> drawn;
+        player.setOnGameFinished([&drawn](const app::Autoplayer& a) { drawn.push_back(a.accuracy()); });
+        auto source = std::make_unique<Player>();
+        source->player = &player;
+        engine.setInputSource(std::move(source));
+        engine.startScreen(*engine.screenPosition(game::kGameScreen));
+        for (int i = 0; i < 60000 && drawn.size() < 4; ++i) engine.runFrame();
+        engine.setPrefs(nullptr);
+        return drawn;
+    };
+    const std::vector<double> first = accuracies(3);
+    ASSERT_EQ(first.size(), 4u) << "games finish at any accuracy drawn";
+    for (double a : first) {
+        EXPECT_GE(a, app::Autoplayer::kLowestRandomAccuracy);
+        EXPECT_LE(a, 1.0);
+    }
+    EXPECT_EQ(std::set<double>(first.begin(), first.end()).size(), first.size()) << "one for each game";
+    EXPECT_EQ(accuracies(3), first);
+    EXPECT_NE(accuracies(4), first);
 }
