@@ -161,6 +161,10 @@ void RandomInput::act(engine::Engine& engine, engine::Input& input) {
         }
     } else if (roll < 70) {
         const Key key = kPressedKeys[std::size_t(chance(int(kPressedKeys.size())))];
+        // The arrows walk a focus over the buttons and Enter presses the one
+        // in focus: never when that is the quit button.
+        const engine::UIButton* focus = input.focused(engine);
+        if ((key == Key::Enter || key == Key::GamepadA) && focus && quits(focus->gameObject())) return;
         input.pushKeyPress(key);
         ++counts_.keyPresses;
     } else if (roll < 76) {

@@ -4,6 +4,7 @@
 #include "app/Autoplayer.h"
 #include "app/RandomInput.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/render/UIButton.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -47,13 +49,18 @@ const engine::GameObject* shown(const engine::Engine& engine, const std::string&
 
 } // namespace
 
-// Left to itself, acting every few frames, it wanders from the title over
-// the screens and panels, but the program never quits.
+// Left to itself, acting every few frames for an hour, it wanders from the
+// title over the screens and panels, pressing by pointer, shortcut and
+// keyboard focus, but the program never quits and nothing goes wrong.
 TEST(RandomHand, GoesFromScreenToScreenButNeverQuits) {
-    for (std::uint64_t seed : {1u, 2u, 3u}) {
+    for (std::uint64_t seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
         SCOPED_TRACE(seed);
         engine::MemoryPrefs prefs;
         engine::Engine engine(seeded(seed));
+        std::string complaints;
+        engine.log().setSink([&complaints](engine::LogLevel level, std::string_view line) {
+            if (level != engine::LogLevel::Info) complaints += std::string(line) + "\n";
+        });
         engine.setPrefs(&prefs);
         game::registerScreens(engine);
         auto source = std::make_unique<HandOnly>(app::RandomInput::Settings{seed, 4});
@@ -62,18 +69,19 @@ TEST(RandomHand, GoesFromScreenToScreenButNeverQuits) {
         engine.startScreen(0);
         int quitOnShow = 0;
         std::set<std::size_t> screens;
-        for (int frame = 0; frame < 20000 && !engine.quitRequested(); ++frame) {
+        for (int frame = 0; frame < 216000 && !engine.quitRequested(); ++frame) {
             engine.runFrame();
             screens.insert(engine.currentScreen());
             if (shown(engine, "QuitButton")) ++quitOnShow;
         }
         EXPECT_FALSE(engine.quitRequested()) << "after " << hand.counts().buttonPresses << " presses";
-        EXPECT_GT(quitOnShow, 2000) << "the quit button was there to be pressed";
+        EXPECT_EQ(complaints, "");
+        EXPECT_GT(quitOnShow, 20000) << "the quit button was there to be pressed";
         EXPECT_EQ(screens.size(), engine.screenCount()) << "every screen";
-        EXPECT_GT(hand.counts().buttonPresses, 500);
-        EXPECT_GT(hand.counts().keyPresses, 500);
-        EXPECT_GT(hand.counts().strayPointers, 200);
-        EXPECT_GT(hand.counts().lostFingers, 50);
+        EXPECT_GT(hand.counts().buttonPresses, 5000);
+        EXPECT_GT(hand.counts().keyPresses, 5000);
+        EXPECT_GT(hand.counts().strayPointers, 2000);
+        EXPECT_GT(hand.counts().lostFingers, 500);
         engine.setPrefs(nullptr);
     }
 }

@@ -277,3 +277,32 @@ TEST(LevelSelection, APressInTheScreensFirstFrameFindsTheListEmptied) {
         }
     }
 }
+
+// Start and a change of the tables in one frame (a key and a finger, two
+// fingers): the game starts with the tables as they were when Start took, not
+// with a list the other press emptied behind it.
+TEST(LevelSelection, APressAfterStartInTheSameFrameLeavesTheGameItsTables) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> before; // taps on earlier frames
+        const char* alongside;           // tapped in Start's frame
+        std::vector<int> tables;
+    };
+    const Case cases[] = {
+        {"the only table tapped off", {"Table3"}, "Table3", {3}},
+        {"another table tapped on", {"Table3"}, "Table5", {3}},
+        {"all deselected", {"SelectAllButton"}, "SelectAllButton", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Selection s;
+        for (const std::string& name : c.before) s.tap(name);
+        s.engine.input().pushKeyPress(engine::Key::Enter);
+        const engine::Vec2 at = s.middleOf(c.alongside);
+        s.engine.input().pushPointer({engine::PointerEvent::Kind::Down, 0, at});
+        s.engine.input().pushPointer({engine::PointerEvent::Kind::Up, 0, at});
+        s.engine.runFrame();
+        ASSERT_TRUE(s.on(game::kGameScreen));
+        EXPECT_EQ(s.tables(), c.tables);
+    }
+}
