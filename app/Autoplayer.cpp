@@ -43,8 +43,9 @@ constexpr int kBombEveryFrames = 60;
 constexpr int kBumpFrames = 95;
 // One jump at a time: the character may not have left the ground by the next frame.
 constexpr int kJumpEveryFrames = 15;
-// A jump takes longer than this to reach a box from the ground, so a screen
-// left this soon after leaving the ground loses no answer.
+// A box is reached 8 frames after the character left the ground at the
+// soonest (its rise is seen 10 polls after the last on the ground), so a
+// screen left this soon after leaving the ground loses no answer.
 constexpr int kCalmAirFrames = 3;
 // A box is seen risen two polls after the touch that judged it.
 constexpr int kPanelSettleFrames = 4;
