@@ -1,11 +1,14 @@
 #include "app/Autoplayer.h"
 
+#include "app/MemoryUse.h"
+
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
+#include "engine/render/UIPanel.h"
 #include "game/quiz/StoredKeys.h"
 
 #include <algorithm>
@@ -40,6 +43,15 @@ constexpr int kBombEveryFrames = 60;
 constexpr int kBumpFrames = 95;
 // One jump at a time: the character may not have left the ground by the next frame.
 constexpr int kJumpEveryFrames = 15;
+// A box is reached 8 frames after the character left the ground at the
+// soonest (its rise is seen 10 polls after the last on the ground), so a
+// screen left this soon after leaving the ground loses no answer.
+constexpr int kCalmAirFrames = 3;
+// A box is seen risen two polls after the touch that judged it.
+constexpr int kPanelSettleFrames = 4;
+// Holding a move button this long without going anywhere, it lets go and
+// tries again: another finger's release may have stopped the walk.
+constexpr int kStuckFrames = 30;
 
 std::uint64_t key(ObjectHandle h) { return (std::uint64_t(h.index) << 32) | h.generation; }
 
@@ -92,7 +104,9 @@ int Autoplayer::Board::rightSlot() const {
 Autoplayer::Autoplayer(Settings settings, std::unique_ptr<engine::InputSource> inner)
     : settings_(settings), inner_(std::move(inner)),
       random_(static_cast<std::mt19937::result_type>(settings.seed ^ (settings.seed >> 32))),
-      walker_(ScreenWalker::Settings{settings.tables}) {}
+      accuracy_(settings.accuracy), walker_(ScreenWalker::Settings{settings.tables}) {
+    if (settings_.randomInput) randomInput_ = std::make_unique<RandomInput>(RandomInput::Settings{settings_.seed});
+}
 
 Autoplayer::~Autoplayer() = default;
 
@@ -176,6 +190,8 @@ void Autoplayer::poll(engine::Engine& engine, engine::Input& input) {
     // Taps last one frame: the finger goes up where it went down.
     for (Finger* f : {&jump_, &bomb_, &panel_}) f->lift(input);
 
+    counts_.peakObjects = std::max(counts_.peakObjects, engine.objectCount());
+
     Scene scene;
     lookAround(engine, scene);
     if (walker_.walk(engine, input, scene.isGame())) {
@@ -183,13 +199,15 @@ void Autoplayer::poll(engine::Engine& engine, engine::Input& input) {
         // nothing to steer.
         releaseAll(input);
         if (!scene.isGame()) game_ = {};
+        calm_ = true;
         see(walker_.sight());
-        return;
+    } else {
+        if (scene.boxes[0]->handle() != game_) startGame(scene);
+        watch(engine, input, scene);
+        see(panelShown_ ? "results" : "game");
+        play(engine, input, scene);
     }
-    if (scene.boxes[0]->handle() != game_) startGame(scene);
-    watch(engine, scene);
-    see(panelShown_ ? "results" : "game");
-    play(engine, input, scene);
+    if (randomInput_) randomInput_->poll(engine, input, calm_);
 }
 
 void Autoplayer::see(std::string_view sight) {
@@ -216,14 +234,22 @@ void Autoplayer::startGame(const Scene& scene) {
     groundY_ = 1e9f;
     tally_ = {};
     wrongSinceRight_ = false;
+    if (settings_.randomAccuracy)
+        accuracy_ = std::uniform_real_distribution<double>(kLowestRandomAccuracy, 1.0)(random_);
+    stillFrames_ = 0;
     chasedCoin_ = {};
     ignoredCoins_.clear();
 }
 
-void Autoplayer::watch(engine::Engine& engine, const Scene& scene) {
-    boards_.push_front(readBoard(scene.question, scene.boxes));
+void Autoplayer::watch(engine::Engine& engine, engine::Input& input, const Scene& scene) {
     const bool panel = scene.panel && scene.panel->activeInHierarchy();
-    panelWas_.push_front(panel);
+    // Behind a modal panel (a pause) the field stands still: a box butted
+    // just before it showed rises only after it goes, and what it was butted
+    // on is what showed before the panel.
+    if (!input.topmostModal(engine) || boards_.size() < 3) {
+        boards_.push_front(readBoard(scene.question, scene.boxes));
+        panelWas_.push_front(panel);
+    }
     while (boards_.size() > 3) boards_.pop_back();
     while (panelWas_.size() > 3) panelWas_.pop_back();
 
@@ -263,7 +289,10 @@ void Autoplayer::watch(engine::Engine& engine, const Scene& scene) {
             ++counts_.right;
             if (table >= 1 && table <= 12) {
                 ++tally_.asked[std::size_t(table - 1)];
-                if (!wrongSinceRight_) ++tally_.correct[std::size_t(table - 1)];
+                if (!wrongSinceRight_) {
+                    ++tally_.correct[std::size_t(table - 1)];
+                    ++counts_.credited;
+                }
             }
             wrongSinceRight_ = false;
         } else {
@@ -282,6 +311,7 @@ void Autoplayer::watch(engine::Engine& engine, const Scene& scene) {
         // Behind the panel nothing more is counted.
         tally_ = {};
         finishing_ = false;
+        if (onGameFinished_) onGameFinished_(*this);
     }
     if (panel && !panelShown_) {
         finishing_ = true;
@@ -294,7 +324,7 @@ void Autoplayer::watch(engine::Engine& engine, const Scene& scene) {
 
 void Autoplayer::choose(const Board& board) {
     const int right = board.rightSlot();
-    std::bernoulli_distribution goRight(settings_.accuracy);
+    std::bernoulli_distribution goRight(accuracy_);
     if (right >= 0 && goRight(random_)) {
         target_ = right;
     } else {
@@ -318,12 +348,19 @@ void Autoplayer::play(engine::Engine& engine, engine::Input& input, const Scene&
     }
     if (!scene.player) {
         releaseAll(input);
+        calm_ = !finishing_ && (!panelShown_ || panelFrames_ >= kPanelSettleFrames);
         return;
     }
     const engine::Vec3 me = scene.player->position();
     groundY_ = std::min(groundY_, me.y);
     const bool grounded = me.y < groundY_ + 0.05f && std::abs(me.y - lastPlayerY_) < 0.02f;
     lastPlayerY_ = me.y;
+    if (grounded) lastGroundedFrame_ = counts_.frames;
+    calm_ = counts_.frames <= lastGroundedFrame_ + kCalmAirFrames && !finishing_ &&
+            (!panelShown_ || panelFrames_ >= kPanelSettleFrames);
+    const bool walking = left_.down || right_.down;
+    stillFrames_ = walking && grounded && std::abs(me.x - lastPlayerX_) < 1e-4f ? stillFrames_ + 1 : 0;
+    lastPlayerX_ = me.x;
 
     if (const auto& board = boards_.front(); board && (!decidedFor_ || *decidedFor_ != *board || attemptJudged_))
         choose(*board);
@@ -389,6 +426,14 @@ void Autoplayer::play(engine::Engine& engine, engine::Input& input, const Scene&
     if (!grounded) {
         left_.lift(input);
         right_.lift(input);
+    } else if (stillFrames_ > kStuckFrames) {
+        // Going nowhere: a finger lost on the other button may hold the
+        // character back, and a press and release of it lets that go.
+        const bool wasRight = right_.down;
+        left_.lift(input);
+        right_.lift(input);
+        (wasRight ? left_ : right_).press(input, wasRight ? scene.moveLeft : scene.moveRight);
+        stillFrames_ = 0;
     } else if (dx > stop) {
         left_.lift(input);
         right_.press(input, scene.moveRight);
@@ -426,7 +471,9 @@ std::string Autoplayer::summaryLine(engine::Engine& engine) const {
          << " wrong=" << counts_.wrong << " coins=" << engine.prefs().getInt(game::StoredKeys::kCoins)
          << " zombies=" << counts_.zombiesSpawned << " bombs=" << counts_.bombsDropped
          << " games=" << counts_.gamesFinished << " adverts=" << walker_.counts().advertsClosed
-         << " banner=" << (walker_.counts().bannerSeen ? "yes" : "no");
+         << " banner=" << (walker_.counts().bannerSeen ? "yes" : "no") << " credited=" << counts_.credited
+         << " peakObjects=" << counts_.peakObjects << " peakRssKb=" << MemoryUse::now().peakRssKb
+         << " cards=" << walker_.counts().reportCards;
     return line.str();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Finger.h"
+#include "app/RandomInput.h"
 #include "app/ScreenWalker.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -47,6 +48,11 @@ public:
     struct Settings {
         // The chance of going for the right box at each attempt, 0 to 1.
         double accuracy = 1;
+        // Each game draws its own accuracy instead, uniformly from
+        // kLowestRandomAccuracy to 1.
+        bool randomAccuracy = false;
+        // Random presses, keys and pointers besides its own play.
+        bool randomInput = false;
         // Seeds the autoplayer's own choices; the game's draws stay the game's.
         std::uint64_t seed = 1;
         OnResults onResults = OnResults::Replay;
@@ -72,6 +78,8 @@ public:
         int bombsDropped = 0;    // bombs that appeared
         int coinsSeen = 0;       // coins that appeared
         int gamesFinished = 0;   // times the results panel appeared
+        int credited = 0;        // right boxes with no wrong one since the answer before, in a game
+        std::size_t peakObjects = 0; // the most live objects the engine held at a poll
         int answered() const { return right + wrong; }
     };
 
@@ -93,6 +101,10 @@ public:
         int rightSlot() const;
     };
 
+    // Below this a game would take most of an hour: at accuracy a, a game of
+    // n questions takes n / a attempts.
+    static constexpr double kLowestRandomAccuracy = 0.2;
+
     explicit Autoplayer(Settings settings, std::unique_ptr<engine::InputSource> inner = nullptr);
     ~Autoplayer() override;
 
@@ -106,10 +118,18 @@ public:
     // tally of the game being played (empty once its panel shows).
     const std::vector<Tally>& finishedGames() const { return finished_; }
     const Tally& currentGame() const { return tally_; }
+    // The accuracy of the game being played.
+    double accuracy() const { return accuracy_; }
+    // Called when a game's tally is taken, its results panel on show.
+    void setOnGameFinished(std::function<void(const Autoplayer&)> call) { onGameFinished_ = std::move(call); }
+    // What the random hand did; null without one.
+    const RandomInput* randomInput() const { return randomInput_.get(); }
 
     // "frames=... answered=... right=... wrong=... coins=... zombies=...
-    // bombs=... games=... adverts=... banner=yes|no", coins being the stored
-    // coins now, adverts those it closed.
+    // bombs=... games=... adverts=... banner=yes|no credited=...
+    // peakObjects=... peakRssKb=... cards=...", coins being the stored coins
+    // now, adverts those it closed, peakRssKb the process's peak resident
+    // memory so far (-1 when unknown) and cards the report cards it opened.
     std::string summaryLine(engine::Engine& engine) const;
 
     // The number shown by the digit places `places` (direct children) of
@@ -125,7 +145,7 @@ private:
     struct Scene;
     void lookAround(engine::Engine& engine, Scene& scene);
     void startGame(const Scene& scene);
-    void watch(engine::Engine& engine, const Scene& scene);
+    void watch(engine::Engine& engine, engine::Input& input, const Scene& scene);
     void play(engine::Engine& engine, engine::Input& input, const Scene& scene);
     void choose(const Board& board);
     OnResults nextResultsPress();
@@ -135,6 +155,9 @@ private:
     Settings settings_;
     std::unique_ptr<engine::InputSource> inner_;
     std::mt19937 random_;
+    double accuracy_ = 1;
+    std::unique_ptr<RandomInput> randomInput_;
+    std::function<void(const Autoplayer&)> onGameFinished_;
     Counts counts_;
     Tally tally_;
     std::vector<Tally> finished_;
@@ -155,6 +178,11 @@ private:
     bool attemptJudged_ = true;
     float groundY_ = 1e9f;
     float lastPlayerY_ = 0;
+    float lastPlayerX_ = 0;
+    std::uint64_t lastGroundedFrame_ = 0;
+    int stillFrames_ = 0;
+    // Nothing judged could go unseen if the screen changed now.
+    bool calm_ = true;
     std::uint64_t lastBombFrame_ = 0;
     std::uint64_t lastJumpFrame_ = 0;
     engine::ObjectHandle chasedCoin_{};

@@ -74,11 +74,21 @@ std::string usageText(const std::vector<std::string>& screens) {
             "                      for --autoplay, which picks them there); a game started\n"
             "                      without it asks all twelve tables\n"
             "  --autoplay A        play without a person, through the on-screen buttons,\n"
-            "                      answering right with probability A (0 to 1); begun on the\n"
-            "                      title it goes through the tutorial, the selection (the\n"
-            "                      --tables, else all), games, results and the report card,\n"
-            "                      closing adverts; the choices follow --seed; headless runs\n"
-            "                      print a summary at exit\n"
+            "                      answering right with probability A (0 to 1); with A\n"
+            "                      'random' each game draws its own from 0.2 to 1;\n"
+            "                      begun on the title it goes through the tutorial, the\n"
+            "                      selection (the --tables, else all), games, results and\n"
+            "                      the report card, closing adverts; the choices follow\n"
+            "                      --seed; headless runs print a summary at exit\n"
+            "  --random-input      with --autoplay: at random moments also press every\n"
+            "                      button on show but quit, push keys and put fingers\n"
+            "                      down and up at random points, some of it nonsense on\n"
+            "                      purpose (both move buttons at once, a finger never\n"
+            "                      lifted, ...)\n"
+            "  --log-memory        with --autoplay: after each game it finished, print\n"
+            "                      \"multiplyjump: memory game=N frame=F rssKb=R\n"
+            "                      peakRssKb=P heapBytes=H objects=O\" on stderr, H being\n"
+            "                      the bytes allocated and not yet freed\n"
             "  --ads local|none    where adverts come from: the game's own offline adverts\n"
             "                      (the default) or none at all\n"
             "  --log-commits       after each save that reached the disk, print one line\n"
@@ -175,9 +185,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             r.options.tables = std::move(tables);
         } else if (a == "--autoplay") {
             double accuracy = 0;
-            if (!value(v)) return fail("--autoplay needs an accuracy from 0 to 1");
-            if (!parseAccuracy(v, accuracy))
-                return fail("--autoplay takes an accuracy from 0 to 1, such as 0.8, not '" + v + "'");
+            if (!value(v)) return fail("--autoplay needs an accuracy from 0 to 1, or random");
+            r.options.autoplayRandom = v == "random";
+            if (r.options.autoplayRandom) {
+                // The setting each game starts from before it draws its own.
+                accuracy = 1;
+            } else if (!parseAccuracy(v, accuracy)) {
+                return fail("--autoplay takes an accuracy from 0 to 1, such as 0.8, or random, not '" + v + "'");
+            }
             r.options.autoplay = accuracy;
         } else if (a == "--ads") {
             if (!value(v)) return fail("--ads needs local or none");
@@ -187,6 +202,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 r.options.ads = AdsChoice::None;
             else
                 return fail("--ads takes local or none, not '" + v + "'");
+        } else if (a == "--random-input") {
+            if (!flag(r.options.randomInput)) return fail(noValue);
+        } else if (a == "--log-memory") {
+            if (!flag(r.options.logMemory)) return fail(noValue);
         } else if (a == "--log-commits") {
             if (!flag(r.options.logCommits)) return fail(noValue);
         } else if (a == "--log-autoplay") {
@@ -197,7 +216,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             return fail("unknown option '" + args[i] + "'");
         }
     }
-    if (r.options.logAutoplay && !r.options.autoplay) return fail("--log-autoplay only goes with --autoplay");
+    if (!r.options.autoplay) {
+        if (r.options.randomInput) return fail("--random-input is a way of playing for --autoplay, which is not given");
+        if (r.options.logMemory) return fail("--log-memory reports the games of --autoplay, which is not given");
+        if (r.options.logAutoplay) return fail("--log-autoplay only goes with --autoplay");
+    }
     if (r.options.frames) {
         for (const auto& shot : r.options.screenshots) {
             if (shot.frame > *r.options.frames)

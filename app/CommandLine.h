@@ -33,6 +33,13 @@ struct CommandLine {
     // Play the game screen without a person, choosing the right box with
     // this probability (0 to 1).
     std::optional<double> autoplay;
+    // "--autoplay random": each game draws its own accuracy.
+    bool autoplayRandom = false;
+    // The autoplayer also presses, keys and points at random.
+    bool randomInput = false;
+    // One line on stderr with the memory in use after each game the
+    // autoplayer finished.
+    bool logMemory = false;
     // One line on stderr after each transaction the store committed.
     bool logCommits = false;
     // With autoplay: one line on stderr each time the autoplayer finds

@@ -3,6 +3,7 @@
 #include "app/Autoplayer.h"
 #include "app/CommandLine.h"
 #include "app/LifecycleWatch.h"
+#include "app/MemoryUse.h"
 #include "app/ScreenshotKey.h"
 #include "app/WindowPrefs.h"
 #include "engine/audio/AudioBackend.h"
@@ -205,6 +206,8 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (cl.autoplay) {
         Autoplayer::Settings settings;
         settings.accuracy = *cl.autoplay;
+        settings.randomAccuracy = cl.autoplayRandom;
+        settings.randomInput = cl.randomInput;
         settings.seed = options.seed;
         if (cl.tables) settings.tables = *cl.tables;
         if (cl.logAutoplay)
@@ -220,6 +223,14 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
                                      Autoplayer::OnResults::Replay,       Autoplayer::OnResults::Back};
         auto player = std::make_unique<Autoplayer>(settings, std::move(windowInput));
         autoplayer = player.get();
+        if (cl.logMemory)
+            player->setOnGameFinished([&err, &engine](const Autoplayer& a) {
+                const MemoryUse use = MemoryUse::now();
+                err << "multiplyjump: memory game=" << a.counts().gamesFinished << " frame=" << a.counts().frames
+                    << " rssKb=" << use.rssKb << " peakRssKb=" << use.peakRssKb << " heapBytes=" << use.heapBytes
+                    << " objects=" << engine.objectCount() << "\n";
+                err.flush();
+            });
         engine.setInputSource(std::move(player));
     } else if (windowInput) {
         engine.setInputSource(std::move(windowInput));

@@ -166,6 +166,16 @@ void Input::pressKey(Engine& engine, Key key) {
 void Input::routePointer(Engine& engine, const PointerEvent& e) {
     const UIPanel* modal = topmostModal(engine);
     if (e.kind == PointerEvent::Kind::Down) {
+        // Down again without an up: its release was lost (let go outside
+        // the window, a dropped touch). Its press ends here, without a
+        // click, or the next release would end it instead of this one.
+        if (auto held = std::find_if(pressed_.begin(), pressed_.end(),
+                                     [&](const Pressed& p) { return p.pointer == e.pointer; });
+            held != pressed_.end()) {
+            const Pressed p = *held;
+            pressed_.erase(held);
+            if (engine.isAlive(p.object)) p.button->pointerUp(false);
+        }
         // Later buttons draw on top, so search from the back; under a modal
         // panel a press that misses its buttons reaches nothing.
         const auto& buttons = engine.buttons();

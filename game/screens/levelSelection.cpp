@@ -12,7 +12,10 @@ namespace {
 std::vector<int>& selected(engine::Engine& engine) { return engine.state<GameState>().timeTables; }
 } // namespace
 
-void levelSelection::onStart() {
+// At build, not at start: the screen's components start only after the
+// input of its first frame, and a press then must already find the last
+// visit's tables gone.
+void levelSelection::onCreate() {
     isInList = false;
     selected(engine()).clear();
 }
@@ -28,6 +31,7 @@ void levelSelection::showPicture(int element, const engine::SpriteRef& picture) 
 // The picture, not the list, says which way a press flips the button, so a
 // list changed behind the screen's back cannot leave a button stuck.
 void levelSelection::tableButton(int table) {
+    if (leaving_) return;
     buttonSound();
     if (engine::GameObject* button = numbers[std::size_t(table - 1)].get())
         if (auto* image = button->getComponent<engine::UIImage>())
@@ -75,6 +79,7 @@ void levelSelection::addRemoveNumber(int number) {
 }
 
 void levelSelection::selectTablesAll() {
+    if (leaving_) return;
     buttonSound();
     std::vector<int>& list = selected(engine());
     if (activateAllQuestions) {
@@ -94,8 +99,12 @@ void levelSelection::selectTablesAll() {
 void levelSelection::letsPlay() {
     buttonSound();
     keepDistinct();
-    if (!selected(engine()).empty())
+    if (!selected(engine()).empty()) {
+        // A press handled after this one in the same frame (another finger,
+        // a key) must not empty the list the game is about to start with.
+        leaving_ = true;
         engine().loadScreen(engine().currentScreen() + 1);
+    }
     else if (selectATimeTable)
         selectATimeTable->setActive(true);
 }

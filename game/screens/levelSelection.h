@@ -28,7 +28,7 @@ public:
     engine::Ref<engine::UIText> selectTableText;
     engine::Ref<engine::GameObject> selectATimeTable;
 
-    void onStart() override;
+    void onCreate() override;
 
     void one();
     void two();
@@ -52,6 +52,9 @@ public:
 
 private:
     bool isInList = false;
+    // The game was asked for: the tables it starts with stay as they were
+    // for the rest of the frame the screen still has.
+    bool leaving_ = false;
 
     void tableButton(int table);
     void showPicture(int element, const engine::SpriteRef& picture);

@@ -46,20 +46,22 @@ struct Scratch {
 
 struct Summary {
     long frames = -1, answered = -1, right = -1, wrong = -1, coins = -1, zombies = -1, bombs = -1, games = -1,
-         adverts = -1;
+         adverts = -1, credited = -1, peakObjects = -1, peakRssKb = -1, cards = -1;
     bool banner = false;
 };
 
 // The one line a headless autoplay prints at exit.
 std::optional<Summary> parseSummary(const std::string& out) {
     static const std::regex line(
-        R"(^autoplay: frames=(\d+) answered=(\d+) right=(\d+) wrong=(\d+) coins=(-?\d+) zombies=(\d+) bombs=(\d+) games=(\d+) adverts=(\d+) banner=(yes|no)\n$)");
+        R"(^autoplay: frames=(\d+) answered=(\d+) right=(\d+) wrong=(\d+) coins=(-?\d+) zombies=(\d+) bombs=(\d+) games=(\d+) adverts=(\d+) banner=(yes|no) credited=(\d+) peakObjects=(\d+) peakRssKb=(-?\d+) cards=(\d+)\n$)");
     std::smatch m;
     if (!std::regex_match(out, m, line)) return std::nullopt;
     Summary s;
     long* fields[] = {&s.frames, &s.answered, &s.right, &s.wrong, &s.coins, &s.zombies, &s.bombs, &s.games, &s.adverts};
     for (std::size_t i = 0; i < 9; ++i) *fields[i] = std::stol(m[i + 1].str());
     s.banner = m[10].str() == "yes";
+    long* more[] = {&s.credited, &s.peakObjects, &s.peakRssKb, &s.cards};
+    for (std::size_t i = 0; i < 4; ++i) *more[i] = std::stol(m[i + 11].str());
     return s;
 }
 
@@ -135,9 +137,16 @@ TEST(AutoplayOption, TakesAnAccuracyFromZeroToOneEitherWay) {
         EXPECT_DOUBLE_EQ(*r.options.autoplay, c.accuracy) << c.args.back();
     }
     EXPECT_FALSE(app::parseCommandLine({"--headless"}).options.autoplay) << "off unless asked";
+    const auto random = app::parseCommandLine({"--autoplay=random", "--random-input", "--log-memory"});
+    ASSERT_TRUE(random.error.empty()) << random.error;
+    EXPECT_TRUE(random.options.autoplay && random.options.autoplayRandom && random.options.randomInput &&
+                random.options.logMemory);
+    const auto fixed = app::parseCommandLine({"--autoplay", "0.5"});
+    EXPECT_FALSE(fixed.options.autoplayRandom || fixed.options.randomInput || fixed.options.logMemory);
     std::ostringstream out, err;
     ASSERT_EQ(app::runProgram({"--help"}, out, err), 0);
-    EXPECT_NE(out.str().find("--autoplay A"), std::string::npos) << out.str();
+    for (const char* listed : {"--autoplay A", "'random'", "--random-input", "--log-memory"})
+        EXPECT_NE(out.str().find(listed), std::string::npos) << listed << " in " << out.str();
 }
 
 TEST(AutoplayRun, HeadlessPrintsOneSummaryLineAtExitOnAnyScreen) {
@@ -205,6 +214,9 @@ TEST_P(AutoplayRuns, PlayThroughTheButtonsAndTheStoreAgreesWithWhatWasSeen) {
     // before the autoplayer has seen its box rise.
     EXPECT_GE(asked, s->right);
     EXPECT_LE(asked, s->right + 1);
+    // And the credit it saw given, right at the first try, is what was stored.
+    EXPECT_GE(correct, s->credited);
+    EXPECT_LE(correct, s->credited + 1);
     EXPECT_EQ(stored["corrCount"], asked);
     EXPECT_EQ(stored["maxScore"], 5 + stored["currentLevel"]);
     EXPECT_LT(stored["pointsCounter"], stored["maxScore"]);

@@ -106,7 +106,13 @@ INSTANTIATE_TEST_SUITE_P(App, CommandLineRefuses,
                                            BadArgs{"LogAutoplayWithValue", {"--autoplay=1", "--log-autoplay=1"},
                                                    "--log-autoplay"},
                                            BadArgs{"EqualsWithoutValue", {"--frames="}, "''"},
-                                           BadArgs{"UnknownWithValue", {"--bogus=3"}, "'--bogus=3'"}),
+                                           BadArgs{"UnknownWithValue", {"--bogus=3"}, "'--bogus=3'"},
+                                           BadArgs{"RandomInputWithoutAutoplay", {"--headless", "--random-input"},
+                                                   "--random-input"},
+                                           BadArgs{"RandomInputWithValue", {"--autoplay=1", "--random-input=yes"},
+                                                   "'yes'"},
+                                           BadArgs{"LogMemoryWithoutAutoplay", {"--log-memory"}, "--log-memory"},
+                                           BadArgs{"AutoplayRandomMisspelt", {"--autoplay", "Random"}, "'Random'"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(CommandLine, TakesValuesAfterAnEqualsSignAsWell) {

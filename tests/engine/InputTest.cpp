@@ -126,3 +126,42 @@ TEST(PointerRouting, ShortcutKeysPressTheTopmostButtonThatListsThem) {
     EXPECT_EQ(p.heard, (std::vector<std::string>{"back down", "back up", "back click", "jump down", "jump up",
                                                  "jump click"}));
 }
+
+// A pointer that goes down again without having come up lost its release
+// (the mouse let go outside the window, a touch the system dropped): the
+// first press ends there, without a click, and the new one is the one its
+// next release ends, so that click is not swallowed and nothing stays held.
+TEST(PointerRouting, ADownWithoutAnUpBeforeItEndsTheFirstPress) {
+    struct Case {
+        const char* label;
+        Vec2 second; // where the pointer goes down again
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"on another button", {1150, 650}, {"left down", "left up", "jump down", "jump up", "jump click"}},
+        {"on the same button", {50, 650}, {"left down", "left up", "left down", "left up", "left click"}},
+        {"on no button", {600, 100}, {"left down", "left up"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Pad p;
+        UIButton& left = p.make("left", {0, 600, 100, 100});
+        UIButton& jump = p.make("jump", {1100, 600, 100, 100});
+        p.down(0, {50, 650});
+        p.e.runFrame();
+        p.down(0, c.second);
+        p.e.runFrame();
+        p.up(0, c.second);
+        p.e.runFrame();
+        EXPECT_EQ(p.heard, c.heard);
+        EXPECT_FALSE(left.isPressed());
+        EXPECT_FALSE(jump.isPressed());
+        // Other pointers keep their presses.
+        p.heard.clear();
+        p.down(1, {50, 650});
+        p.down(0, {1150, 650});
+        p.e.runFrame();
+        EXPECT_TRUE(left.isPressed());
+        EXPECT_EQ(p.heard, (std::vector<std::string>{"left down", "jump down"}));
+    }
+}

@@ -245,3 +245,64 @@ TEST(LevelSelection, TheArrowsWalkAFocusOverTheTablesAndEnterPressesIt) {
     s.expectPictures({8});
     EXPECT_TRUE(s.on(game::kSelectQuestionsScreen));
 }
+
+// The screen is built at the end of the frame that left the title and its
+// components start only after the next frame's input: a press in that very
+// first frame already finds the tables of the last visit gone, so it cannot
+// start a game with them while the buttons all show "off", and a table
+// chosen then stays chosen.
+TEST(LevelSelection, APressInTheScreensFirstFrameFindsTheListEmptied) {
+    struct Case {
+        const char* label;
+        std::optional<engine::Key> key; // else a tap on Table3
+    };
+    for (const Case& c : {Case{"start by its key", engine::Key::Enter}, Case{"a table tapped", std::nullopt}}) {
+        SCOPED_TRACE(c.label);
+        titletest::Title t([](MemoryPrefs& p) { p.setInt(game::StoredKeys::kTutorial, 1); });
+        auto& tables = t.engine.state<game::GameState>().timeTables;
+        tables = {4, 6};
+        t.tap("GoButton");
+        ASSERT_EQ(t.engine.currentScreen(), *t.engine.screenPosition(game::kSelectQuestionsScreen));
+        if (c.key) {
+            t.press(*c.key);
+            EXPECT_EQ(t.engine.currentScreen(), *t.engine.screenPosition(game::kSelectQuestionsScreen))
+                << "no game with the last visit's tables";
+            EXPECT_TRUE(t.shown("selectATimeTable")) << "asked to choose a table first";
+            EXPECT_TRUE(tables.empty());
+        } else {
+            t.tap("Table3");
+            t.engine.runFrame();
+            EXPECT_EQ(tables, std::vector<int>{3});
+            EXPECT_EQ(t.find("Table3")->getComponent<UIImage>()->spriteName(), kOn);
+        }
+    }
+}
+
+// Start and a change of the tables in one frame (a key and a finger, two
+// fingers): the game starts with the tables as they were when Start took, not
+// with a list the other press emptied behind it.
+TEST(LevelSelection, APressAfterStartInTheSameFrameLeavesTheGameItsTables) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> before; // taps on earlier frames
+        const char* alongside;           // tapped in Start's frame
+        std::vector<int> tables;
+    };
+    const Case cases[] = {
+        {"the only table tapped off", {"Table3"}, "Table3", {3}},
+        {"another table tapped on", {"Table3"}, "Table5", {3}},
+        {"all deselected", {"SelectAllButton"}, "SelectAllButton", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Selection s;
+        for (const std::string& name : c.before) s.tap(name);
+        s.engine.input().pushKeyPress(engine::Key::Enter);
+        const engine::Vec2 at = s.middleOf(c.alongside);
+        s.engine.input().pushPointer({engine::PointerEvent::Kind::Down, 0, at});
+        s.engine.input().pushPointer({engine::PointerEvent::Kind::Up, 0, at});
+        s.engine.runFrame();
+        ASSERT_TRUE(s.on(game::kGameScreen));
+        EXPECT_EQ(s.tables(), c.tables);
+    }
+}
