@@ -6,6 +6,7 @@
 #include "engine/prefs/SqlitePrefs.h"
 #include "game/quiz/StoredKeys.h"
 #include "tests/app/ProgramProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +31,9 @@ namespace fs = std::filesystem;
 using game::StoredKeys;
 using namespace std::chrono_literals;
 
-struct Scratch {
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "mj-autoplay-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string store() const { return path + "/prefs.sqlite"; }
-    std::string path;
+// A scratch folder of the test's own.
+struct Scratch : engine::test::TempFolder {
+    std::string store() const { return file("prefs.sqlite"); }
 };
 
 struct Summary {

@@ -1,5 +1,7 @@
 // --log-commits: the lines a run prints are exactly what reached the store.
 #include "tests/app/ProgramProcess.h"
+#include "tests/support/KeyValues.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,32 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Scratch {
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "mj-commits-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string store() const { return path + "/prefs.sqlite"; }
-    std::string path;
+// A scratch folder of the test's own.
+struct Scratch : engine::test::TempFolder {
+    std::string store() const { return file("prefs.sqlite"); }
 };
 
-using Values = std::map<std::string, long>;
-
-// "KEY=VALUE" words after a prefix, one line at a time.
-Values readPairs(std::istringstream& words) {
-    Values pairs;
-    for (std::string word; words >> word;) {
-        const auto eq = word.find('=');
-        if (eq == std::string::npos || eq == 0) throw std::runtime_error("not KEY=VALUE: " + word);
-        pairs[word.substr(0, eq)] = std::stol(word.substr(eq + 1));
-    }
-    return pairs;
-}
+using testsupport::KeyValues;
+using testsupport::kCommittedPrefix;
 
 } // namespace
 
@@ -50,14 +33,12 @@ TEST(CommitLog, ReplayingTheLinesGivesWhatTheStoreHolds) {
                           "0.7", "--frames", "9000", "--log-commits"});
     ASSERT_EQ(run.status, 0) << run.err;
 
-    const std::string prefix = "multiplyjump: committed ";
-    Values replayed;
+    KeyValues replayed;
     int lines = 0, groups = 0;
     std::istringstream err(run.err);
     for (std::string line; std::getline(err, line);) {
-        if (line.rfind(prefix, 0) != 0) continue;
-        std::istringstream words(line.substr(prefix.size()));
-        const Values pairs = readPairs(words);
+        if (line.rfind(kCommittedPrefix, 0) != 0) continue;
+        const KeyValues pairs = testsupport::pairsOf(line.substr(kCommittedPrefix.size()));
         ASSERT_FALSE(pairs.empty()) << line;
         ++lines;
         if (pairs.size() > 1) ++groups;
@@ -69,13 +50,7 @@ TEST(CommitLog, ReplayingTheLinesGivesWhatTheStoreHolds) {
 
     const auto dump = apptest::runProgramProcess(MJ_PROGRAM_PATH, {"--prefs", scratch.store(), "--dump-prefs"});
     ASSERT_EQ(dump.status, 0) << dump.err;
-    Values stored;
-    std::istringstream out(dump.out);
-    for (std::string line; std::getline(out, line);) {
-        std::istringstream words(line);
-        for (const auto& [key, value] : readPairs(words)) stored[key] = value;
-    }
-    EXPECT_EQ(replayed, stored);
+    EXPECT_EQ(replayed, testsupport::pairsOf(dump.out));
 }
 
 TEST(CommitLog, WithoutTheOptionNothingIsPrinted) {

@@ -13,6 +13,7 @@
 #include "game/shared/GameState.h"
 #include "game/shared/ScreenNames.h"
 #include "game/shared/StoreNotice.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using game::StoredKeys;
 
-struct Scratch {
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "mj-notice-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string path;
-};
+using Scratch = engine::test::TempFolder;
 
 // The sentence a store kept only in memory gives the player when it opens.
 std::string memoryNotice() {
@@ -70,8 +60,8 @@ struct Relay : engine::InputSource {
 // notice how saving goes, and the real screens.
 struct GameRun {
     Scratch scratch;
-    std::string folder = scratch.path + "/save";
-    std::string aside = scratch.path + "/wastebasket";
+    std::string folder = scratch.path() + "/save";
+    std::string aside = scratch.path() + "/wastebasket";
     engine::Engine engine;
     // After the engine, whose log it writes to, so it closes first.
     std::unique_ptr<engine::PrefsStore> owned;

@@ -9,6 +9,8 @@
 // already open go on writing. A read-only remount is no way either: Linux
 // refuses it (EBUSY) while a file on it is open for writing.
 #include "tests/app/ProgramProcess.h"
+#include "tests/support/KeyValues.h"
+#include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -39,7 +41,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 
-const std::string kCommitted = "multiplyjump: committed ";
+const std::string& kCommitted = testsupport::kCommittedPrefix;
 const std::string kWarning = "multiplyjump: warning: ";
 const std::string kWorksAgain = "works again";
 
@@ -48,19 +50,7 @@ constexpr int kCommitsBefore = 20;
 
 bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
-struct Scratch {
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "mj-faults-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-    std::string path;
-};
+using Scratch = engine::test::TempFolder;
 
 // A tool of the system by name, where root's PATH would find it.
 std::optional<std::string> findTool(const std::string& name) {
@@ -160,17 +150,8 @@ int fillUp(const std::string& path) {
     return error;
 }
 
-using Values = std::map<std::string, long>;
-
-// "KEY=VALUE" words, as the commit lines and --dump-prefs print them.
-void addPairs(const std::string& text, Values& into) {
-    std::istringstream words(text);
-    for (std::string word; words >> word;) {
-        const auto eq = word.find('=');
-        if (eq == std::string::npos || eq == 0) throw std::runtime_error("not KEY=VALUE: " + word);
-        into[word.substr(0, eq)] = std::stol(word.substr(eq + 1));
-    }
-}
+using Values = testsupport::KeyValues;
+using testsupport::addPairs;
 
 Values dumped(const std::string& store) {
     const auto dump = apptest::runProgramProcess(MJ_PROGRAM_PATH, {"--prefs", store, "--dump-prefs"});
@@ -475,7 +456,7 @@ TEST_P(StoreRemoved, NoSaveIsClaimedAfterItAndNothingIsMadeAgain) {
     const std::string store =
         row.given.empty() ? data + "/MultiplyJump/multiplyjump/prefs.sqlite" : scratch.file(row.given);
     fs::create_directories(fs::path(store).parent_path());
-    const apptest::Environment env{{"HOME", scratch.path}, {"XDG_DATA_HOME", data}};
+    const apptest::Environment env{{"HOME", scratch.path()}, {"XDG_DATA_HOME", data}};
     Play play(row.given.empty() ? std::vector<std::string>{} : std::vector<std::string>{"--prefs", store}, env);
     ASSERT_TRUE(play.untilCommits(kCommitsBefore)) << joined(play.lines);
     // The game may be making its journal there at that moment, which leaves

@@ -5,6 +5,8 @@
 // and the autoplayer's own account of what it saw at the end.
 #include "game/quiz/StoredKeys.h"
 #include "tests/app/ProgramProcess.h"
+#include "tests/support/KeyValues.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -53,32 +55,12 @@ constexpr bool kSanitized = false;
 const std::uint64_t kSeeds[] = {1, 2, 3};
 #endif
 
-struct Scratch {
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "mj-soak-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string store() const { return path + "/prefs.sqlite"; }
-    std::string path;
+// A scratch folder of the test's own.
+struct Scratch : engine::test::TempFolder {
+    std::string store() const { return file("prefs.sqlite"); }
 };
 
-using Values = std::map<std::string, long>;
-
-// "KEY=VALUE" words.
-Values readPairs(std::istream& words) {
-    Values pairs;
-    for (std::string word; words >> word;) {
-        const auto eq = word.find('=');
-        if (eq == std::string::npos || eq == 0) throw std::runtime_error("not KEY=VALUE: " + word);
-        pairs[word.substr(0, eq)] = std::stol(word.substr(eq + 1));
-    }
-    return pairs;
-}
+using Values = testsupport::KeyValues;
 
 // The summary line a headless autoplay prints at exit, by field name.
 std::optional<Values> parseSummary(const std::string& out) {
@@ -89,8 +71,7 @@ std::optional<Values> parseSummary(const std::string& out) {
     const auto banner = numbers.find("banner=");
     const bool seen = numbers.compare(banner, 10, "banner=yes") == 0;
     numbers.replace(banner, seen ? 10 : 9, seen ? "banner=1" : "banner=0");
-    std::istringstream words(numbers);
-    return readPairs(words);
+    return testsupport::pairsOf(numbers);
 }
 
 // Why a stored state breaks the rules, or nothing.
@@ -137,18 +118,16 @@ TEST_P(Soak, AnHourOfRandomPlayKeepsTheStoreTheCountsAndTheMemoryInOrder) {
     // only ever add to a table's counts (a reset of the report card, which
     // the random hand may press, sets them back to 0), so the rises add up
     // to every answer the game counted.
-    const std::string committed = "multiplyjump: committed ";
+    const std::string& committed = testsupport::kCommittedPrefix;
     const std::string memory = "multiplyjump: memory ";
     Values replayed;
     long commits = 0, askedRise = 0, creditedRise = 0;
     std::vector<Values> games;
     std::istringstream err(run.err);
     for (std::string line; std::getline(err, line);) {
-        std::istringstream words(line);
         if (line.rfind(committed, 0) == 0) {
-            words.seekg(std::streamoff(committed.size()));
             ++commits;
-            for (const auto& [key, value] : readPairs(words)) {
+            for (const auto& [key, value] : testsupport::pairsOf(line.substr(committed.size()))) {
                 const long before = replayed.contains(key) ? replayed[key] : 0;
                 if (value > before && isTableCount(key, "totQues")) askedRise += value - before;
                 if (value > before && isTableCount(key, "corr")) creditedRise += value - before;
@@ -157,8 +136,7 @@ TEST_P(Soak, AnHourOfRandomPlayKeepsTheStoreTheCountsAndTheMemoryInOrder) {
             const auto wrong = inconsistency(replayed);
             ASSERT_FALSE(wrong) << "after commit " << commits << " (" << line << "): " << *wrong;
         } else if (line.rfind(memory, 0) == 0) {
-            words.seekg(std::streamoff(memory.size()));
-            games.push_back(readPairs(words));
+            games.push_back(testsupport::pairsOf(line.substr(memory.size())));
         }
     }
 
@@ -206,8 +184,7 @@ TEST_P(Soak, AnHourOfRandomPlayKeepsTheStoreTheCountsAndTheMemoryInOrder) {
     // Nothing reached the store without a line.
     const auto dump = apptest::runProgramProcess(MJ_PROGRAM_PATH, {"--prefs", scratch.store(), "--dump-prefs"});
     ASSERT_EQ(dump.status, 0) << dump.err;
-    std::istringstream dumped(dump.out);
-    EXPECT_EQ(readPairs(dumped), replayed);
+    EXPECT_EQ(testsupport::pairsOf(dump.out), replayed);
 
     for (const char* key : {"games", "answered", "right", "wrong", "adverts", "peakObjects", "peakRssKb", "cards"})
         RecordProperty(key, std::to_string(s[key]));

@@ -1,6 +1,6 @@
 // What every PrefsStore promises, checked on each implementation.
 #include "LogRecorder.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "TestFiles.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/PrefsTransaction.h"

@@ -3,7 +3,7 @@
 // case runs the game's side in a forked child that reports back line by line.
 #include "ChildProcess.h"
 #include "LogRecorder.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "TestFiles.h"
 #include "engine/prefs/PrefsTransaction.h"
 #include "engine/prefs/SqlitePrefs.h"

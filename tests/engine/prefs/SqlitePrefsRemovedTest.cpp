@@ -2,7 +2,7 @@
 // could go on writing into a file without a name, so the store must see it,
 // save nowhere, say so once, and make nothing in its place.
 #include "LogRecorder.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "TestFiles.h"
 #include "engine/prefs/SqlitePrefs.h"
 

@@ -4,7 +4,7 @@
 // with one warning and play from memory.
 #include "ChildProcess.h"
 #include "LogRecorder.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "TestFiles.h"
 #include "engine/prefs/PrefsTransaction.h"
 #include "engine/prefs/SqlitePrefs.h"

@@ -1,7 +1,7 @@
 // The store on disk within one process: lasting values, files that are not
 // a store, values that don't fit, and read-only looks.
 #include "LogRecorder.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "TestFiles.h"
 #include "engine/prefs/SqlitePrefs.h"
 
