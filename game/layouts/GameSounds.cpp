@@ -1,5 +1,8 @@
 #include "game/layouts/GameSounds.h"
 
+#include "game/layouts/LayoutKit.h"
+#include "game/screens/soundButtonController.h"
+
 #include "game/art/SoundBank.h"
 
 #include <map>
@@ -43,6 +46,22 @@ std::vector<Sound> gameSounds(engine::Engine& engine) {
         list.push_back(std::move(s));
     }
     return list;
+}
+
+soundButtonController& soundSwitches(LayoutKit& kit, engine::GameObject& holder, engine::GameObject& parent,
+                                     engine::Rect musicAt, engine::Rect effectsAt) {
+    engine::UIButton& music = kit.button(parent, "MusicToggle", musicAt, "musicOn");
+    engine::UIButton& effects = kit.button(parent, "EffectsToggle", effectsAt, "effectsOn");
+    auto& settings = holder.addComponent<soundButtonController>();
+    settings.musicButtonOn = kit.art().ui("musicOn");
+    settings.musicButtonOff = kit.art().ui("musicOff");
+    settings.effectsButtonOn = kit.art().ui("effectsOn");
+    settings.effectsButtonOff = kit.art().ui("effectsOff");
+    settings.musicToggle = &music.gameObject();
+    settings.effectsToggle = &effects.gameObject();
+    music.onClick.push_back([&settings] { settings.MusicTurn(); });
+    effects.onClick.push_back([&settings] { settings.FxTurn(); });
+    return settings;
 }
 
 } // namespace game

@@ -1,4 +1,5 @@
 #include "game/layouts/GameActors.h"
+#include "game/layouts/GameSounds.h"
 
 #include "game/quiz/GameManager.h"
 #include "game/screens/PauseManager.h"
@@ -35,18 +36,8 @@ void buildPause(LayoutKit& kit, GameObject& canvas, GameManager& game) {
     modal.setBackButton(resume);
     modal.setFirstFocus(resume);
 
-    UIButton& music = kit.button(card, "MusicToggle", {170, 306, 84, 84}, "musicOn");
-    UIButton& effects = kit.button(card, "EffectsToggle", {306, 306, 84, 84}, "effectsOn");
-    auto& settings = p.addComponent<soundButtonController>();
+    auto& settings = soundSwitches(kit, p, card, {170, 306, 84, 84}, {306, 306, 84, 84});
     settings.startsMusic = false;
-    settings.musicButtonOn = kit.art().ui("musicOn");
-    settings.musicButtonOff = kit.art().ui("musicOff");
-    settings.effectsButtonOn = kit.art().ui("effectsOn");
-    settings.effectsButtonOff = kit.art().ui("effectsOff");
-    settings.musicToggle = &music.gameObject();
-    settings.effectsToggle = &effects.gameObject();
-    music.onClick.push_back([&settings] { settings.MusicTurn(); });
-    effects.onClick.push_back([&settings] { settings.FxTurn(); });
 
     auto& pauses = kit.object("PauseManager", {}).addComponent<PauseManager>();
     pauses.panel = &p;

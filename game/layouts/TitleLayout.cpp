@@ -87,20 +87,10 @@ void buildTitleScreen(Engine& engine) {
     screen.setFirstFocus(go);
 
     GameObject& sound = kit.rect(canvas, "SoundSettings", {0, 0, 1280, 720});
-    UIButton& music = kit.button(sound, "MusicToggle", {1040, 20, 100, 100}, "musicOn");
-    UIButton& effects = kit.button(sound, "EffectsToggle", {1160, 20, 100, 100}, "effectsOn");
+    auto& settings = soundSwitches(kit, sound, sound, {1040, 20, 100, 100}, {1160, 20, 100, 100});
     UIButton& quit = kit.button(sound, "QuitButton", {20, 20, 100, 100}, "quitButton");
     // No Escape here: Escape closes panels, and a stray press must not end
     // the game; the quit button itself does.
-    auto& settings = sound.addComponent<soundButtonController>();
-    settings.musicButtonOn = kit.art().ui("musicOn");
-    settings.musicButtonOff = kit.art().ui("musicOff");
-    settings.effectsButtonOn = kit.art().ui("effectsOn");
-    settings.effectsButtonOff = kit.art().ui("effectsOff");
-    settings.musicToggle = &music.gameObject();
-    settings.effectsToggle = &effects.gameObject();
-    music.onClick.push_back([&settings] { settings.MusicTurn(); });
-    effects.onClick.push_back([&settings] { settings.FxTurn(); });
     quit.onClick.push_back([&settings] { settings.quit(); });
 
     // Beside the Play button, clear of every other control and of the banner
