@@ -921,6 +921,7 @@ bool SqlitePrefs::resume() {
             log_.warn("Progress can't be saved to " + path_ + " any more: " + reopened.refusal +
                       " The game goes on, keeping progress only until it closes.");
         }
+        if (!resumeFailing_ && !failing_ && noticeListener_) noticeListener_(kMemoryNotice);
         resumeFailing_ = true;
         return false;
     }
@@ -938,11 +939,13 @@ bool SqlitePrefs::resume() {
     rollback_ = std::move(fresh->rollback_);
     reopened.store.reset();
     suspended_ = false;
+    const bool wasFailing = resumeFailing_;
     if (resumeFailing_) {
         resumeFailing_ = false;
         log_.info("The saved progress at " + path_ + " can be used again; what was kept in memory is saved now.");
     }
     if (!unsaved_.empty() && !inTransaction()) saveUnsaved();
+    if (wasFailing && !failing_ && noticeListener_) noticeListener_({});
     return true;
 }
 

@@ -97,6 +97,9 @@ TEST_F(SqlitePrefsSuspendTest, LetsGoOfTheFileAndSavesWhatWasSetMeanwhileOnResum
 }
 
 TEST_F(SqlitePrefsSuspendTest, AnotherProcessCanTakeTheStoreWhileSuspended) {
+    std::vector<std::string> notices;
+    store->setNoticeListener([&notices](const std::string& notice) { notices.push_back(notice); });
+    LogRecorder quiet;
     store->suspend();
     ChildProcess other([this](ChildProcess::Link& link) {
         LogRecorder log;
@@ -111,6 +114,9 @@ TEST_F(SqlitePrefsSuspendTest, AnotherProcessCanTakeTheStoreWhileSuspended) {
     other.release();
     EXPECT_EQ(other.wait(), 0);
     EXPECT_TRUE(store->resume()) << "and lets go when it ends";
+    store->setNoticeListener(nullptr);
+    EXPECT_EQ(notices, (std::vector<std::string>{SqlitePrefs::open("", quiet.log()).notice, ""}))
+        << "the notice comes with the failure and goes when saving works again";
     EXPECT_EQ(onDisk(), (Values{{"a", 1}, {"b", 2}}));
     EXPECT_EQ(recorder.count(LogLevel::Warning), 1u) << recorder.dump();
     const auto infos = recorder.lines(LogLevel::Info);
@@ -164,6 +170,8 @@ void PrintTo(const LostFile& c, std::ostream* out) { *out << c.label; }
 class SqlitePrefsLostOnResume : public SqlitePrefsSuspendTest, public ::testing::WithParamInterface<LostFile> {};
 
 TEST_P(SqlitePrefsLostOnResume, PlaysFromMemoryWithOneWarning) {
+    std::vector<std::string> notices;
+    store->setNoticeListener([&notices](const std::string& notice) { notices.push_back(notice); });
     store->suspend();
     const auto keep = GetParam().spoil(path, folder);
     const auto before = test::readBytes(path);
@@ -181,6 +189,10 @@ TEST_P(SqlitePrefsLostOnResume, PlaysFromMemoryWithOneWarning) {
     EXPECT_EQ(store->getInt("c"), 3);
     EXPECT_EQ(test::readBytes(path), before) << "the file is left as it was found";
     EXPECT_TRUE(commits.empty());
+    // The family is told on screen too, once.
+    store->setNoticeListener(nullptr);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_FALSE(notices[0].empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
