@@ -142,27 +142,26 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "multiplyjump: " << opened.refusal << "\n";
         return opened.refused == engine::SqlitePrefs::OpenResult::Refusal::BadPath ? 2 : 1;
     }
-    if (cl.logCommits) {
-        // A store that only keeps progress in memory commits nothing, so
-        // there is nothing to report.
-        if (auto* onDisk = dynamic_cast<engine::SqlitePrefs*>(opened.store.get()))
-            onDisk->setCommitListener([&err](const engine::SqlitePrefs::Committed& committed) {
-                // One write for the whole line, so a kill never leaves half of it.
-                std::string line = "multiplyjump: committed";
-                for (const auto& [key, value] : committed) line += " " + key + "=" + std::to_string(value);
-                line += "\n";
-                err << line;
-                err.flush();
-            });
+    // Null for a store that only keeps progress in memory: it commits
+    // nothing, so there is nothing to report and nothing that can fail.
+    auto* onDisk = dynamic_cast<engine::SqlitePrefs*>(opened.store.get());
+    if (cl.logCommits && onDisk) {
+        onDisk->setCommitListener([&err](const engine::SqlitePrefs::Committed& committed) {
+            // One write for the whole line, so a kill never leaves half of it.
+            std::string line = "multiplyjump: committed";
+            for (const auto& [key, value] : committed) line += " " + key + "=" + std::to_string(value);
+            line += "\n";
+            err << line;
+            err.flush();
+        });
     }
     game::StoredKeys::repair(*opened.store, engine.log());
     engine.state<game::StoreNotice>().text = opened.notice;
     // Saving can also start failing (or work again) while the game runs.
-    if (auto* onDisk = dynamic_cast<engine::SqlitePrefs*>(opened.store.get()))
-        onDisk->setNoticeListener(game::StoreNotice::savingListener(engine));
+    if (onDisk) onDisk->setNoticeListener(game::StoreNotice::savingListener(engine));
     engine.setPrefs(opened.store.get());
     // A phone may end the game in the background without another word.
-    const LifecycleWatch lifecycle(engine, dynamic_cast<engine::SqlitePrefs*>(opened.store.get()));
+    const LifecycleWatch lifecycle(engine, onDisk);
 
     engine::SdlRenderer* drawing = nullptr;
     std::unique_ptr<engine::InputSource> windowInput;
