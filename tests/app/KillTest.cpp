@@ -592,10 +592,11 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
               << "in " << seconds << " s\n";
 
     // Enough of them in play, where the answers are committed, to mean
-    // something, and some in every other part of the flow.
+    // something, and some in every other part of the flow. The tutorial is
+    // aimed at but not required: headless it lasts about 60 frames, a few
+    // milliseconds, and on a busy machine the kill comes after it.
     EXPECT_GE(landed[std::size_t(Phase::Game)] + landed[std::size_t(Phase::LevelUp)], kKills / 5) << spread;
-    for (Phase p : {Phase::StartUp, Phase::Tutorial, Phase::Selection, Phase::Game, Phase::LevelUp, Phase::Results,
-                    Phase::ReportCard})
+    for (Phase p : {Phase::StartUp, Phase::Selection, Phase::Game, Phase::LevelUp, Phase::Results, Phase::ReportCard})
         EXPECT_GE(landed[std::size_t(p)], 2) << nameOf(p) << ": " << spread;
     EXPECT_LE(missedAims, kKills / 20) << "aims that never showed";
 }
