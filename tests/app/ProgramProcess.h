@@ -48,7 +48,9 @@ public:
     };
     // Reads both streams to their end and reaps the process; a process
     // still running after the timeout is killed and reported as timed out.
-    Ending finish(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // The default leaves room for whole runs under the sanitizers on a busy
+    // two-core machine, where a run of 12 s alone takes 20 s or more.
+    Ending finish(std::chrono::milliseconds timeout = std::chrono::seconds(120));
 
 private:
     bool pump(int timeoutMs);
