@@ -18,6 +18,7 @@
 #include "engine/render/SdlWindow.h"
 #include "game/ads/HouseAdvertCards.h"
 #include "game/art/Art.h"
+#include "game/art/SpriteLibrary.h"
 #include "game/layouts/Screens.h"
 #include "game/quiz/StoredKeys.h"
 #include "game/shared/GameState.h"
@@ -183,6 +184,8 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
             err << "multiplyjump: " << e.what() << "\n";
             return 1;
         }
+        if (!window->setIcon(game::SpriteLibrary::svg("appIcon")))
+            engine.log().warn(std::string("the window's icon could not be drawn: ") + SDL_GetError());
         auto onScreen = std::make_unique<engine::SdlRenderer>(*window);
         onScreen->setSkipUnchangedFrames(true);
         drawing = onScreen.get();

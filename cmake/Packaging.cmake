@@ -52,7 +52,9 @@ endif()
 
 install(TARGETS multiplyjump RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${MJ_DIST_DIR}/${MJ_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${MJ_DIST_DIR}/${MJ_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The icon is one of the game's own drawings: the window shows it too.
+install(FILES ${PROJECT_SOURCE_DIR}/game/art/sprites/appIcon.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${MJ_APP_ID}.svg)
 configure_file(${MJ_DIST_DIR}/${MJ_APP_ID}.metainfo.xml.in ${MJ_DIST_BUILD_DIR}/${MJ_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${MJ_DIST_BUILD_DIR}/${MJ_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 

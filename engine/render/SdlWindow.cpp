@@ -1,6 +1,7 @@
 #include "engine/render/SdlWindow.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -195,6 +196,16 @@ int SdlWindow::refreshRate() const {
     if (display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
         return mode.refresh_rate;
     return 60;
+}
+
+bool SdlWindow::setIcon(std::string_view svg) {
+    SDL_RWops* text = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    if (text == nullptr) return false;
+    SDL_Surface* picture = IMG_LoadTyped_RW(text, 1, "SVG");
+    if (picture == nullptr) return false;
+    SDL_SetWindowIcon(window_, picture);
+    SDL_FreeSurface(picture);
+    return true;
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -44,6 +45,10 @@ public:
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Shows the drawing (SVG text, rasterised at its own size) as the
+    // window's icon, where the system shows one; false when it can't be read.
+    bool setIcon(std::string_view svg);
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
