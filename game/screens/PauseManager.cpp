@@ -43,6 +43,8 @@ bool PauseManager::pause() {
     engine().setPaused(true);
     departuresSeen_ = engine().input().windowDepartures();
     if (soundButtonController* settings = soundSettings.get()) settings->showSwitches();
+    // Over everything on the screen, the advert banner too.
+    engine().bringToFront(*panel);
     panel->setActive(true);
     if (AudioManager* player = sounds()) {
         player->hold();

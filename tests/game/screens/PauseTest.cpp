@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -437,4 +438,25 @@ TEST(GamePause, LeavingTheScreenEndsThePause) {
     EXPECT_FALSE(g.sounds->held()) << "the sounds are not left on hold";
     g.engine.runFrame();
     EXPECT_FALSE(g.engine.framePaused());
+}
+
+// Overlays made after the screen (the advert banner is one) draw over it;
+// the pause card must draw over them in turn.
+TEST(GamePause, TheCardDrawsOverWhatWasMadeAfterTheScreen) {
+    PausableGame g;
+    g.engine.beginBuild();
+    engine::GameObject& banner = g.engine.createObject("LocalBanner");
+    banner.addComponent<engine::RectTransform>().size = {640, 64};
+    g.engine.endBuild();
+    g.engine.runFrame();
+    g.tap("PauseButton");
+    ASSERT_TRUE(g.paused());
+    const auto& order = g.engine.objectsInOrder();
+    const auto at = [&](const std::string& name) {
+        return std::find(order.begin(), order.end(), g.named(name)) - order.begin();
+    };
+    EXPECT_GT(at("PausePanel"), at("LocalBanner"));
+    const engine::GameObject* last = order.back();
+    while (last->parent() && last->name() != "PausePanel") last = last->parent();
+    EXPECT_EQ(last->name(), "PausePanel") << "the last thing drawn is part of the card";
 }
