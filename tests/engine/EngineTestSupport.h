@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/core/Routine.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
 
@@ -72,6 +73,12 @@ inline std::vector<std::string> linesStartingWith(const EventLog& log, const std
     for (const auto& l : log.lines)
         if (l.rfind(prefix, 0) == 0) out.push_back(l);
     return out;
+}
+
+// Waits `seconds` of game time, then notes the frame it resumed in.
+inline engine::Routine waitThenMark(float seconds, std::uint64_t& resumedAtFrame, engine::Engine& e) {
+    co_await engine::wait(seconds);
+    resumedAtFrame = e.frameIndex();
 }
 
 } // namespace enginetest

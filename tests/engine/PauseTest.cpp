@@ -17,11 +17,6 @@ using namespace enginetest;
 
 namespace {
 
-Routine waitThenMark(float seconds, std::uint64_t& resumedAtFrame, Engine& e) {
-    co_await wait(seconds);
-    resumedAtFrame = e.frameIndex();
-}
-
 // A bit of everything a game's frame does: a falling ball, a component with
 // onFrame and onPhysicsStep, a routine waiting 2 s, an object due to go in
 // 2 s, an animation and a button.

@@ -7,11 +7,6 @@ using namespace enginetest;
 
 namespace {
 
-Routine waitThenMark(float seconds, std::uint64_t& resumedAtFrame, Engine& e) {
-    co_await wait(seconds);
-    resumedAtFrame = e.frameIndex();
-}
-
 struct Host : Component {};
 
 } // namespace

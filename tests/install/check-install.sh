@@ -8,18 +8,9 @@ set -euo pipefail
 
 build="$1"
 app_id=example.multiplyjump.MultiplyJump
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/common.sh"
 
-for tool in desktop-file-validate appstreamcli xmllint man; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is missing (./test installs it: see MJ_TEST_PACKAGES in scripts/setup.sh)"
-    exit 77
-  fi
-done
+need_tools desktop-file-validate appstreamcli xmllint man
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
