@@ -105,6 +105,7 @@ GameObject& Engine::spawn(const Template& recipe, Vec3 position) {
 void Engine::endBuild() {
     if (buildDepth_ > 0) --buildDepth_;
     if (buildDepth_ > 0) return;
+    physics_->buildEnded();
     // onCreate may build more; those run in this same loop, in order.
     for (std::size_t i = 0; i < pendingCreate_.size(); ++i) {
         Component* c = pendingCreate_[i];

@@ -98,6 +98,7 @@ public:
     // build has finished, so that the recipe's settings are in place first.
     void beginBuild() { ++buildDepth_; }
     void endBuild();
+    bool building() const { return buildDepth_ > 0; }
 
     // --- screens
     using ScreenBuilder = std::function<void(Engine&)>;

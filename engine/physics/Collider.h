@@ -30,6 +30,8 @@ public:
     void useObjectLayer();
     void setSharedMaterial(PhysicsMaterialRef material);
 
+    // Box2D's fixture; null for a trigger moved by hand, which is not Box2D's,
+    // and until the object that is being built is finished.
     b2Fixture* fixture() const { return fixture_; }
 
 protected:
@@ -50,6 +52,7 @@ private:
     float density_ = 1.f;
     PhysicsMaterialRef material_;
     b2Fixture* fixture_ = nullptr;
+    int fieldSlot_ = -1; // its place in the trigger field, if it is there
 };
 
 } // namespace engine

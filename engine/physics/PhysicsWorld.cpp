@@ -50,8 +50,6 @@ Vec2 PhysicsWorld::gravity() const {
     return {g.x, g.y};
 }
 
-std::size_t PhysicsWorld::bodyCount() const { return static_cast<std::size_t>(world_->GetBodyCount()); }
-
 std::uint16_t PhysicsWorld::maskFor(int layer) const { return matrix_[std::clamp(layer, 0, 15)]; }
 
 bool PhysicsWorld::layersCollide(int a, int b) const {
@@ -76,20 +74,40 @@ PhysicsBody& PhysicsWorld::ensureBody(GameObject& object) {
     if (object.body_) return *object.body_;
     auto* pb = new PhysicsBody;
     pb->object = &object;
+    object.body_ = pb;
+    ++objects_;
+    return *pb;
+}
+
+namespace {
+b2Transform transformOf(const GameObject& object) {
+    const Vec3 p = object.position();
+    return b2Transform({p.x, p.y}, b2Rot(object.eulerAngles().z * kDegToRad));
+}
+} // namespace
+
+b2Body& PhysicsWorld::needB2Body(PhysicsBody& pb) {
+    if (pb.body) return *pb.body;
+    GameObject& object = *pb.object;
     b2BodyDef def;
     const Vec3 p = object.position();
     def.position = {p.x, p.y};
     def.angle = object.eulerAngles().z * kDegToRad;
     def.type = b2_staticBody;
     def.enabled = object.activeInHierarchy();
-    def.userData.pointer = reinterpret_cast<uintptr_t>(pb);
-    pb->body = world_->CreateBody(&def);
-    object.body_ = pb;
-    return *pb;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&pb);
+    pb.body = world_->CreateBody(&def);
+    return *pb.body;
+}
+
+bool PhysicsWorld::inField(const PhysicsBody& pb, const Collider& c) const {
+    // Box2D moves only dynamic bodies; everything else is put where it is
+    // told, and a trigger pushes nothing, so it need not be Box2D's at all.
+    return c.trigger_ && !(pb.rigidbody && pb.rigidbody->type_ == BodyType::Dynamic);
 }
 
 void PhysicsWorld::trackDynamic(PhysicsBody& pb) {
-    const bool dynamic = pb.body->GetType() == b2_dynamicBody;
+    const bool dynamic = pb.body && pb.body->GetType() == b2_dynamicBody;
     if (dynamic && pb.dynamicSlot == SIZE_MAX) {
         pb.dynamicSlot = dynamic_.size();
         dynamic_.push_back(&pb);
@@ -102,6 +120,7 @@ void PhysicsWorld::trackDynamic(PhysicsBody& pb) {
 }
 
 void PhysicsWorld::applyBodyType(PhysicsBody& pb) {
+    if (!pb.body) return;
     b2BodyType type = b2_staticBody;
     if (pb.rigidbody) {
         switch (pb.rigidbody->type_) {
@@ -137,7 +156,7 @@ struct WakeQuery : b2QueryCallback {
 
 void PhysicsWorld::wakeRestingNeighbours(PhysicsBody& pb, bool searchAround) {
     b2Body* body = pb.body;
-    if (body->GetType() == b2_dynamicBody || !body->IsEnabled()) return;
+    if (!body || !body->GetFixtureList() || body->GetType() == b2_dynamicBody || !body->IsEnabled()) return;
     // Box2D only updates a contact when one of its bodies is awake, and a
     // static or kinematic collider that is moved by hand never is: wake what
     // it may now touch, or a resting body would never feel it arrive.
@@ -156,50 +175,112 @@ void PhysicsWorld::wakeRestingNeighbours(PhysicsBody& pb, bool searchAround) {
     }
 }
 
-void PhysicsWorld::rebuildFixture(PhysicsBody& pb, Collider& c) {
+void PhysicsWorld::dropCollider(PhysicsBody& pb, Collider& c) {
     if (c.fixture_) {
         pb.body->DestroyFixture(c.fixture_);
         c.fixture_ = nullptr;
     }
-    if (!c.enabled()) return;
+    if (c.fieldSlot_ >= 0) {
+        field_.remove(c.fieldSlot_);
+        c.fieldSlot_ = -1;
+    }
+}
+
+bool PhysicsWorld::misplaced(const PhysicsBody& pb, const Collider& c) const {
+    const bool field = c.enabled() && inField(pb, c) && pb.object->activeInHierarchy();
+    const bool fixture = c.enabled() && !inField(pb, c);
+    return (c.fieldSlot_ >= 0) != field || (c.fixture_ != nullptr) != fixture;
+}
+
+void PhysicsWorld::rebuildCollider(PhysicsBody& pb, Collider& c) {
     b2PolygonShape box;
     b2CircleShape circle;
     const b2Shape* shape = nullptr;
-    if (!c.makeShape(pb.object->lossyScale(), box, circle, shape) || !shape) return;
+    if (!c.enabled() || !c.makeShape(pb.object->lossyScale(), box, circle, shape)) shape = nullptr;
+    const auto category = std::uint16_t(1u << c.layer());
+    const bool field = shape && inField(pb, c) && pb.object->activeInHierarchy();
+    if (field && c.fieldSlot_ >= 0) {
+        // The same trigger in a new shape (a zombie turning round): what it
+        // touches, it goes on touching, with no second begin.
+        field_.reshape(c.fieldSlot_, *shape, transformOf(*pb.object), category);
+        return;
+    }
+    dropCollider(pb, c);
+    if (!shape) return;
+    if (field) {
+        c.fieldSlot_ = field_.add(c, *shape, transformOf(*pb.object), category);
+        return;
+    }
+    // An inactive object's trigger waits outside the field until it is shown.
+    if (inField(pb, c)) return;
     b2FixtureDef def;
     def.shape = shape;
     def.isSensor = c.trigger_;
     def.density = c.density_;
     def.friction = c.material_ ? c.material_->friction : PhysicsMaterial{}.friction;
     def.restitution = c.material_ ? c.material_->bounciness : PhysicsMaterial{}.bounciness;
-    def.filter.categoryBits = std::uint16_t(1u << c.layer());
+    def.filter.categoryBits = category;
     def.filter.maskBits = maskFor(c.layer());
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-    c.fixture_ = pb.body->CreateFixture(&def);
+    c.fixture_ = needB2Body(pb).CreateFixture(&def);
+}
+
+void PhysicsWorld::rebuildAll(PhysicsBody& pb) {
+    for (Collider* c : pb.colliders) rebuildCollider(pb, *c);
+    applyBodyType(pb);
+    wakeRestingNeighbours(pb, true);
 }
 
 void PhysicsWorld::refilter(PhysicsBody& pb) {
     for (Collider* c : pb.colliders) {
+        const auto category = std::uint16_t(1u << c->layer());
+        if (c->fieldSlot_ >= 0) field_.setCategory(c->fieldSlot_, category);
         if (!c->fixture_) continue;
         b2Filter filter;
-        filter.categoryBits = std::uint16_t(1u << c->layer());
+        filter.categoryBits = category;
         filter.maskBits = maskFor(c->layer());
         c->fixture_->SetFilterData(filter);
+    }
+}
+
+void PhysicsWorld::markPending(PhysicsBody& pb) {
+    if (pb.pending) return;
+    pb.pending = true;
+    pending_.push_back(&pb);
+}
+
+void PhysicsWorld::flushPending(PhysicsBody& pb) {
+    if (!pb.pending) return;
+    pb.pending = false;
+    std::erase(pending_, &pb);
+    rebuildAll(pb);
+}
+
+void PhysicsWorld::buildEnded() {
+    // Each body in build order, as if it had been made at once.
+    const auto waiting = std::move(pending_);
+    pending_.clear();
+    for (PhysicsBody* pb : waiting) {
+        pb->pending = false;
+        rebuildAll(*pb);
     }
 }
 
 void PhysicsWorld::colliderAttached(Collider& collider) {
     PhysicsBody& pb = ensureBody(collider.gameObject());
     pb.colliders.push_back(&collider);
-    rebuildFixture(pb, collider);
+    // A recipe sets a collider up in several calls; it is made once, at the end.
+    if (engine_.building()) return markPending(pb);
+    if (pb.pending) return;
+    rebuildCollider(pb, collider);
     applyBodyType(pb);
     wakeRestingNeighbours(pb, true);
 }
 
 void PhysicsWorld::colliderChanged(Collider& collider) {
     PhysicsBody* pb = collider.gameObject().body_;
-    if (!pb) return;
-    rebuildFixture(*pb, collider);
+    if (!pb || pb->pending) return;
+    rebuildCollider(*pb, collider);
     applyBodyType(*pb);
     wakeRestingNeighbours(*pb, true);
 }
@@ -207,29 +288,42 @@ void PhysicsWorld::colliderChanged(Collider& collider) {
 void PhysicsWorld::colliderDetached(Collider& collider) {
     PhysicsBody* pb = collider.gameObject().body_;
     if (!pb) return;
-    if (collider.fixture_) pb->body->DestroyFixture(collider.fixture_);
-    collider.fixture_ = nullptr;
+    if (collider.fixture_) field_.forgetQuerier(collider);
+    dropCollider(*pb, collider);
     std::erase(pb->colliders, &collider);
 }
 
 void PhysicsWorld::rigidbodyAttached(Rigidbody& rigidbody) {
     PhysicsBody& pb = ensureBody(rigidbody.gameObject());
     pb.rigidbody = &rigidbody;
-    applyBodyType(pb);
+    needB2Body(pb);
+    rigidbodyChanged(rigidbody);
 }
 
 void PhysicsWorld::rigidbodyChanged(Rigidbody& rigidbody) {
-    if (PhysicsBody* pb = rigidbody.gameObject().body_) applyBodyType(*pb);
+    PhysicsBody* pb = rigidbody.gameObject().body_;
+    if (!pb) return;
+    applyBodyType(*pb);
+    if (pb->pending) return;
+    // A trigger changes sides when its body starts or stops being simulated.
+    for (Collider* c : pb->colliders)
+        if (misplaced(*pb, *c)) rebuildCollider(*pb, *c);
 }
 
-b2Body* PhysicsWorld::bodyOf(const Rigidbody& rigidbody) const {
+b2Body* PhysicsWorld::bodyOf(const Rigidbody& rigidbody) {
     PhysicsBody* pb = rigidbody.gameObject().body_;
-    return pb ? pb->body : nullptr;
+    if (!pb) return nullptr;
+    // A mass asked for inside a build needs the shapes that give it.
+    flushPending(*pb);
+    return pb->body;
 }
 
 void PhysicsWorld::objectMoved(GameObject& object) {
     PhysicsBody* pb = object.body_;
-    if (!pb) return;
+    if (!pb || pb->pending) return;
+    for (Collider* c : pb->colliders)
+        if (c->fieldSlot_ >= 0) field_.move(c->fieldSlot_, transformOf(object));
+    if (!pb->body) return;
     const Vec3 p = object.position();
     const b2Vec2 before = pb->body->GetPosition();
     pb->body->SetTransform({p.x, p.y}, object.eulerAngles().z * kDegToRad);
@@ -245,12 +339,20 @@ void PhysicsWorld::objectMoved(GameObject& object) {
 
 void PhysicsWorld::objectScaled(GameObject& object) {
     PhysicsBody* pb = object.body_;
-    if (!pb) return;
-    for (Collider* c : pb->colliders) rebuildFixture(*pb, *c);
+    if (!pb || pb->pending) return;
+    for (Collider* c : pb->colliders) rebuildCollider(*pb, *c);
 }
 
 void PhysicsWorld::objectActiveChanged(GameObject& object) {
-    if (PhysicsBody* pb = object.body_) pb->body->SetEnabled(object.activeInHierarchy());
+    PhysicsBody* pb = object.body_;
+    if (!pb) return;
+    if (pb->body) pb->body->SetEnabled(object.activeInHierarchy());
+    if (pb->pending) return;
+    for (Collider* c : pb->colliders) {
+        // Box2D forgets a hidden body's contacts; so does the field.
+        if (c->fixture_ && !object.activeInHierarchy()) field_.forgetQuerier(*c);
+        if (misplaced(*pb, *c)) rebuildCollider(*pb, *c);
+    }
 }
 
 void PhysicsWorld::objectLayerChanged(GameObject& object) {
@@ -260,18 +362,53 @@ void PhysicsWorld::objectLayerChanged(GameObject& object) {
 void PhysicsWorld::objectRemoved(GameObject& object) {
     PhysicsBody* pb = object.body_;
     if (!pb) return;
-    for (Collider* c : pb->colliders) c->fixture_ = nullptr;
+    for (Collider* c : pb->colliders) {
+        if (c->fixture_) field_.forgetQuerier(*c);
+        if (c->fieldSlot_ >= 0) field_.remove(c->fieldSlot_);
+        c->fixture_ = nullptr;
+        c->fieldSlot_ = -1;
+    }
+    if (pb->pending) std::erase(pending_, pb);
     if (pb->dynamicSlot != SIZE_MAX) {
         dynamic_[pb->dynamicSlot] = dynamic_.back();
         dynamic_[pb->dynamicSlot]->dynamicSlot = pb->dynamicSlot;
         dynamic_.pop_back();
     }
-    world_->DestroyBody(pb->body);
+    if (pb->body) world_->DestroyBody(pb->body);
     object.body_ = nullptr;
+    --objects_;
     delete pb;
 }
 
+void PhysicsWorld::collideField() {
+    // The layers that some trigger in the field meets.
+    std::uint16_t reach = 0;
+    const std::uint16_t present = field_.categories();
+    for (int layer = 0; layer < 16; ++layer)
+        if (present & (1u << layer)) reach |= matrix_[layer];
+    if (reach == 0) return field_.clearContacts();
+    // Box2D judges its contacts before it moves anything, from where the
+    // bodies ended the last step and the triggers now stand; so does this.
+    field_.beginPass();
+    for (PhysicsBody* pb : dynamic_) {
+        b2Body* b = pb->body;
+        if (!b->IsEnabled()) continue;
+        for (Collider* c : pb->colliders) {
+            b2Fixture* f = c->fixture_;
+            if (!f) continue;
+            const b2Filter& filter = f->GetFilterData();
+            if ((filter.categoryBits & reach) == 0) continue;
+            for (int child = 0; child < f->GetShape()->GetChildCount(); ++child)
+                field_.touch(*c, *f->GetShape(), child, b->GetTransform(), filter.maskBits);
+        }
+    }
+    fieldBegun_.clear();
+    field_.endPass(fieldBegun_);
+    for (const auto& begin : fieldBegun_) begun_.push_back({begin.querier, begin.trigger});
+}
+
 void PhysicsWorld::step(float seconds) {
+    collideField();
     world_->Step(seconds, velocityIterations, positionIterations);
     for (PhysicsBody* pb : dynamic_) {
         b2Body* b = pb->body;
@@ -318,6 +455,7 @@ Collider* PhysicsWorld::overlapCircleFirst(Vec2 center, float radius, std::uint3
     box.lowerBound = {center.x - radius, center.y - radius};
     box.upperBound = {center.x + radius, center.y + radius};
     world_->QueryAABB(&q, box);
+    if (!q.found && includeTriggers) return field_.overlapFirst(circle, q.xf, std::uint16_t(layerMask));
     return q.found;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/physics/TriggerField.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,19 +17,28 @@ class Engine;
 class GameObject;
 class Rigidbody;
 
-// Box2D's bookkeeping for one scene object.
+// The physics bookkeeping for one scene object.
 struct PhysicsBody {
+    // Box2D's body, made once a rigid body or a collider that Box2D must see
+    // needs it: an object whose only colliders are triggers moved by hand has
+    // none.
     b2Body* body = nullptr;
     GameObject* object = nullptr;
     Rigidbody* rigidbody = nullptr;
     std::vector<Collider*> colliders;
     std::size_t dynamicSlot = SIZE_MAX;
+    // Built while its object is being built: the colliders are made once the
+    // build ends, from their final settings.
+    bool pending = false;
 };
 
 // The 2D physics of one engine, over Box2D. Objects with colliders and no
 // rigid body are static bodies, which may still be moved by position; a move
-// wakes the resting bodies it may reach, so that a walking trigger meets a
-// character standing still.
+// wakes the resting bodies it may reach, so that a walking wall meets a
+// character standing still. Triggers on such objects are not Box2D's: they
+// live in a field of their own (see TriggerField), where only the colliders
+// on simulated bodies look for them, and they meet resting bodies as well as
+// moving ones.
 class PhysicsWorld {
 public:
     struct TriggerContact {
@@ -60,7 +70,12 @@ public:
     // One step of `seconds`; contacts that began are collected, not delivered.
     void step(float seconds);
     std::vector<TriggerContact>& begunContacts() { return begun_; }
-    std::size_t bodyCount() const;
+    // Scene objects the physics holds, with or without a Box2D body.
+    std::size_t bodyCount() const { return objects_; }
+    // Of their colliders, the triggers moved by hand.
+    std::size_t fieldTriggerCount() const { return field_.size(); }
+    // Makes the colliders that waited for their objects' build to end.
+    void buildEnded();
 
     // --- the components' and objects' side
     void colliderAttached(Collider& collider);
@@ -68,7 +83,7 @@ public:
     void colliderDetached(Collider& collider);
     void rigidbodyAttached(Rigidbody& rigidbody);
     void rigidbodyChanged(Rigidbody& rigidbody);
-    b2Body* bodyOf(const Rigidbody& rigidbody) const;
+    b2Body* bodyOf(const Rigidbody& rigidbody);
     void objectMoved(GameObject& object);
     void objectScaled(GameObject& object);
     void objectActiveChanged(GameObject& object);
@@ -78,18 +93,34 @@ public:
 private:
     class ContactCollector;
     PhysicsBody& ensureBody(GameObject& object);
-    void rebuildFixture(PhysicsBody& pb, Collider& collider);
+    b2Body& needB2Body(PhysicsBody& pb);
+    // Whether the collider belongs in the trigger field rather than Box2D.
+    bool inField(const PhysicsBody& pb, const Collider& collider) const;
+    void rebuildCollider(PhysicsBody& pb, Collider& collider);
+    void dropCollider(PhysicsBody& pb, Collider& collider);
+    // Whether the collider is not where its settings put it (Box2D, the
+    // field, or nowhere).
+    bool misplaced(const PhysicsBody& pb, const Collider& collider) const;
+    // Rebuilds every collider of the object; wakes what its new shapes reach.
+    void rebuildAll(PhysicsBody& pb);
+    void markPending(PhysicsBody& pb);
+    void flushPending(PhysicsBody& pb);
     void applyBodyType(PhysicsBody& pb);
     void wakeRestingNeighbours(PhysicsBody& pb, bool searchAround);
     void refilter(PhysicsBody& pb);
     void trackDynamic(PhysicsBody& pb);
+    void collideField();
     std::uint16_t maskFor(int layer) const;
 
     Engine& engine_;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<ContactCollector> collector_;
+    TriggerField field_;
+    std::vector<TriggerField::Begin> fieldBegun_;
     std::vector<PhysicsBody*> dynamic_;
+    std::vector<PhysicsBody*> pending_;
     std::vector<TriggerContact> begun_;
+    std::size_t objects_ = 0;
     std::uint16_t matrix_[16];
 };
 

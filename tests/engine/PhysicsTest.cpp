@@ -146,15 +146,20 @@ TEST(Physics, SettingThePositionTeleportsTheBody) {
     EXPECT_FLOAT_EQ(p.y, 1.f);
     runFrames(e, 3);
     EXPECT_NEAR(ball.position().x, 5.f, 1e-5f) << "the simulation carries on from there";
-    // A child moved through its parent moves its body as well.
+    // A child moved through its parent moves its colliders as well, a solid
+    // one (Box2D's) and a trigger (the field's) alike.
     GameObject& holder = e.createObject("holder");
-    GameObject& trigger = e.createObject("trigger");
-    trigger.addComponent<CircleCollider>().setTrigger(true);
-    trigger.setParent(&holder, false);
+    for (const bool trigger : {false, true}) {
+        GameObject& child = e.createObject(trigger ? "trigger" : "solid");
+        child.setLayer(trigger ? 4 : 5);
+        child.addComponent<CircleCollider>().setTrigger(trigger);
+        child.setParent(&holder, false);
+    }
     holder.setPosition({-2, 3, 0});
-    const b2Vec2 q = trigger.getComponent<CircleCollider>()->fixture()->GetBody()->GetPosition();
-    EXPECT_FLOAT_EQ(q.x, -2.f);
-    EXPECT_FLOAT_EQ(q.y, 3.f);
+    for (const int layer : {4, 5}) {
+        EXPECT_TRUE(e.physics().overlapCircle({-2.4f, 3}, 0.01f, 1u << layer)) << layer;
+        EXPECT_FALSE(e.physics().overlapCircle({0, 0}, 0.6f, 1u << layer)) << layer;
+    }
 }
 
 struct OverlapCase {
