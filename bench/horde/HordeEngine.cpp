@@ -30,6 +30,7 @@ struct Counters {
 
 struct Horde {
     Engine* engine = nullptr;
+    float widen = 1.f; // scales the spawn ranges across
     Counters counters;
     TemplateRef zombie, coin;
     void spawnZombie();
@@ -107,7 +108,7 @@ private:
 
 void Horde::spawnZombie() {
     auto& r = engine->random();
-    const float x = r.range(-8.f, 8.f);
+    const float x = r.range(-8.f * widen, 8.f * widen);
     const float y = r.range(-2.7f, 4.f);
     engine->spawn(zombie, {x, y, 0});
     ++counters.zombiesSpawned;
@@ -115,7 +116,7 @@ void Horde::spawnZombie() {
 
 void Horde::spawnCoin() {
     auto& r = engine->random();
-    const float x = r.range(-7.f, 7.f);
+    const float x = r.range(-7.f * widen, 7.f * widen);
     const float y = r.range(0.f, 4.f);
     GameObject& c = engine->spawn(coin, {x, y, 0});
     const float vx = r.range(-5.f, 5.f);
@@ -138,19 +139,31 @@ double cpuSeconds() {
 
 } // namespace
 
+constexpr const char* kUsage = "usage: horde_engine [N] [F] [seed] [--wide]\n";
+// Under --wide, the count whose crowding every other count keeps: the ground
+// and the spawn ranges widen with N.
+constexpr std::uint64_t kWideBaseCount = 100;
+
 int main(int argc, char** argv) {
     std::uint64_t n = 1000, frames = 3600, seed = 1;
     std::uint64_t* slots[] = {&n, &frames, &seed};
-    if (argc > 4) {
-        std::fprintf(stderr, "usage: horde_engine [N] [F] [seed]\n");
-        return 2;
-    }
+    bool wide = false;
+    int given = 0;
     for (int i = 1; i < argc; ++i) {
-        if (!parseArg(argv[i], *slots[i - 1])) {
-            std::fprintf(stderr, "horde_engine: '%s' is not a whole number\nusage: horde_engine [N] [F] [seed]\n", argv[i]);
+        if (std::strcmp(argv[i], "--wide") == 0) {
+            wide = true;
+            continue;
+        }
+        if (given == 3) {
+            std::fprintf(stderr, "horde_engine: too many arguments\n%s", kUsage);
+            return 2;
+        }
+        if (!parseArg(argv[i], *slots[given++])) {
+            std::fprintf(stderr, "horde_engine: '%s' is not a whole number\n%s", argv[i], kUsage);
             return 2;
         }
     }
+    const float widen = wide ? float(n) / float(kWideBaseCount) : 1.f;
 
     Engine::Options options;
     options.seed = seed;
@@ -162,7 +175,7 @@ int main(int argc, char** argv) {
     GameObject& ground = e.createObject("ground");
     ground.setLayer(kGroundLayer);
     ground.setPosition({0, -3.7f, 0});
-    ground.setLocalScale({16, 1, 1});
+    ground.setLocalScale({16 * widen, 1, 1});
     ground.addComponent<BoxCollider>();
 
     GameObject& player = e.createObject("character");
@@ -176,6 +189,7 @@ int main(int argc, char** argv) {
 
     Horde horde;
     horde.engine = &e;
+    horde.widen = widen;
     horde.zombie = makeTemplate("zombie", [&](GameObject& z) {
         z.setLayer(kZombieLayer);
         auto& c = z.addComponent<CircleCollider>();

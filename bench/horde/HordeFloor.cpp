@@ -1,10 +1,12 @@
 // horde_floor: the horde workload on bare Box2D, with plain structs in vectors and no engine
 // around it. Whatever horde_engine costs beyond this program's time is the engine's overhead.
 //
-// Usage: horde_floor [N] [F] [seed]
-//   N     zombies and coins kept alive at all times (default 1000)
-//   F     frames to simulate (default 3600, one minute of game time)
-//   seed  PRNG seed (default 1)
+// Usage: horde_floor [N] [F] [seed] [--wide]
+//   N       zombies and coins kept alive at all times (default 1000)
+//   F       frames to simulate (default 3600, one minute of game time)
+//   seed    PRNG seed (default 1)
+//   --wide  the ground and the spawn ranges widen with N, so that the zombies and coins per unit
+//           of ground stay those of N = 100
 
 #include <box2d/box2d.h>
 
@@ -182,8 +184,9 @@ b2Vec2 moveTowards(b2Vec2 from, b2Vec2 to, float maxDistance) {
 
 class Horde {
  public:
-  Horde(int count, std::uint64_t seed)
-      : world(b2Vec2(0.0f, kGravityY)), rng(seed), recorder(zombies, touches) {
+  // `widen` scales the ground and the spawn ranges across.
+  Horde(int count, std::uint64_t seed, float widen)
+      : widen(widen), world(b2Vec2(0.0f, kGravityY)), rng(seed), recorder(zombies, touches) {
     world.SetContactListener(&recorder);
     createGround();
     createCharacter();
@@ -226,7 +229,7 @@ class Horde {
     b2Body* ground = world.CreateBody(&def);
 
     b2PolygonShape box;
-    box.SetAsBox(kGroundHalfWidth, kGroundThickness / 2);
+    box.SetAsBox(kGroundHalfWidth * widen, kGroundThickness / 2);
     b2FixtureDef fixture;
     fixture.shape = &box;
     fixture.filter.categoryBits = kGroundBits;
@@ -255,7 +258,7 @@ class Horde {
   }
 
   void spawnZombie(std::size_t slot) {
-    const float x = rng.uniform(kZombieMinX, kZombieMaxX);
+    const float x = rng.uniform(kZombieMinX * widen, kZombieMaxX * widen);
     const float y = rng.uniform(kZombieMinY, kZombieMaxY);
     const float speed = rng.uniform(kZombieMinSpeed, kZombieMaxSpeed);
 
@@ -279,7 +282,7 @@ class Horde {
   }
 
   void spawnCoin(Coin& coin, std::int64_t nowUs) {
-    const float x = rng.uniform(kCoinMinX, kCoinMaxX);
+    const float x = rng.uniform(kCoinMinX * widen, kCoinMaxX * widen);
     const float y = rng.uniform(kCoinMinY, kCoinMaxY);
     const float vx = rng.uniform(kCoinMinVx, kCoinMaxVx);
     const float vy = rng.uniform(kCoinMinVy, kCoinMaxVy);
@@ -379,6 +382,7 @@ class Horde {
     finishedCoins.clear();
   }
 
+  float widen;
   b2World world;
   Rng rng;
   b2Body* character = nullptr;
@@ -394,6 +398,8 @@ class Horde {
 // --- Command line ----------------------------------------------------------------------------
 
 constexpr long long kMaxCount = 1'000'000;
+// Under --wide, the count whose crowding every other count keeps.
+constexpr long long kWideBaseCount = 100;
 constexpr long long kMaxFrames = 1'000'000'000;
 
 template <typename T>
@@ -408,7 +414,7 @@ bool parseNumber(std::string_view text, T low, T high, T& out) {
 
 int usageError(const char* what, const char* text, const char* expected) {
   std::fprintf(stderr, "horde_floor: bad %s '%s' (expected %s)\n", what, text, expected);
-  std::fprintf(stderr, "usage: horde_floor [N] [F] [seed]\n");
+  std::fprintf(stderr, "usage: horde_floor [N] [F] [seed] [--wide]\n");
   return 2;
 }
 
@@ -424,23 +430,30 @@ int main(int argc, char** argv) {
   long long count = 1000;
   long long frames = 3600;
   std::uint64_t seed = 1;
+  bool wide = false;
 
-  if (argc > 4) {
-    std::fprintf(stderr, "horde_floor: too many arguments\nusage: horde_floor [N] [F] [seed]\n");
+  std::vector<std::string_view> numbers;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg == "--wide") wide = true;
+    else numbers.push_back(arg);
+  }
+  if (numbers.size() > 3) {
+    std::fprintf(stderr, "horde_floor: too many arguments\nusage: horde_floor [N] [F] [seed] [--wide]\n");
     return 2;
   }
-  if (argc > 1 && !parseNumber(std::string_view(argv[1]), 1LL, kMaxCount, count)) {
-    return usageError("N", argv[1], "an integer from 1 to 1000000");
+  if (numbers.size() > 0 && !parseNumber(numbers[0], 1LL, kMaxCount, count)) {
+    return usageError("N", numbers[0].data(), "an integer from 1 to 1000000");
   }
-  if (argc > 2 && !parseNumber(std::string_view(argv[2]), 1LL, kMaxFrames, frames)) {
-    return usageError("F", argv[2], "an integer from 1 to 1000000000");
+  if (numbers.size() > 1 && !parseNumber(numbers[1], 1LL, kMaxFrames, frames)) {
+    return usageError("F", numbers[1].data(), "an integer from 1 to 1000000000");
   }
-  if (argc > 3 &&
-      !parseNumber(std::string_view(argv[3]), std::uint64_t{0}, UINT64_MAX, seed)) {
-    return usageError("seed", argv[3], "an unsigned 64-bit integer");
+  if (numbers.size() > 2 &&
+      !parseNumber(numbers[2], std::uint64_t{0}, UINT64_MAX, seed)) {
+    return usageError("seed", numbers[2].data(), "an unsigned 64-bit integer");
   }
 
-  Horde horde(int(count), seed);
+  Horde horde(int(count), seed, wide ? float(count) / float(kWideBaseCount) : 1.0f);
 
   const double startCpu = processCpuSeconds();
   for (long long frame = 1; frame <= frames; ++frame) horde.runFrame(frame);

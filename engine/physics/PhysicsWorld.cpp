@@ -82,7 +82,12 @@ PhysicsBody& PhysicsWorld::ensureBody(GameObject& object) {
 namespace {
 b2Transform transformOf(const GameObject& object) {
     const Vec3 p = object.position();
-    return b2Transform({p.x, p.y}, b2Rot(object.eulerAngles().z * kDegToRad));
+    const float degrees = object.eulerAngles().z;
+    b2Rot q;
+    // Most things never turn; spare them the sine and cosine.
+    if (degrees == 0.f) q.SetIdentity();
+    else q.Set(degrees * kDegToRad);
+    return b2Transform({p.x, p.y}, q);
 }
 } // namespace
 
@@ -321,8 +326,14 @@ b2Body* PhysicsWorld::bodyOf(const Rigidbody& rigidbody) {
 void PhysicsWorld::objectMoved(GameObject& object) {
     PhysicsBody* pb = object.body_;
     if (!pb || pb->pending) return;
-    for (Collider* c : pb->colliders)
-        if (c->fieldSlot_ >= 0) field_.move(c->fieldSlot_, transformOf(object));
+    bool fieldMoved = false;
+    b2Transform xf;
+    for (Collider* c : pb->colliders) {
+        if (c->fieldSlot_ < 0) continue;
+        if (!fieldMoved) xf = transformOf(object);
+        fieldMoved = true;
+        field_.move(c->fieldSlot_, xf);
+    }
     if (!pb->body) return;
     const Vec3 p = object.position();
     const b2Vec2 before = pb->body->GetPosition();

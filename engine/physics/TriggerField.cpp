@@ -90,7 +90,8 @@ int TriggerField::add(Collider& collider, const b2Shape& shape, const b2Transfor
     Entry& e = entries_[std::size_t(slot)];
     e.collider = &collider;
     e.xf = xf;
-    e.box = boxOf(shapes_[std::size_t(slot)].get(), xf);
+    e.local = boxOf(shape, b2Transform({0, 0}, b2Rot(0)));
+    e.box = boxAt(slot, xf);
     e.serial = nextSerial_++;
     e.category = category;
     ++perLayer_[layerOf(category)];
@@ -100,10 +101,19 @@ int TriggerField::add(Collider& collider, const b2Shape& shape, const b2Transfor
     return slot;
 }
 
+b2AABB TriggerField::boxAt(int slot, const b2Transform& xf) const {
+    const Entry& e = entries_[std::size_t(slot)];
+    if (xf.q.s != 0.f || xf.q.c != 1.f) return boxOf(shapes_[std::size_t(slot)].get(), xf);
+    b2AABB box;
+    box.lowerBound = e.local.lowerBound + xf.p;
+    box.upperBound = e.local.upperBound + xf.p;
+    return box;
+}
+
 void TriggerField::move(int slot, const b2Transform& xf) {
     Entry& e = entries_[std::size_t(slot)];
     e.xf = xf;
-    const b2AABB box = boxOf(shapes_[std::size_t(slot)].get(), xf);
+    const b2AABB box = boxAt(slot, xf);
     e.box = box;
     if (e.bucket != kLargeBucket) {
         const std::int32_t x = cellOf(0.5f * (box.lowerBound.x + box.upperBound.x));
@@ -118,7 +128,8 @@ void TriggerField::reshape(int slot, const b2Shape& shape, const b2Transform& xf
     shapes_[std::size_t(slot)].set(shape);
     setCategory(slot, category);
     Entry& e = entries_[std::size_t(slot)];
-    e.box = boxOf(shapes_[std::size_t(slot)].get(), xf);
+    e.local = boxOf(shape, b2Transform({0, 0}, b2Rot(0)));
+    e.box = boxAt(slot, xf);
     e.xf = xf;
     // It may have grown past a cell, or shrunk into one.
     unplace(slot);

@@ -69,6 +69,7 @@ private:
         Collider* collider = nullptr; // null: a free slot
         b2Transform xf;
         b2AABB box;
+        b2AABB local; // the box in body space, for moves that do not turn
         std::uint64_t serial = 0;
         std::int32_t cellX = 0, cellY = 0;
         std::uint32_t bucket = 0; // the bucket, or kLargeBucket
@@ -94,6 +95,7 @@ private:
     static constexpr std::uint32_t kLargeBucket = UINT32_MAX;
 
     std::uint32_t bucketOf(std::int32_t x, std::int32_t y) const;
+    b2AABB boxAt(int slot, const b2Transform& xf) const;
     void place(int slot);
     void unplace(int slot);
     void grow();
