@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/QuietStepClock.h"
 #include "engine/physics/Rigidbody.h"
 
 #include <box2d/box2d.h>
@@ -202,6 +203,7 @@ void PhysicsWorld::rebuildCollider(PhysicsBody& pb, Collider& c) {
     b2CircleShape circle;
     const b2Shape* shape = nullptr;
     if (!c.enabled() || !c.makeShape(pb.object->lossyScale(), box, circle, shape)) shape = nullptr;
+    if (shape) ++shapesBuilt_;
     const auto category = std::uint16_t(1u << c.layer());
     const bool field = shape && inField(pb, c) && pb.object->activeInHierarchy();
     if (field && c.fieldSlot_ >= 0) {
@@ -420,7 +422,10 @@ void PhysicsWorld::collideField() {
 
 void PhysicsWorld::step(float seconds) {
     collideField();
-    world_->Step(seconds, velocityIterations, positionIterations);
+    {
+        const QuietStepClock quiet;
+        world_->Step(seconds, velocityIterations, positionIterations);
+    }
     for (PhysicsBody* pb : dynamic_) {
         b2Body* b = pb->body;
         if (!b->IsAwake() || !b->IsEnabled()) continue;

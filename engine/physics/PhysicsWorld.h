@@ -74,6 +74,8 @@ public:
     std::size_t bodyCount() const { return objects_; }
     // Of their colliders, the triggers moved by hand.
     std::size_t fieldTriggerCount() const { return field_.size(); }
+    // How many times a collider's shape has been made, all colliders together.
+    std::uint64_t shapesBuilt() const { return shapesBuilt_; }
     // Makes the colliders that waited for their objects' build to end.
     void buildEnded();
 
@@ -121,6 +123,7 @@ private:
     std::vector<PhysicsBody*> pending_;
     std::vector<TriggerContact> begun_;
     std::size_t objects_ = 0;
+    std::uint64_t shapesBuilt_ = 0;
     std::uint16_t matrix_[16];
 };
 
