@@ -93,6 +93,9 @@ std::string usageText(const std::vector<std::string>& screens) {
             "                      (the default) or none at all\n"
             "  --log-commits       after each save that reached the disk, print one line\n"
             "                      \"multiplyjump: committed KEY=VALUE ...\" on stderr\n"
+            "  --log-startup       print \"multiplyjump: first frame drawn after MS ms\" on\n"
+            "                      stderr once the first frame is on screen (or drawn\n"
+            "                      headless), counted from the program's start\n"
             "  --log-autoplay      with --autoplay: print one line \"multiplyjump: autoplay\n"
             "                      sees WHAT\" on stderr each time what it has in front of it\n"
             "                      changes (title, tutorial, selection, game, results,\n"
@@ -208,6 +211,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!flag(r.options.logMemory)) return fail(noValue);
         } else if (a == "--log-commits") {
             if (!flag(r.options.logCommits)) return fail(noValue);
+        } else if (a == "--log-startup") {
+            if (!flag(r.options.logStartup)) return fail(noValue);
         } else if (a == "--log-autoplay") {
             if (!flag(r.options.logAutoplay)) return fail(noValue);
         } else if (a == "--dump-prefs") {

@@ -42,6 +42,7 @@ struct CommandLine {
     bool logMemory = false;
     // One line on stderr after each transaction the store committed.
     bool logCommits = false;
+    bool logStartup = false;
     // With autoplay: one line on stderr each time the autoplayer finds
     // something else in front of it (a screen, a panel, an advert).
     bool logAutoplay = false;

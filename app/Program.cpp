@@ -28,6 +28,8 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <chrono>
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -78,6 +80,7 @@ bool displayAvailable() {
 } // namespace
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const auto started = std::chrono::steady_clock::now();
     auto refuse = [&err](const std::string& message) {
         err << "multiplyjump: " << message << "\n" << "Try 'multiplyjump --help'.\n";
         return 2;
@@ -265,6 +268,13 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
             engine.input().pushPointer({engine::PointerEvent::Kind::Up, 0, {tap.x, tap.y}});
         }
         engine.runFrame();
+        if (frame == 0 && cl.logStartup) {
+            const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+            char line[96];
+            std::snprintf(line, sizeof line, "multiplyjump: first frame drawn after %.1f ms\n", ms.count());
+            err << line;
+            err.flush();
+        }
         if (!window) continue;
         screenshotKey->afterFrame();
         if (auto changed = window->stateToSave(SDL_GetTicks64())) WindowPrefs::save(*opened.store, *changed);

@@ -219,3 +219,17 @@ TEST(Program, TapsPressTheButtonsUnderThem) {
         EXPECT_NE(dump.out.find(taps == 3 ? "tutorial=1\n" : "tutorial=0\n"), std::string::npos) << dump.out;
     }
 }
+
+TEST(Program, LogStartupPrintsTheFirstFramesTimeOnce) {
+    const std::string prefs = freshPrefsPath("startup.sqlite");
+    const ProgramRun r = run({"--headless", "--prefs", prefs, "--frames", "4", "--log-startup"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string prefix = "multiplyjump: first frame drawn after ";
+    ASSERT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find(prefix, 1), std::string::npos) << "once, not every frame";
+    const double ms = std::stod(r.err.substr(prefix.size()));
+    EXPECT_GT(ms, 0.0);
+    EXPECT_LT(ms, 60'000.0);
+    EXPECT_EQ(r.err.substr(r.err.size() - 4), " ms\n");
+    EXPECT_EQ(run({"--headless", "--prefs", prefs, "--frames", "4"}).err, "") << "silent without it";
+}
