@@ -417,6 +417,11 @@ void PhysicsWorld::collideField() {
     }
     fieldBegun_.clear();
     field_.endPass(fieldBegun_);
+    // The list of simulated bodies is reshuffled as bodies come and go; the
+    // report goes by the asking objects' age instead.
+    std::stable_sort(fieldBegun_.begin(), fieldBegun_.end(), [](const auto& a, const auto& b) {
+        return a.querier->gameObject().order_ < b.querier->gameObject().order_;
+    });
     for (const auto& begin : fieldBegun_) begun_.push_back({begin.querier, begin.trigger});
 }
 

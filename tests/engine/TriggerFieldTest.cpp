@@ -225,3 +225,21 @@ TEST(TriggerField, MassInsideARecipeCountsTheShapes) {
     e.spawn(coin, {0, 0, 0});
     EXPECT_NEAR(mass, 3.14159f * 0.25f, 1e-3f);
 }
+
+// Bodies come and go; the begins of one step still go by the asking bodies'
+// age, the older first.
+TEST(TriggerField, BodiesTouchedInOneStepAreHeardOldestFirst) {
+    EventLog log;
+    Engine e;
+    GameObject& gone = makeFloatingBody(e, "gone", {30, 0, 0});
+    GameObject& older = makeFloatingBody(e, "older", {20, 0, 0});
+    GameObject& middle = makeFloatingBody(e, "middle", {20, 3, 0});
+    GameObject& younger = makeFloatingBody(e, "younger", {20, 6, 0});
+    e.destroy(gone); // the youngest takes its place in the engine's list
+    e.runFrame();
+    makeTrigger(e, "zombie", {0, 0, 0}, 0, 5.f).addComponent<Recorder>(log, "zombie");
+    for (GameObject* body : {&younger, &older, &middle}) body->setPosition({0.5f, body->position().y - 3, 0});
+    runFrames(e, 3);
+    EXPECT_EQ(linesStartingWith(log, "zombie.trigger"),
+              (std::vector<std::string>{"zombie.trigger:older", "zombie.trigger:middle", "zombie.trigger:younger"}));
+}
