@@ -327,7 +327,7 @@ b2Body* PhysicsWorld::bodyOf(const Rigidbody& rigidbody) {
 
 void PhysicsWorld::objectMoved(GameObject& object) {
     PhysicsBody* pb = object.body_;
-    if (!pb || pb->pending) return;
+    if (!pb) return;
     bool fieldMoved = false;
     b2Transform xf;
     for (Collider* c : pb->colliders) {
@@ -344,6 +344,8 @@ void PhysicsWorld::objectMoved(GameObject& object) {
         pb->body->SetAwake(true);
         return;
     }
+    // Being built, it wakes its neighbours once, when its shapes are made.
+    if (pb->pending) return;
     // A short move stays inside the shapes' padded boxes, so the contacts
     // Box2D already keeps name every body it can reach.
     const b2Vec2 moved = pb->body->GetPosition() - before;

@@ -243,3 +243,20 @@ TEST(TriggerField, BodiesTouchedInOneStepAreHeardOldestFirst) {
     EXPECT_EQ(linesStartingWith(log, "zombie.trigger"),
               (std::vector<std::string>{"zombie.trigger:older", "zombie.trigger:middle", "zombie.trigger:younger"}));
 }
+
+// A recipe may move its object after giving it a body: the body goes along,
+// though the object's shapes wait for the recipe to end.
+TEST(TriggerField, ABodyMovedInsideItsRecipeStartsWhereItWasPut) {
+    Engine e;
+    e.physics().setGravity({0, 0});
+    auto coin = makeTemplate("coin", [](GameObject& c) {
+        c.addComponent<Rigidbody>();
+        c.addComponent<CircleCollider>().setRadius(0.2f);
+        c.setPosition({3, 2, 0});
+    });
+    GameObject& c = e.spawn(coin, {0, 0, 0});
+    runFrames(e, 3);
+    EXPECT_NEAR(c.position().x, 3.f, 1e-4f);
+    EXPECT_NEAR(c.position().y, 2.f, 1e-4f);
+    EXPECT_TRUE(e.physics().overlapCircle({3, 2}, 0.01f, 0xFFFFFFFFu));
+}
