@@ -3,6 +3,7 @@
 
 #include "../quiz/QuizTestSupport.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/actors/Player.h"
 #include "game/actors/enemyScript.h"
@@ -152,6 +153,19 @@ TEST(ZombieTouch, TheFirstTouchBurstsSpillsAndThrowsAndTheZombieGoesAtTheFramesE
     EXPECT_EQ(countNamed(f.engine, "explosion"), 1);
     while (f.engine.time() < at + 1.05) f.engine.runFrame();
     EXPECT_EQ(countNamed(f.engine, "explosion"), 0);
+}
+
+// A zombie's two circles, its own and its harmful part's, are each made
+// once, after the recipe has set them up; both live outside Box2D.
+TEST(ZombieSpawn, MakesEachOfItsTwoShapesOnce) {
+    ActorField f;
+    f.frames(2);
+    auto& physics = f.engine.physics();
+    const auto shapes = physics.shapesBuilt();
+    const auto triggers = physics.fieldTriggerCount();
+    f.spawnZombie({5, -2.8f, 0});
+    EXPECT_EQ(physics.shapesBuilt() - shapes, 2u);
+    EXPECT_EQ(physics.fieldTriggerCount() - triggers, 2u);
 }
 
 // A second "Player" touch before the zombie is removed spills nothing and
