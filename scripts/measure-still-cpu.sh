@@ -8,17 +8,8 @@ set -euo pipefail
 program=${1:-build/app/multiplyjump}
 seconds=${2:-20}
 display=:${MJ_XVFB_DISPLAY:-58}
-scratch=$(mktemp -d)
-game=
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-sleep 1
+# shellcheck source=scripts/virtual-display.sh
+. "$(dirname "$0")/virtual-display.sh"
 env -u SDL_VIDEODRIVER DISPLAY="$display" SDL_AUDIODRIVER=dummy HOME="$scratch" \
   "$program" --prefs "$scratch/progress.sqlite" >/dev/null 2>&1 &
 game=$!

@@ -9,23 +9,14 @@
 set -euo pipefail
 program=${1:-build/app/multiplyjump}
 display=:${MJ_XVFB_DISPLAY:-59}
-scratch=$(mktemp -d)
-game=
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+# shellcheck source=scripts/virtual-display.sh
+. "$(dirname "$0")/virtual-display.sh"
 fail() {
   echo "try-screenshot-key: $*" >&2
   echo "--- the game's log:" >&2
   cat "$scratch/log" >&2 || true
   exit 1
 }
-sleep 1
 mkdir -p "$scratch/home/.config"
 printf 'XDG_PICTURES_DIR="$HOME/Bilder"\n' >"$scratch/home/.config/user-dirs.dirs"
 env -u SDL_VIDEODRIVER -u XDG_CONFIG_HOME DISPLAY="$display" SDL_AUDIODRIVER=dummy HOME="$scratch/home" \
