@@ -192,6 +192,12 @@ void PhysicsWorld::dropCollider(PhysicsBody& pb, Collider& c) {
     }
 }
 
+void PhysicsWorld::forgetCollider(PhysicsBody& pb, Collider& c) {
+    // A collider made later at the same address must not inherit its contacts.
+    if (c.fixture_) field_.forgetQuerier(c);
+    dropCollider(pb, c);
+}
+
 bool PhysicsWorld::misplaced(const PhysicsBody& pb, const Collider& c) const {
     const bool field = c.enabled() && inField(pb, c) && pb.object->activeInHierarchy();
     const bool fixture = c.enabled() && !inField(pb, c);
@@ -295,8 +301,7 @@ void PhysicsWorld::colliderChanged(Collider& collider) {
 void PhysicsWorld::colliderDetached(Collider& collider) {
     PhysicsBody* pb = collider.gameObject().body_;
     if (!pb) return;
-    if (collider.fixture_) field_.forgetQuerier(collider);
-    dropCollider(*pb, collider);
+    forgetCollider(*pb, collider);
     std::erase(pb->colliders, &collider);
 }
 
@@ -377,12 +382,7 @@ void PhysicsWorld::objectLayerChanged(GameObject& object) {
 void PhysicsWorld::objectRemoved(GameObject& object) {
     PhysicsBody* pb = object.body_;
     if (!pb) return;
-    for (Collider* c : pb->colliders) {
-        if (c->fixture_) field_.forgetQuerier(*c);
-        if (c->fieldSlot_ >= 0) field_.remove(c->fieldSlot_);
-        c->fixture_ = nullptr;
-        c->fieldSlot_ = -1;
-    }
+    for (Collider* c : pb->colliders) forgetCollider(*pb, *c);
     if (pb->pending) std::erase(pending_, pb);
     if (pb->dynamicSlot != SIZE_MAX) {
         dynamic_[pb->dynamicSlot] = dynamic_.back();

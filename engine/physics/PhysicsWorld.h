@@ -100,6 +100,8 @@ private:
     bool inField(const PhysicsBody& pb, const Collider& collider) const;
     void rebuildCollider(PhysicsBody& pb, Collider& collider);
     void dropCollider(PhysicsBody& pb, Collider& collider);
+    // Drops a collider that is going for good, with its contacts in the field.
+    void forgetCollider(PhysicsBody& pb, Collider& collider);
     // Whether the collider is not where its settings put it (Box2D, the
     // field, or nowhere).
     bool misplaced(const PhysicsBody& pb, const Collider& collider) const;

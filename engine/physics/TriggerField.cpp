@@ -31,6 +31,12 @@ bool fitsACell(const b2AABB& box) {
     return size.x <= TriggerField::kCellSize && size.y <= TriggerField::kCellSize;
 }
 
+// The cell that holds the box's centre.
+void centreCell(const b2AABB& box, std::int32_t& x, std::int32_t& y) {
+    x = cellOf(0.5f * (box.lowerBound.x + box.upperBound.x));
+    y = cellOf(0.5f * (box.lowerBound.y + box.upperBound.y));
+}
+
 int layerOf(std::uint16_t category) { return category ? std::countr_zero(category) : 0; }
 
 } // namespace
@@ -48,8 +54,7 @@ void TriggerField::place(int slot) {
         large_.push_back(slot);
         return;
     }
-    e.cellX = cellOf(0.5f * (e.box.lowerBound.x + e.box.upperBound.x));
-    e.cellY = cellOf(0.5f * (e.box.lowerBound.y + e.box.upperBound.y));
+    centreCell(e.box, e.cellX, e.cellY);
     e.bucket = bucketOf(e.cellX, e.cellY);
     auto& bucket = buckets_[e.bucket];
     e.index = static_cast<std::uint32_t>(bucket.size());
@@ -86,12 +91,9 @@ int TriggerField::add(Collider& collider, const b2Shape& shape, const b2Transfor
         entries_.emplace_back();
         shapes_.emplace_back();
     }
-    shapes_[std::size_t(slot)].set(shape);
+    setShape(slot, shape, xf);
     Entry& e = entries_[std::size_t(slot)];
     e.collider = &collider;
-    e.xf = xf;
-    e.local = boxOf(shape, b2Transform({0, 0}, b2Rot(0)));
-    e.box = boxAt(slot, xf);
     e.serial = nextSerial_++;
     e.category = category;
     ++perLayer_[layerOf(category)];
@@ -99,6 +101,16 @@ int TriggerField::add(Collider& collider, const b2Shape& shape, const b2Transfor
     if (count_ * 2 > buckets_.size()) grow(); // places every trigger, this one too
     else place(slot);
     return slot;
+}
+
+void TriggerField::setShape(int slot, const b2Shape& shape, const b2Transform& xf) {
+    shapes_[std::size_t(slot)].set(shape);
+    Entry& e = entries_[std::size_t(slot)];
+    b2Transform still;
+    still.SetIdentity();
+    e.local = boxOf(shape, still);
+    e.xf = xf;
+    e.box = boxAt(slot, xf);
 }
 
 b2AABB TriggerField::boxAt(int slot, const b2Transform& xf) const {
@@ -116,8 +128,8 @@ void TriggerField::move(int slot, const b2Transform& xf) {
     const b2AABB box = boxAt(slot, xf);
     e.box = box;
     if (e.bucket != kLargeBucket) {
-        const std::int32_t x = cellOf(0.5f * (box.lowerBound.x + box.upperBound.x));
-        const std::int32_t y = cellOf(0.5f * (box.lowerBound.y + box.upperBound.y));
+        std::int32_t x, y;
+        centreCell(box, x, y);
         if (x == e.cellX && y == e.cellY) return;
     }
     unplace(slot);
@@ -125,12 +137,8 @@ void TriggerField::move(int slot, const b2Transform& xf) {
 }
 
 void TriggerField::reshape(int slot, const b2Shape& shape, const b2Transform& xf, std::uint16_t category) {
-    shapes_[std::size_t(slot)].set(shape);
+    setShape(slot, shape, xf);
     setCategory(slot, category);
-    Entry& e = entries_[std::size_t(slot)];
-    e.local = boxOf(shape, b2Transform({0, 0}, b2Rot(0)));
-    e.box = boxAt(slot, xf);
-    e.xf = xf;
     // It may have grown past a cell, or shrunk into one.
     unplace(slot);
     place(slot);

@@ -95,6 +95,8 @@ private:
     static constexpr std::uint32_t kLargeBucket = UINT32_MAX;
 
     std::uint32_t bucketOf(std::int32_t x, std::int32_t y) const;
+    // Stores the shape and its boxes, in body space and at `xf`.
+    void setShape(int slot, const b2Shape& shape, const b2Transform& xf);
     b2AABB boxAt(int slot, const b2Transform& xf) const;
     void place(int slot);
     void unplace(int slot);
