@@ -10,6 +10,11 @@ namespace engine {
 
 void Animator::onAttach() { engine().registerAnimator(*this); }
 
+void Animator::drive(SpriteRenderer& target) {
+    driven_.reset(&target);
+    driving_ = true;
+}
+
 void Animator::setFloat(std::string_view name, float value) { params_[std::string(name)] = value; }
 
 float Animator::getFloat(std::string_view name) const {
@@ -81,8 +86,12 @@ void Animator::advance(std::int64_t micros) {
     }
     frame_ = index;
 
-    if (!target_) target_ = gameObject().getComponent<SpriteRenderer>();
-    if (target_ && target_->sprite != c.frames[index]) target_->sprite = c.frames[index];
+    SpriteRenderer* target = driven_.get();
+    if (!driving_) {
+        if (!target_) target_ = gameObject().getComponent<SpriteRenderer>();
+        target = target_;
+    }
+    if (target && target->sprite != c.frames[index]) target->sprite = c.frames[index];
 }
 
 } // namespace engine

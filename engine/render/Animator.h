@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
 
 #include <cstddef>
@@ -47,7 +48,8 @@ struct AnimationClip {
 // Game code only sets parameters; once a frame, after every onFrame and the
 // routines and before drawing, the engine advances each enabled animator on
 // the game clock and puts the chosen clip's frame on the SpriteRenderer of the
-// animator's own object. The drawing back ends never read the parameters.
+// animator's own object, or on the one `drive` gave it. The drawing back ends
+// never read the parameters.
 //
 // The clip shown is the first one, in the order added, with conditions that
 // all hold; failing that, the first clip without conditions; failing that,
@@ -70,6 +72,11 @@ public:
     // The clip of that name, or null.
     const AnimationClip* clip(std::string_view name) const;
 
+    // The picture to animate when it is not on the animator's own object,
+    // say on a child lifted so that the object's origin is at the feet. A
+    // renderer that is removed is never touched again.
+    void drive(SpriteRenderer& target);
+
     // What the last pass showed: null and 0 before any clip was chosen.
     const AnimationClip* currentClip() const;
     std::size_t currentFrame() const { return frame_; }
@@ -90,6 +97,8 @@ private:
     std::int64_t clipMicros_ = 0; // game time since the current clip began
     std::size_t frame_ = 0;
     SpriteRenderer* target_ = nullptr;
+    Ref<SpriteRenderer> driven_;
+    bool driving_ = false;
 };
 
 } // namespace engine

@@ -13,7 +13,7 @@ using namespace engine;
 namespace {
 
 // The sizes the builders draw the two actors at, in world units.
-constexpr Vec2 kCharacterSpriteSize{1.45f, 2.1f};
+constexpr Vec2 kCharacterSpriteSize = kPlayerPictureSize;
 constexpr Vec2 kZombieSpriteSize{0.9f, 1.2f};
 constexpr int kWalkFrames = 4;
 

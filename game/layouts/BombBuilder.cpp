@@ -10,20 +10,17 @@ namespace game {
 
 using namespace engine;
 
-namespace {
-// The shell's bottom in the picture is about this far below its centre, so
-// the bomb sits on the grass rather than sinking into it.
-constexpr float kBombRadius = 0.3f;
-// A little wider than the shell: a zombie walking into it sets it off as its
+// The shell's radius is about the picture's bottom below its centre, so the
+// bomb sits on the grass rather than sinking into it. Its fuse reaches a
+// little wider than the shell: a zombie walking into it sets it off as its
 // outline reaches the picture, not after it has walked half into it.
-constexpr float kBombReach = 0.35f;
-} // namespace
 
 TemplateRef bombTemplate(LayoutKit& kit, const EffectTemplates& effects) {
     Art* art = &kit.art();
     return makeTemplate("bomb", [art, effects](GameObject& o) {
-        // It is dropped inside the character, falls out of it through the
-        // layers and lies on the ground, where only zombies can reach it.
+        // It is dropped at the character's feet, half in the ground, which
+        // lifts it out within a few steps; it lies there, where only zombies
+        // can reach it, and the character walks through it.
         o.setLayer(kBombLayer);
         auto& sr = o.addComponent<SpriteRenderer>();
         sr.sprite = art->sprite("bomb", {0.7f, 0.7f});

@@ -63,6 +63,7 @@ void setPlayFieldLayers(Engine& engine) {
         physics.setLayersCollide(body, kWallLayer, true);
     }
     physics.setLayersCollide(kBombTriggerLayer, kEnemyLayer, true);
+    physics.setLayersCollide(kShoulderLayer, kWallLayer, true);
 }
 
 void buildGameScreen(Engine& engine) {

@@ -2,6 +2,7 @@
 
 #include "engine/render/SpriteRenderer.h"
 #include "game/actors/coinReduceScript.h"
+#include "game/layouts/PlayField.h"
 
 namespace game {
 
@@ -24,7 +25,12 @@ GameObject& point(GameObject& marker, const char* name, Vec3 local) {
 TemplateRef coinsSpentTemplate(LayoutKit& kit) {
     Art* art = &kit.art();
     return makeTemplate("coinsSpent", [art](GameObject& o) {
-        auto& sr = o.addComponent<SpriteRenderer>();
+        // It is placed a unit above the character's feet; the picture is
+        // lifted by half the character's height, so it shows over the head.
+        GameObject& look = o.engine().createObject("look");
+        look.setParent(&o, false);
+        look.setLocalPosition({0, kPlayerHeight / 2, 0});
+        auto& sr = look.addComponent<SpriteRenderer>();
         sr.sprite = art->sprite("coinsSpent", {1.5f, 0.75f});
         sr.sortingOrder = 9;
         auto& marker = o.addComponent<coinReduceScript>();

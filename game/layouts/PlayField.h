@@ -11,7 +11,10 @@ inline constexpr float kZombieLineY = -2.8f;
 inline constexpr float kPlayerScale = 0.663f;   // the character's scale when walking by buttons
 inline constexpr float kPlayerWidth = 0.6f;     // world size of its collider
 inline constexpr float kPlayerHeight = 1.2f;
-inline constexpr float kPlayerStartY = kGroundTop + kPlayerHeight / 2;
+inline constexpr engine::Vec2 kPlayerPictureSize{1.45f, 2.1f}; // before its scale
+// The character's origin is at its feet, on the ground: what a zombie aims
+// at, and where a bomb is dropped.
+inline constexpr float kPlayerStartY = kGroundTop;
 inline constexpr float kQuestionY = 3.7f;
 inline constexpr float kAnswerBoxY = 0.9f;
 inline constexpr float kAnswerBoxWidth = 3.0f;
@@ -20,6 +23,48 @@ inline constexpr float kAnswerBoxHeight = kAnswerBoxWidth * 120.f / 224.f; // th
 inline constexpr float kSpawnAboveBox = 0.95f;
 inline constexpr float kQuestionBoxWidth = 2.3f;
 inline constexpr float kAnswerBoxX[4] = {-5.7f, -1.9f, 1.9f, 5.7f};
+// Zombies and bombs. A zombie flies straight at the character's origin, its
+// feet, until it is at -2.74 or lower, and from then on walks the -2.8 line
+// (its circle then stands on the ground). Bombs are dropped at the feet and
+// come to lie on the ground, their centre at -2.9.
+inline constexpr float kZombieRadius = 0.35f;
+inline constexpr float kZombieLandingY = -2.74f;
+inline constexpr float kZombieReleaseY = kAnswerBoxY + kSpawnAboveBox; // 1.85: where a butted box's outcomes come
+inline constexpr float kBombRadius = 0.3f;      // the shell, which lies on the ground
+inline constexpr float kBombReach = 0.35f;      // its fuse, which a zombie sets off
+inline constexpr float kBombRestY = kGroundTop + kBombRadius;
+// A zombie and a bomb meet when their centres are nearer than this: always
+// on the -2.8 line, and in flight only below -2.9 + 0.7 = -2.2, so one that
+// flies higher passes over.
+inline constexpr float kZombieMeetsBomb = kZombieRadius + kBombReach;
+// How far out a zombie must be released, sideways, to come down and walk the
+// ground line before it touches a child standing still. Over a still child
+// its path is a straight line from the release point to the feet, which rest
+// a contact skin (0.015) above the ground. It crosses -2.74 at
+// (-2.74 - feet) / (release - feet) = 0.445 / 5.035 of the way from the feet
+// to the release point. Its first position below the crossing can come up to
+// a step later, and it stands on the -2.8 line a step after that: two steps
+// of at most 2.5 x 0.02 = 0.05. It touches the child as soon as it comes
+// within half the body's width plus its own radius (and Box2D's 0.01
+// polygon skin) of the child's middle: 0.3 + 0.35 + 0.01 = 0.66. So it walks
+// the line first when released (0.66 + 0.1) / (0.445 / 5.035) = 8.6 or more
+// units away. A child walking away flattens the path, so a zombie lands
+// sooner; one released over the child's head comes straight down on it.
+inline constexpr float kRestSkin = 0.015f;
+inline constexpr float kZombieTouchesChild = kPlayerWidth / 2 + kZombieRadius + 0.01f;
+inline constexpr float kZombieLongestStep = 2.5f * 0.02f;
+inline constexpr float kZombieLandsFrom = (kZombieTouchesChild + 2 * kZombieLongestStep) *
+                                          (kZombieReleaseY - kGroundTop - kRestSkin) /
+                                          (kZombieLandingY - kGroundTop - kRestSkin);
+// A bomb stops a zombie that comes from its side before it reaches the
+// child when the child stands at least 1 unit beyond it: a landed zombie
+// meets the bomb when it is still 0.7 short of it, and in the 0.1 s it stays
+// after the blast it chases at most 2.5 x 0.1 = 0.25 further, so it ends
+// 0.45 short of the bomb, 1.45 from the child's middle, more than twice the
+// 0.66 at which it would touch. A zombie in flight is stopped as well if it
+// passes the bomb below -2.2, which a zombie released 8.6 or more away from a
+// still child does: 1 unit out its path is 5.035 / 8.6 = 0.59 above the feet,
+// at -2.6.
 inline constexpr engine::Vec2 kDigitSize{0.72f, 1.08f}; // two by three, as drawn
 // Ground tiles stand 3.2 apart and overlap a little, so no seam shows.
 inline constexpr engine::Vec2 kGroundTileSize{3.26f, 1.8f};
@@ -38,5 +83,6 @@ inline constexpr int kGroundLayer = 8;
 inline constexpr int kWallLayer = 9;          // the screen-edge walls
 inline constexpr int kBoxLayer = 10;          // the answer boxes' undersides
 inline constexpr int kDamageLayer = 11;       // whatever is tagged "damagePlayer"
+inline constexpr int kShoulderLayer = 12;     // the character's picture-wide body, which only the walls meet
 
 } // namespace game

@@ -10,10 +10,6 @@ namespace game {
 
 using namespace engine;
 
-namespace {
-constexpr float kZombieRadius = 0.35f;
-}
-
 TemplateRef zombieTemplate(LayoutKit& kit, const EffectTemplates& effects) {
     Art* art = &kit.art();
     return makeTemplate("zombie", [art, effects](GameObject& o) {

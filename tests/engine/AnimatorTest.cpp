@@ -246,3 +246,21 @@ TEST(Animator, AnimatorsOfDestroyedObjectsLeaveThePassAndTheRestGoOn) {
     ASSERT_NE(late.getComponent<SpriteRenderer>()->sprite, nullptr);
     EXPECT_EQ(late.getComponent<SpriteRenderer>()->sprite->name, "late0");
 }
+
+// An animator given a child's renderer animates that one, never its own
+// object's, and after the child is gone it touches neither.
+TEST(Animator, ADrivenRendererIsTheOnlyOneItAnimates) {
+    Animated a;
+    GameObject& child = a.engine.createObject("look");
+    child.setParent(&a.object, false);
+    SpriteRenderer& look = child.addComponent<SpriteRenderer>();
+    a.animator.drive(look);
+    a.animator.addClip({"walk", frames("walk", 4), 10, true, {}});
+    for (int i = 0; i < 7; ++i) a.engine.runFrame(); // 0.1 s after the first frame
+    ASSERT_NE(look.sprite, nullptr);
+    EXPECT_EQ(look.sprite->name, "walk1");
+    EXPECT_EQ(a.shown(), "hand");
+    a.engine.destroy(child);
+    for (int i = 0; i < 12; ++i) a.engine.runFrame();
+    EXPECT_EQ(a.shown(), "hand");
+}

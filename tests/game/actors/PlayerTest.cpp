@@ -1,11 +1,13 @@
 #include "ActorProbes.h"
 #include "ActorTestSupport.h"
+#include "ScreenControls.h"
 
 #include "../quiz/QuizTestSupport.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RectTransform.h"
 #include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
@@ -33,8 +35,9 @@ using engine::Vec3;
 namespace {
 
 constexpr float kScale = 0.663f;
-// From the standing character's head up to the answer boxes' undersides.
-const float kGapToTheBoxes = game::kAnswerBoxY - game::kAnswerBoxHeight / 2 - (game::kPlayerStartY + game::kPlayerHeight / 2);
+// From the standing character's head (its origin is at its feet) up to the
+// answer boxes' undersides.
+const float kGapToTheBoxes = game::kAnswerBoxY - game::kAnswerBoxHeight / 2 - (game::kPlayerStartY + game::kPlayerHeight);
 
 using actortest::countNamed;
 
@@ -98,36 +101,16 @@ engine::UIButton& addBombButton(ActorField& f) {
     return b;
 }
 
-// --- the real game screen's controls
-
-engine::UIButton& buttonNamed(engine::Engine& e, const std::string& name) {
-    for (GameObject* o : e.objectsInOrder())
-        if (o->name() == name)
-            if (auto* b = o->getComponent<engine::UIButton>()) return *b;
-    throw std::runtime_error("no button " + name);
-}
-Vec2 middleOf(engine::UIButton& b) {
-    const engine::Rect r = b.rect().screenRect();
-    return {r.x + r.width / 2, r.y + r.height / 2};
-}
-void fingerDown(engine::Engine& e, const std::string& button, int finger = 0) {
-    e.input().pushPointer({PointerEvent::Kind::Down, finger, middleOf(buttonNamed(e, button))});
-}
-void fingerUp(engine::Engine& e, const std::string& button, int finger = 0) {
-    e.input().pushPointer({PointerEvent::Kind::Up, finger, middleOf(buttonNamed(e, button))});
-}
-
-GameObject& characterOf(engine::Engine& e) { return *e.findWithTag("Player"); }
+using actortest::buttonNamed;
+using actortest::characterOf;
+using actortest::fingerDown;
+using actortest::fingerUp;
+using actortest::standAt;
 
 bool anyBoxMoving(quiztest::GameScreen& s) {
     for (int slot = 0; slot < 4; ++slot)
         if (s.answerBox(slot).isMoving) return true;
     return false;
-}
-
-void standAt(quiztest::GameScreen& s, float x) {
-    characterOf(s.engine).setPosition({x, game::kPlayerStartY, 0});
-    for (int i = 0; i < 30; ++i) s.engine.runFrame();
 }
 
 } // namespace
@@ -218,6 +201,10 @@ TEST_P(BombPlacement, FollowsTheLastReleasedMoveButton) {
     EXPECT_NEAR(markers[0]->position().x, at.x, 1e-5f);
     EXPECT_NEAR(markers[0]->position().y, at.y + 1, 1e-5f);
     EXPECT_EQ(markers[0]->localScale(), (Vec3{1, 1, 1}));
+    // The character's origin is at its feet; the marker's picture shows over its head.
+    const GameObject* look = markers[0]->findChild("look");
+    ASSERT_NE(look, nullptr);
+    EXPECT_GT(look->position().y, at.y + game::kPlayerHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -437,21 +424,23 @@ TEST(CharacterOnTheGameScreen, AThrowFromStandingTouchesNoBox) {
 TEST(CharacterOnTheGameScreen, WalkingTheWholeWidthButtsNoBox) {
     quiztest::GameScreen s({6});
     GameObject& c = characterOf(s.engine);
-    standAt(s, -8.5f);
+    // Up to where the walls stop its picture.
+    const float edge = s.engine.mainCamera()->halfExtents().x - game::kPlayerPictureSize.x * kScale / 2 - 0.05f;
+    standAt(s, -edge);
     fingerDown(s.engine, "MoveRight", 1);
-    while (c.position().x < 8.5f && s.engine.frameIndex() < 1000) {
+    while (c.position().x < edge && s.engine.frameIndex() < 1000) {
         s.engine.runFrame();
         ASSERT_FALSE(anyBoxMoving(s)) << "at x " << c.position().x;
     }
     fingerUp(s.engine, "MoveRight", 1);
-    EXPECT_GE(c.position().x, 8.5f);
+    EXPECT_GE(c.position().x, edge);
     fingerDown(s.engine, "MoveLeft", 2);
-    while (c.position().x > -8.5f && s.engine.frameIndex() < 2000) {
+    while (c.position().x > -edge && s.engine.frameIndex() < 2000) {
         s.engine.runFrame();
         ASSERT_FALSE(anyBoxMoving(s)) << "at x " << c.position().x;
     }
     fingerUp(s.engine, "MoveLeft", 2);
-    EXPECT_LE(c.position().x, -8.5f);
+    EXPECT_LE(c.position().x, -edge);
     EXPECT_FALSE(s.state().zombieSpawned);
     EXPECT_EQ(s.game->numOfQuestionsCorrect, 0);
 }

@@ -1,4 +1,5 @@
 #include "ActorTestSupport.h"
+#include "ScreenControls.h"
 
 #include "../quiz/QuizTestSupport.h"
 #include "engine/physics/BoxCollider.h"
@@ -6,6 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/actors/CreateScreenColliders.h"
 #include "game/actors/Explode.h"
 
@@ -197,13 +199,59 @@ TEST(ScreenColliders, TheGameScreenIsWalledIn) {
     EXPECT_NEAR(walls->findChild("LeftCollider")->position().x, -half.x - 1, 1e-4);
 }
 
+// Walked into either wall, by the buttons or the keyboard, the character
+// stops with its whole picture still on screen, and walks away again.
+TEST(ScreenColliders, TheCharacterStopsAtEitherWallWithItsWholePictureOnScreen) {
+    struct Case {
+        const char* name;
+        const char* button; // null: the keyboard's axis
+        float axis;
+    };
+    for (const Case c : {Case{"RightButton", "MoveRight", 0}, Case{"LeftButton", "MoveLeft", 0},
+                         Case{"RightKey", nullptr, 1}, Case{"LeftKey", nullptr, -1}}) {
+        SCOPED_TRACE(c.name);
+        quiztest::GameScreen s({3});
+        GameObject& child = actortest::characterOf(s.engine);
+        const Vec2 half = s.engine.mainCamera()->halfExtents();
+        GameObject* look = nullptr;
+        for (GameObject* o : child.children())
+            if (o->getComponent<SpriteRenderer>()) look = o;
+        ASSERT_NE(look, nullptr);
+        if (c.button) {
+            actortest::fingerDown(s.engine, c.button, 1);
+        } else {
+            s.engine.input().setAxis("Horizontal", c.axis);
+        }
+        float nearest = half.x;
+        for (int frame = 0; frame < 240; ++frame) {
+            s.engine.runFrame();
+            const SpriteRenderer& picture = *look->getComponent<SpriteRenderer>();
+            const float halfWidth = picture.sprite->size.x * std::fabs(look->lossyScale().x) / 2;
+            nearest = std::min(nearest, half.x - (std::fabs(look->position().x) + halfWidth));
+        }
+        // Half a pixel at 720 lines is 0.007.
+        EXPECT_GE(nearest, -0.007f) << "the picture's edge stays on the screen's";
+        EXPECT_LT(nearest, 0.1f) << "and comes up to it";
+        if (c.button) {
+            actortest::fingerUp(s.engine, c.button, 1);
+        } else {
+            s.engine.input().setAxis("Horizontal", -c.axis);
+        }
+        const float atWall = child.position().x;
+        for (int frame = 0; frame < 30; ++frame) s.engine.runFrame();
+        if (!c.button) EXPECT_GT(std::fabs(child.position().x - atWall), 1.f) << "it walks away";
+    }
+}
+
 namespace {
 
 // A body on one of the layers that meet the walls, flung from inside.
 struct Flung {
     const char* what;
     ObjectHandle object;
-    float radius; // how far its collider reaches from its centre, at least
+    float radius; // how far its collider reaches sideways from its origin, at least
+    float below;  // and down from it
+    float above;  // and up
 };
 
 GameObject& body(Engine& e, int layer, Vec3 at, Vec2 velocity, float radius) {
@@ -234,17 +282,20 @@ TEST(ScreenColliders, NothingFlungLeavesTheVisibleArea) {
     std::vector<Flung> flung;
     const Vec2 directions[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
     for (const Vec2 d : directions) {
-        flung.push_back({"coin", body(e, game::kCoinLayer, {d.x * 6, d.y * 2, 0}, d * 40, 0.25f).handle(), 0.25f});
-        flung.push_back({"bomb", body(e, game::kBombLayer, {d.x * 6, d.y * 2, 0}, d * 40, 0.3f).handle(), 0.3f});
+        flung.push_back(
+            {"coin", body(e, game::kCoinLayer, {d.x * 6, d.y * 2, 0}, d * 40, 0.25f).handle(), 0.25f, 0.25f, 0.25f});
+        flung.push_back(
+            {"bomb", body(e, game::kBombLayer, {d.x * 6, d.y * 2, 0}, d * 40, 0.3f).handle(), 0.3f, 0.3f, 0.3f});
     }
     field.character->getComponent<Rigidbody>()->setVelocity({35, 35});
-    flung.push_back({"character", field.character->handle(), game::kPlayerWidth / 2});
+    // Its origin is at its feet.
+    flung.push_back({"character", field.character->handle(), game::kPlayerWidth / 2, 0, game::kPlayerHeight});
     // Bursts near the edges and in the corners, their pieces just inside.
     const float x = half.x - 0.6f, y = half.y - 0.6f;
     const Vec3 bursts[] = {{x, 0, 0}, {-x, 0, 0}, {0, y, 0}, {x, y, 0}, {-x, y, 0}, {x, -2.8f, 0}, {-x, -2.8f, 0}};
     for (const Vec3 at : bursts)
         for (const auto& effect : {field.effects.explosion, field.effects.zombieBurst})
-            for (GameObject* piece : e.spawn(effect, at).children()) flung.push_back({"debris", piece->handle(), 0.1f});
+            for (GameObject* piece : e.spawn(effect, at).children()) flung.push_back({"debris", piece->handle(), 0.1f, 0.1f, 0.1f});
 
     for (int frame = 0; frame < 100; ++frame) {
         field.frames(1);
@@ -253,8 +304,8 @@ TEST(ScreenColliders, NothingFlungLeavesTheVisibleArea) {
             if (!o) continue;
             const Vec3 p = o->position();
             ASSERT_LT(std::abs(p.x), half.x - f.radius + 0.05f) << f.what << " in frame " << frame;
-            ASSERT_LT(p.y, half.y - f.radius + 0.05f) << f.what << " in frame " << frame;
-            ASSERT_GT(p.y, game::kGroundTop + f.radius - 0.05f) << f.what << " stays on the ground, frame " << frame;
+            ASSERT_LT(p.y, half.y - f.above + 0.05f) << f.what << " in frame " << frame;
+            ASSERT_GT(p.y, game::kGroundTop + f.below - 0.05f) << f.what << " stays on the ground, frame " << frame;
         }
     }
 }
