@@ -49,17 +49,23 @@ struct Program {
         const double until = engine.time() + s;
         while (engine.time() < until - 1e-9) engine.runFrame();
     }
-    void tap(Vec2 at) {
+    // A tap that the next frame takes.
+    void pushTap(Vec2 at) {
         engine.input().pushPointer({PointerEvent::Kind::Down, 0, at});
         engine.input().pushPointer({PointerEvent::Kind::Up, 0, at});
+    }
+    void tap(Vec2 at) {
+        pushTap(at);
         engine.runFrame();
     }
-    void tapClose() {
+    Vec2 closeSpot() {
         UIButton* close = ads->player().closeButton();
-        ASSERT_NE(close, nullptr);
+        EXPECT_NE(close, nullptr);
+        if (!close) return {};
         const Rect r = close->rect().screenRect();
-        tap({r.x + r.width / 2, r.y + r.height / 2});
+        return {r.x + r.width / 2, r.y + r.height / 2};
     }
+    void tapClose() { tap(closeSpot()); }
     void showOne() {
         const auto content = ads->getPlacementContent("video");
         ASSERT_TRUE(content);
@@ -170,6 +176,58 @@ TEST(LocalAdService, TwoAdvertsHandedOverTogetherShowOneAfterTheOther) {
     p.tapClose();
     EXPECT_EQ(p.results.size(), 2u);
     EXPECT_FALSE(p.ads->player().showing());
+}
+
+// A second press in the frame that closes the advert (a double tap on the
+// close button, a quick tap beside it, Escape twice) meets what is on screen
+// once the card is gone: the screen, or the next card when one was waiting.
+// It neither reaches the closed card again nor is lost; and a move held
+// through the close steers from that same frame on.
+TEST(LocalAdService, APressInTheFrameOfTheCloseReachesWhatIsUnderTheCard) {
+    enum class Close { Tap, Escape };
+    enum class Then { TapBeside, TapClose, Escape };
+    struct Case {
+        const char* name;
+        Close close;
+        Then then;
+        bool anotherWaiting;
+        int screenClicks;
+    };
+    const Case cases[] = {
+        {"tap the close, then beside the card", Close::Tap, Then::TapBeside, false, 1},
+        {"a double tap on the close", Close::Tap, Then::TapClose, false, 1},
+        {"Escape, then a tap", Close::Escape, Then::TapBeside, false, 1},
+        {"Escape twice", Close::Escape, Then::Escape, false, 1},
+        {"a double tap with another advert waiting", Close::Tap, Then::TapClose, true, 0},
+        {"Escape twice with another advert waiting", Close::Escape, Then::Escape, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        p.ads->initialise("1234567", false);
+        p.seconds(1.1);
+        p.showOne();
+        if (c.anotherWaiting) p.showOne();
+        p.seconds(3.1);
+        ASSERT_TRUE(p.ads->player().closeVisible());
+        const Vec2 close = p.closeSpot();
+        p.engine.input().setAxis("Horizontal", 1.f);
+        // Keys are taken before the pointer in a frame, so each close comes
+        // before its second press.
+        if (c.close == Close::Escape) p.engine.input().pushKeyPress(Key::Escape);
+        else p.pushTap(close);
+        if (c.then == Then::Escape) p.engine.input().pushKeyPress(Key::Escape);
+        else p.pushTap(c.then == Then::TapClose ? close : Vec2{20, 20});
+        p.engine.runFrame();
+        EXPECT_EQ(p.results.size(), 1u) << "the first card closes once";
+        EXPECT_EQ(p.screenClicks, c.screenClicks);
+        EXPECT_EQ(p.ads->player().showing(), c.anotherWaiting);
+        if (c.anotherWaiting) {
+            EXPECT_EQ(p.ads->player().cardText(), "Coins buy bombs!");
+            EXPECT_FALSE(p.ads->player().closeVisible()) << "the next card's close comes late too";
+        }
+        EXPECT_EQ(p.engine.input().axis("Horizontal"), c.anotherWaiting ? 0.f : 1.f);
+    }
 }
 
 TEST(LocalAdService, TheBannerSitsInItsStripTurnsItsCardsAndStaysOverEveryNewScreen) {

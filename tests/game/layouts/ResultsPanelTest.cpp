@@ -1,16 +1,19 @@
-// The results panel at the end of a game: what it covers and what it leaves
-// in sight, and which keys press its buttons.
+// The results panel at the end of a game: what its rows read, what it covers
+// and what it leaves in sight, and which keys press its buttons.
 #include "../quiz/QuizTestSupport.h"
 
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RectTransform.h"
 #include "engine/render/UIButton.h"
+#include "engine/render/UIText.h"
 #include "game/layouts/PlayField.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 using namespace quiztest;
 using engine::Rect;
@@ -60,7 +63,92 @@ struct GameOver : GameScreen {
     engine::UIButton& button(const std::string& name) { return *named(engine, name)->getComponent<engine::UIButton>(); }
 };
 
+// What row `row` (1 to 12) of the shown panel reads in one column, from the
+// label drawn there.
+std::string rowText(GameScreen& s, int row, const char* column) {
+    engine::GameObject* label = s.game->gameOverScreen->findChild("Row" + std::to_string(row) + column);
+    EXPECT_NE(label, nullptr) << row << column;
+    return label ? label->getComponent<engine::UIText>()->text : "<no label>";
+}
+
+// How many times each table should be asked, and whether a wrong box goes
+// before the right one: before every answer, or only before the first.
+struct TablePlan {
+    int table, asked;
+    enum { Never, First, Always } wrongFirst;
+};
+
+// Plays a game of the planned length through the boxes; false as soon as the
+// questions this seed draws stray from the plan.
+bool playToPlan(GameScreen& s, const std::vector<TablePlan>& plan) {
+    int length = 0;
+    for (const TablePlan& p : plan) length += p.asked;
+    s.game->numOfQuestionsAsked = length;
+    std::map<int, int> asked;
+    while (!s.game->gameOverScreen->activeInHierarchy()) {
+        const int table = s.shownFactor(0);
+        auto p = std::find_if(plan.begin(), plan.end(), [&](const TablePlan& t) { return t.table == table; });
+        if (p == plan.end() || asked[table] == p->asked) return false;
+        if (p->wrongFirst == TablePlan::Always || (p->wrongFirst == TablePlan::First && asked[table] == 0)) {
+            s.buttWrong();
+            s.engine.runFrame();
+            s.settle();
+        }
+        ++asked[table];
+        s.buttRight();
+        s.engine.runFrame();
+        s.settle();
+    }
+    return true;
+}
+
 } // namespace
+
+// Each row reads as the panel has always put it: the table and "X:", the
+// right answers and "/ ", the questions and " = ", then the rounded
+// percentage and "%", or "-" for a table that was never asked.
+TEST(ResultsPanel, EachRowReadsTableCorrectAskedAndPercentageAsTheChildSeesThem) {
+    struct Row {
+        TablePlan plan;
+        const char* table;
+        const char* correct;
+        const char* asked;
+        const char* percentage;
+    };
+    const Row rows[] = {
+        {{3, 3, TablePlan::Never}, "3X:", "3/ ", "3 = ", "100%"},
+        {{7, 1, TablePlan::Always}, "7X:", "0/ ", "1 = ", "0%"},
+        {{9, 0, TablePlan::Never}, "9X:", "0/ ", "0 = ", "-"},
+        {{12, 2, TablePlan::First}, "12X:", "1/ ", "2 = ", "50%"},
+    };
+    std::vector<TablePlan> plan;
+    std::vector<int> tables;
+    for (const Row& r : rows) {
+        plan.push_back(r.plan);
+        tables.push_back(r.plan.table);
+    }
+    // The questions are drawn, so play seeds until one asks the tables as
+    // planned; about one in seventy does.
+    for (std::uint64_t seed = 1;; ++seed) {
+        ASSERT_LT(seed, 3000u) << "no seed asked the tables as planned";
+        GameScreen s(tables, seed);
+        if (!playToPlan(s, plan)) continue;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        s.engine.runFrame(); // the panel's first frame fills it
+        for (int row = 1; row <= 4; ++row) {
+            const Row& r = rows[row - 1];
+            SCOPED_TRACE(std::string("row of ") + r.table);
+            EXPECT_EQ(rowText(s, row, "Table"), r.table);
+            EXPECT_EQ(rowText(s, row, "Correct"), r.correct);
+            EXPECT_EQ(rowText(s, row, "Asked"), r.asked);
+            EXPECT_EQ(rowText(s, row, "Percentage"), r.percentage);
+        }
+        for (int row = 5; row <= 12; ++row)
+            for (const char* column : {"Table", "Correct", "Asked", "Percentage"})
+                EXPECT_EQ(rowText(s, row, column), "") << "row " << row;
+        break;
+    }
+}
 
 TEST(ResultsPanel, CoversTheQuestionAndTheBoxesButNotThePlayFieldNorTheControls) {
     GameOver s;

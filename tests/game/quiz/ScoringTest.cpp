@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 using namespace quiztest;
@@ -238,15 +239,23 @@ TEST(Scoring, ACollectedCoinRefreshesTheLabelOnTheNextFrame) {
     EXPECT_FALSE(s.state().updateCoinsBool);
 }
 
-TEST(Scoring, PlayAgainAndNewTablesAskForAnAdvertAboutHalfTheTime) {
-    int asked = 0;
-    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
-        GameScreen s({5}, seed);
-        if (seed % 2) s.game->replayLevel();
+TEST(Scoring, PlayAgainAndNewTablesAskForAnAdvertHalfTheTime) {
+    // Enough presses of each button that a chance of 1 in 3 or 2 in 3 lies
+    // far outside four standard deviations of 1 in 2 (about 63 of 1000),
+    // while a fair coin strays that far in either count about once in eight
+    // thousand runs.
+    constexpr int kPresses = 1000;
+    const double bound = 4 * std::sqrt(kPresses * 0.5 * 0.5);
+    int asked[2] = {0, 0}; // play again, new tables
+    for (int press = 0; press < 2 * kPresses; ++press) {
+        const bool replay = press % 2 == 0;
+        GameScreen s({5}, std::uint64_t(press + 1));
+        if (replay) s.game->replayLevel();
         else s.game->reSelectLevels();
-        asked += s.state().showAnAd;
+        asked[replay ? 0 : 1] += s.state().showAnAd;
         s.engine.runFrame();
-        EXPECT_EQ(s.engine.currentScreen(), seed % 2 ? 2u : 1u);
+        ASSERT_EQ(s.engine.currentScreen(), replay ? 2u : 1u);
     }
-    EXPECT_NEAR(asked, 100, 25);
+    EXPECT_NEAR(asked[0], kPresses / 2, bound) << "play again";
+    EXPECT_NEAR(asked[1], kPresses / 2, bound) << "new tables";
 }
