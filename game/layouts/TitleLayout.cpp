@@ -42,18 +42,18 @@ UIButton& panelButton(UIButton& b, std::vector<Key> forward) {
 
 GameObject& tutorialPage(LayoutKit& kit, GameObject& canvas, int index, const char* heading, const char* text,
                          const char* buttonText, std::function<void()> next) {
-    // Pages are drawn four by three, with their pictures in the lower band.
-    const Rect at{220, 45, 840, 630};
+    // Pages are drawn four by three, with their pictures in the lower band;
+    // the foot ends above the banner strip.
+    const Rect at{236, 36, 808, 606};
     UIImage& page = kit.image(canvas, "TutorialPage" + std::to_string(index + 1), at,
                               "tutorialPage" + std::to_string(index + 1));
     GameObject& p = page.gameObject();
     UIPanel& modal = kit.modal(p);
-    kit.label(p, "Heading", {60, 50, 720, 64}, heading, 42, TextAlign::Center, true);
-    kit.label(p, "Text", {70, 120, 700, 120}, text, 32);
-    // Between the words and the pictures: the pictures fill the lower band,
-    // and the banner strip lies under the page's foot.
-    UIButton& b = panelButton(kit.button(p, "NextButton", {310, 250, 220, 66}, "startButton"), {Key::Enter, Key::GamepadA});
-    kit.label(b.gameObject(), "Caption", {0, 0, 220, 66}, buttonText, 30, TextAlign::Center, true, LayoutKit::kWhite);
+    kit.label(p, "Heading", {58, 46, 692, 62}, heading, 40, TextAlign::Center, true);
+    kit.label(p, "Text", {66, 114, 676, 116}, text, 31);
+    // Between the words and the pictures, which fill the lower band.
+    UIButton& b = panelButton(kit.button(p, "NextButton", {296, 238, 216, 64}, "startButton"), {Key::Enter, Key::GamepadA});
+    kit.label(b.gameObject(), "Caption", {0, 0, 216, 64}, buttonText, 30, TextAlign::Center, true, LayoutKit::kWhite);
     b.onClick.push_back(std::move(next));
     modal.setFirstFocus(b);
     p.setActive(false);
@@ -110,21 +110,21 @@ void buildTitleScreen(Engine& engine) {
     // Above the banner strip, beside its button.
     kit.label(canvas, "ReportCardCaption", {900, 596, 220, 56}, "Report card", 30, TextAlign::Right, true);
 
-    // The card is a clipboard, drawn three wide by four high.
-    const Rect cardAt{385, 20, 510, 680};
+    // The card is a clipboard, drawn three wide by four high, its foot (and
+    // the seal in its corner) above the banner strip.
+    const Rect cardAt{400, 10, 480, 640};
     UIImage& card = kit.image(canvas, "ReportCard", cardAt, "reportCard");
     GameObject& c = card.gameObject();
     kit.modal(c);
-    kit.label(c, "Heading", {60, 78, 390, 56}, "Report card", 40, TextAlign::Center, true);
-    const float columns[4] = {100, 205, 305, 410};
-    StatisticsTable table = statisticsRows(kit, c, 170, 30, columns, 22);
+    kit.label(c, "Heading", {80, 56, 320, 50}, "Report card", 36, TextAlign::Center, true);
+    const float columns[4] = {94, 193, 287, 386};
+    StatisticsTable table = statisticsRows(kit, c, 142, 28, columns, 21);
     for (int row = 0; row < StatisticsTable::kRows; ++row)
         table.timeTable[std::size_t(row)]->text = std::to_string(row + 1) + "X:";
-    UIText& total = kit.label(c, "TotalQuestions", {40, 532, 430, 36}, "Total Questions: 0", 24, TextAlign::Center, true);
-    // Ends above the banner strip, which the card's foot reaches into.
-    UIButton& reset = kit.button(c, "ResetButton", {150, 572, 56, 56}, "resetButton");
-    kit.label(c, "ResetCaption", {214, 572, 150, 56}, "Reset", 26, TextAlign::Left, true);
-    UIButton& close = panelButton(kit.button(c, "CloseButton", {430, 60, 56, 56}, "closeButton"), {});
+    UIText& total = kit.label(c, "TotalQuestions", {40, 482, 400, 34}, "Total Questions: 0", 22, TextAlign::Center, true);
+    UIButton& reset = kit.button(c, "ResetButton", {130, 522, 52, 52}, "resetButton");
+    kit.label(c, "ResetCaption", {190, 522, 150, 52}, "Reset", 26, TextAlign::Left, true);
+    UIButton& close = panelButton(kit.button(c, "CloseButton", {404, 52, 52, 52}, "closeButton"), {});
     auto& filler = c.addComponent<reportCardManager>();
     static_cast<StatisticsTable&>(filler) = table;
     filler.totalQuestionsAsked = &total;

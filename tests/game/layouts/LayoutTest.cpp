@@ -1,9 +1,13 @@
+#include "engine/ads/LocalAdPlayer.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RectTransform.h"
+#include "engine/render/UIButton.h"
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/UIImage.h"
 #include "engine/render/UIText.h"
+#include "game/layouts/LayoutKit.h"
 #include "game/layouts/PlayField.h"
 #include "game/layouts/Screens.h"
 #include "game/quiz/StoredKeys.h"
@@ -105,6 +109,37 @@ TEST_P(ScreenLayouts, LabelsThatShowTogetherDoNotOverlap) {
         }
 }
 
+namespace {
+// The adverts draw themselves into the strip, and a shade over the whole
+// frame dims the banner with everything else.
+bool mayCoverTheBanner(const GameObject& o) {
+    for (const GameObject* a = &o; a; a = a->parent())
+        if (a->getComponent<LocalAdPlayer>()) return true;
+    const Rect r = o.getComponent<RectTransform>()->screenRect();
+    return o.getComponent<UIImage>() && r == Rect{0, 0, 1280, 720};
+}
+} // namespace
+
+// The bottom-centre strip is the banner's on every screen, and on every
+// panel, shown or still hidden: nothing a child should read or press lies
+// under it.
+TEST_P(ScreenLayouts, LeaveTheBannerStripToTheBanner) {
+    Screen s(GetParam().screen);
+    const Rect strip = game::LayoutKit::kBannerStrip;
+    ASSERT_EQ(strip, LocalAdPlayer::kBannerRect) << "the layouts keep free the strip the banner takes";
+    int checked = 0;
+    for (GameObject* o : s.engine.objectsInOrder()) {
+        if (!o->getComponent<UIButton>() && !o->getComponent<UIText>() && !o->getComponent<UIImage>()) continue;
+        if (mayCoverTheBanner(*o)) continue;
+        ++checked;
+        const Rect r = o->getComponent<RectTransform>()->screenRect();
+        std::string path = o->name();
+        for (const GameObject* a = o->parent(); a; a = a->parent()) path = a->name() + "/" + path;
+        EXPECT_FALSE(overlaps(r, strip)) << path << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    }
+    EXPECT_GT(checked, 10);
+}
+
 TEST_P(ScreenLayouts, EveryPictureIsDrawn) {
     Screen s(GetParam().screen);
     for (GameObject* o : s.engine.objectsInOrder()) {
@@ -199,6 +234,20 @@ TEST(GameScreenLayout, TheGroundMeetsTheZombiesFeetAndThePlayerStandsOnIt) {
     for (int i = 0; i < 60; ++i) s.engine.runFrame();
     EXPECT_NEAR(player->position().y, game::kPlayerStartY, 0.03) << "it rests on the ground";
     EXPECT_NEAR(s.find("Player/GroundCheck")->position().y, game::kGroundTop, 0.05);
+}
+
+// The character and the zombies run on the ground: its top must show above
+// the banner, in layout pixels as the camera puts it on screen.
+TEST(GameScreenLayout, TheGroundTopShowsAboveTheBannerStrip) {
+    Screen s("2) Scene1");
+    GameObject* ground = s.find("Ground");
+    ASSERT_NE(ground, nullptr);
+    Camera* camera = s.engine.mainCamera();
+    ASSERT_NE(camera, nullptr);
+    const float top = ground->position().y + ground->lossyScale().y / 2;
+    // The camera's screen y runs up from the bottom; the layout's runs down.
+    const float layoutY = 720.f - camera->worldToScreen({0, top, 0}).y;
+    EXPECT_LT(layoutY, game::LayoutKit::kBannerStrip.y) << "ground top at y " << top << " shows at " << layoutY;
 }
 
 TEST(GameScreenLayout, TableButtonsStartDeselected) {
