@@ -95,6 +95,12 @@ UIText& LayoutKit::label(GameObject& parent, const std::string& name, Rect r, co
     return t;
 }
 
+UIText& LayoutKit::caption(UIButton& button, const std::string& name, Rect r, const std::string& text, float size,
+                           TextAlign align, bool bold, Color color) {
+    const Vec2 at = button.rect().position;
+    return label(button.gameObject(), name, {r.x - at.x, r.y - at.y, r.width, r.height}, text, size, align, bold, color);
+}
+
 UISlider& LayoutKit::slider(GameObject& parent, const std::string& name, Rect r) {
     return rect(parent, name, r).addComponent<UISlider>();
 }

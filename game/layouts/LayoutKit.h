@@ -48,6 +48,12 @@ public:
     engine::UIText& label(engine::GameObject& parent, const std::string& name, engine::Rect r, const std::string& text,
                           float size, engine::TextAlign align = engine::TextAlign::Center, bool bold = false,
                           engine::Color color = kInk);
+    // A button's caption beside or under it, `r` given like the button's own
+    // rectangle. It is made part of the button, so a press on the word
+    // presses the button as a press on its picture does.
+    engine::UIText& caption(engine::UIButton& button, const std::string& name, engine::Rect r, const std::string& text,
+                            float size, engine::TextAlign align = engine::TextAlign::Center, bool bold = true,
+                            engine::Color color = kInk);
     engine::UISlider& slider(engine::GameObject& parent, const std::string& name, engine::Rect r);
     // Makes `panel` modal: while it shows it takes every press and key, and
     // only its own buttons answer (Escape and B reach the ones that list them).

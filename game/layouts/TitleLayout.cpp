@@ -79,7 +79,7 @@ void buildTitleScreen(Engine& engine) {
     go.shortcuts = {Key::Enter, Key::GamepadA};
     auto& next = go.gameObject().addComponent<loadNextScreen>();
     go.onClick.push_back([&next] { next.LoadNextScreen(); });
-    kit.label(canvas, "GoCaption", {490, 525, 300, 50}, "Play", 36, TextAlign::Center, true);
+    kit.caption(go, "GoCaption", {490, 525, 300, 50}, "Play", 36);
     // Nothing steers here: the arrows and the d-pad walk a focus over the
     // buttons, starting on Play, and Enter or A press the one in focus.
     auto& screen = canvas.addComponent<UIPanel>();
@@ -108,7 +108,7 @@ void buildTitleScreen(Engine& engine) {
 
     UIButton& cardButton = kit.button(canvas, "ReportCardButton", {1130, 590, 110, 110}, "reportCardButton");
     // Above the banner strip, beside its button.
-    kit.label(canvas, "ReportCardCaption", {900, 596, 220, 56}, "Report card", 30, TextAlign::Right, true);
+    kit.caption(cardButton, "ReportCardCaption", {900, 596, 220, 56}, "Report card", 30, TextAlign::Right);
 
     // The card is a clipboard, drawn three wide by four high, its foot (and
     // the seal in its corner) above the banner strip.
@@ -123,7 +123,7 @@ void buildTitleScreen(Engine& engine) {
         table.timeTable[std::size_t(row)]->text = std::to_string(row + 1) + "X:";
     UIText& total = kit.label(c, "TotalQuestions", {40, 482, 400, 34}, "Total Questions: 0", 22, TextAlign::Center, true);
     UIButton& reset = kit.button(c, "ResetButton", {130, 522, 52, 52}, "resetButton");
-    kit.label(c, "ResetCaption", {190, 522, 150, 52}, "Reset", 26, TextAlign::Left, true);
+    kit.caption(reset, "ResetCaption", {190, 522, 150, 52}, "Reset", 26, TextAlign::Left);
     UIButton& close = panelButton(kit.button(c, "CloseButton", {404, 52, 52, 52}, "closeButton"), {});
     auto& filler = c.addComponent<reportCardManager>();
     static_cast<StatisticsTable&>(filler) = table;
