@@ -29,7 +29,8 @@ void buildSelectQuestionsScreen(Engine& engine) {
     GameObject& canvas = kit.canvas("Canvas");
     // Nothing steers here, so the arrows and the d-pad move a focus over the
     // buttons and Enter or A press the one in focus.
-    canvas.addComponent<UIPanel>().keyboardFocus = true;
+    auto& screen = canvas.addComponent<UIPanel>();
+    screen.keyboardFocus = true;
     kit.label(canvas, "Heading", {240, 30, 800, 80}, "Choose your times tables", 48, TextAlign::Center, true);
     auto& selection = canvas.addComponent<levelSelection>();
     selection.OffButton = kit.art().ui(levelSelection::kOffPictureName);
@@ -46,6 +47,8 @@ void buildSelectQuestionsScreen(Engine& engine) {
                                  {107.f + float(col) * 185.f, 145.f + float(row) * 165.f, 140, 140}, "deselectedButton");
         kit.label(b.gameObject(), "Number", {0, 10, 140, 120}, std::to_string(k), 64, TextAlign::Center, true);
         selection.numbers[std::size_t(k - 1)] = &b.gameObject();
+        // The focus starts where the choosing does, not on the way back out.
+        if (k == 1) screen.setFirstFocus(b);
         const TableOperation press = kTableOperations[std::size_t(k - 1)];
         b.onClick.push_back([&selection, press] { (selection.*press)(); });
     }
