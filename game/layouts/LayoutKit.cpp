@@ -101,6 +101,22 @@ UIText& LayoutKit::caption(UIButton& button, const std::string& name, Rect r, co
     return label(button.gameObject(), name, {r.x - at.x, r.y - at.y, r.width, r.height}, text, size, align, bold, color);
 }
 
+Rect LayoutKit::popupRibbon(Rect card) {
+    const float sx = card.width / 640.f, sy = card.height / 480.f;
+    return {card.x + 44 * sx, card.y + 48 * sy, 552 * sx, 64 * sy};
+}
+
+UIImage& LayoutKit::popup(GameObject& parent, const std::string& name, Rect r, const std::string& title,
+                          float titleSize) {
+    UIImage& card = image(parent, name, r, kPopupPicture);
+    const Rect band = popupRibbon({0, 0, r.width, r.height});
+    // Between the stars, so the words never run over them.
+    const float clear = 90 * r.width / 640.f;
+    label(card.gameObject(), "Heading", {clear, band.y, r.width - 2 * clear, band.height}, title, titleSize,
+          TextAlign::Center, true);
+    return card;
+}
+
 UISlider& LayoutKit::slider(GameObject& parent, const std::string& name, Rect r) {
     return rect(parent, name, r).addComponent<UISlider>();
 }

@@ -59,6 +59,16 @@ public:
     // only its own buttons answer (Escape and B reach the ones that list them).
     engine::UIPanel& modal(engine::GameObject& panel);
 
+    // A pop-up card: the card's picture with `title` in the band across its
+    // top (the label "Heading"); what else it holds goes under the band.
+    engine::UIImage& popup(engine::GameObject& parent, const std::string& name, engine::Rect r,
+                           const std::string& title, float titleSize);
+    static constexpr const char* kPopupPicture = "selectTablePopup";
+    // Where that band lies on a card drawn over `card`: the picture is 640 x
+    // 480 with the band at 44, 48, 552 x 64, and its stars end 90 in from
+    // either side.
+    static engine::Rect popupRibbon(engine::Rect card);
+
     // The strip kept free for the advertising banner: 640 x 64 at the bottom
     // centre of the reference layout. No control may reach into it.
     static constexpr engine::Rect kBannerStrip{320, 656, 640, 64};

@@ -64,12 +64,12 @@ void buildSelectQuestionsScreen(Engine& engine) {
 
     // Above the start row: the pop-up does not hold the screen, and a further
     // start press while it shows must still reach the start button.
-    UIImage& popup = kit.image(canvas, "selectATimeTable", {360, 45, 560, 420}, "selectTablePopup");
+    UIImage& popup = kit.popup(canvas, "selectATimeTable", {360, 45, 560, 420}, "Oops!", 34);
     GameObject& p = popup.gameObject();
     // An unseen button with no action over the whole card: a press on the
     // card stops there instead of switching a table hidden underneath.
     kit.rect(p, "Card", {0, 0, 560, 420}).addComponent<UIButton>();
-    kit.label(p, "Text", {50, 90, 460, 150}, "Pick at least one times table to play!", 34, TextAlign::Center, true);
+    kit.label(p, "Text", {50, 110, 460, 140}, "Pick at least one times table to play!", 34, TextAlign::Center, true);
     UIButton& ok = kit.button(p, "CloseButton", {225, 270, 110, 110}, "okButton");
     ok.shortcuts = {Key::Enter, Key::Escape, Key::GamepadA};
     ok.onClick.push_back([&selection] { selection.closeAtLeastOneTable(); });

@@ -140,6 +140,49 @@ TEST_P(ScreenLayouts, LeaveTheBannerStripToTheBanner) {
     EXPECT_GT(checked, 10);
 }
 
+namespace {
+bool inside(Rect inner, Rect outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+void under(GameObject& o, std::vector<GameObject*>& out) {
+    for (GameObject* c : o.children()) {
+        out.push_back(c);
+        under(*c, out);
+    }
+}
+} // namespace
+
+// A pop-up card's picture has a band across its top for a title, a star at
+// each end: it carries the card's title, whole, and nothing pressable lies
+// on it (a close button on a star hides it).
+TEST_P(ScreenLayouts, PopUpCardsWearTheirTitleInTheRibbon) {
+    Screen s(GetParam().screen);
+    int cards = 0;
+    for (GameObject* o : s.engine.objectsInOrder()) {
+        auto* picture = o->getComponent<UIImage>();
+        if (!picture || picture->spriteName() != game::LayoutKit::kPopupPicture) continue;
+        ++cards;
+        const Rect ribbon = game::LayoutKit::popupRibbon(picture->rect().screenRect());
+        std::vector<GameObject*> parts;
+        under(*o, parts);
+        std::string title;
+        for (GameObject* part : parts) {
+            const Rect r = part->getComponent<RectTransform>()->screenRect();
+            if (!overlaps(r, ribbon)) continue;
+            if (auto* t = part->getComponent<UIText>()) {
+                EXPECT_TRUE(inside(r, ribbon)) << o->name() << ": \"" << t->text << "\" reaches over the ribbon's edge";
+                if (inside(r, ribbon) && !t->text.empty()) title = t->text;
+            }
+            // An unseen press-catcher over the whole card is not on the ribbon.
+            if (part->getComponent<UIButton>() && part->getComponent<UIImage>())
+                ADD_FAILURE() << o->name() << ": " << part->name() << " lies on the ribbon";
+        }
+        EXPECT_NE(title, "") << o->name() << " shows an empty ribbon";
+    }
+    EXPECT_GT(cards, 0);
+}
+
 TEST_P(ScreenLayouts, EveryPictureIsDrawn) {
     Screen s(GetParam().screen);
     for (GameObject* o : s.engine.objectsInOrder()) {
