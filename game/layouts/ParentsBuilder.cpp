@@ -42,9 +42,12 @@ GameObject& sumCheck(LayoutKit& kit, GameObject& canvas, parentsArea& parents) {
 GameObject& settingsPanel(LayoutKit& kit, GameObject& canvas, parentsArea& parents) {
     GameObject& ps = kit.popup(canvas, "ParentsSettings", {440, 200, 400, 300}, "For parents", 28).gameObject();
     kit.modal(ps);
-    UIButton& advertsSwitch = kit.button(ps, "AdvertsSwitch", {90, 140, 220, 70}, "startButton");
-    parents.advertsCaption =
-        &kit.label(advertsSwitch.gameObject(), "Caption", {0, 0, 220, 70}, "", 28, TextAlign::Center, true, LayoutKit::kWhite);
+    // A switch that shows the state, with the state in words beside it.
+    UIButton& advertsSwitch = kit.button(ps, "AdvertsSwitch", {252, 152, 110, 60}, "switchOn");
+    parents.advertsSwitch = advertsSwitch.gameObject().getComponent<UIImage>();
+    parents.switchOn = kit.art().ui("switchOn");
+    parents.switchOff = kit.art().ui("switchOff");
+    parents.advertsCaption = &kit.caption(advertsSwitch, "Caption", {30, 150, 212, 64}, "", 28, TextAlign::Left);
     advertsSwitch.onClick.push_back([&parents] { parents.toggleAdverts(); });
     UIButton& close = panelButton(kit.button(ps, "ParentsCloseButton", {330, 78, 48, 48}, "closeButton"), {});
     close.onClick.push_back([&parents] { parents.closeSettings(); });
