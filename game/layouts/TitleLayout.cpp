@@ -66,7 +66,11 @@ void buildTitleScreen(Engine& engine) {
 
     GameObject& canvas = kit.canvas("Canvas");
     UIImage& board = kit.image(canvas, "TitleBoard", {290, 50, 700, 230}, "titleBoard");
-    kit.label(board.gameObject(), "Title", {90, 40, 520, 100}, "MultiplyJump", 66, TextAlign::Center, true);
+    // The lettering stands between the star and the coin with air on both
+    // sides; the picture's paper runs from x 32 to 668.
+    kit.label(board.gameObject(), "Title", {104, 40, 492, 100}, "MultiplyJump", 60, TextAlign::Center, true);
+    kit.image(board.gameObject(), "TitleStar", {38, 80, 58, 60}, "star");
+    kit.image(board.gameObject(), "TitleCoin", {606, 82, 58, 62}, "goldCoin");
     kit.label(board.gameObject(), "Subtitle", {40, 140, 620, 50}, "Times tables 1 to 12", 30);
 
     UIButton& go = kit.button(canvas, "GoButton", {540, 320, 200, 200}, "goButton");
