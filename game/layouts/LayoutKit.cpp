@@ -37,10 +37,25 @@ GameObject& LayoutKit::sprite(const std::string& name, const std::string& pictur
     return o;
 }
 
-void LayoutKit::row(const std::string& name, const std::string& picture, int count, float firstX, float y, Vec2 size,
-                    int order) {
+std::vector<GameObject*> LayoutKit::row(const std::string& name, const std::string& picture, int count, float firstX,
+                                        float y, Vec2 size, int order) {
+    std::vector<GameObject*> pieces;
     for (int i = 0; i < count; ++i)
-        sprite(name + std::to_string(i + 1), picture, {firstX + size.x * float(i), y, 0}, size, order);
+        pieces.push_back(&sprite(name + std::to_string(i + 1), picture, {firstX + size.x * float(i), y, 0}, size, order));
+    return pieces;
+}
+
+GameObject& LayoutKit::hillTree(GameObject& piece, Vec2 pieceSize, const HillTree& tree, float pictureX) {
+    const float x = pictureX < 0 ? tree.x : pictureX;
+    const float sx = pieceSize.x / 512.f, sy = pieceSize.y / 256.f;
+    // Drawn with the hills, after them: on them, under the clouds and the sun.
+    const int order = piece.getComponent<SpriteRenderer>()->sortingOrder;
+    return sprite(tree.name, tree.picture, {(x - 256.f) * sx, (128.f - tree.y) * sy, 0},
+                  {tree.width * sx, tree.height * sy}, order, &piece);
+}
+
+void LayoutKit::hillTrees(GameObject& piece, Vec2 pieceSize) {
+    for (const HillTree& tree : kHillTrees) hillTree(piece, pieceSize, tree);
 }
 
 void LayoutKit::groundStrip() {

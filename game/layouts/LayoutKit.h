@@ -10,6 +10,7 @@
 #include "game/art/Art.h"
 
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -33,8 +34,30 @@ public:
                                engine::Vec2 size, int order = 0, engine::GameObject* parent = nullptr);
     // `count` pieces of a tiling picture side by side, the first centred on
     // firstX, named `name` followed by 1, 2, ...
-    void row(const std::string& name, const std::string& picture, int count, float firstX, float y, engine::Vec2 size,
-             int order);
+    std::vector<engine::GameObject*> row(const std::string& name, const std::string& picture, int count, float firstX,
+                                         float y, engine::Vec2 size, int order);
+
+    // A tree that stands on the hills: its picture and its place in the
+    // hills picture's 512 x 256 pixels (centre and size), where the tree's
+    // own picture is drawn to fit.
+    struct HillTree {
+        const char* name;
+        const char* picture;
+        float x, y, width, height;
+    };
+    // The round tree on the near ridge and the two small ones on the far one.
+    static constexpr HillTree kHillTrees[3] = {
+        {"Tree", "tree", 110, 117, 44, 62},
+        {"SmallTree1", "smallTree", 200, 82, 24, 32},
+        {"SmallTree2", "smallTree", 300, 90.25f, 22, 29.5f},
+    };
+    // Stands `tree` on a hills piece drawn `pieceSize` wide and high, at x
+    // `pictureX` of the hills picture (the tree's own place when negative);
+    // it moves with the piece.
+    engine::GameObject& hillTree(engine::GameObject& piece, engine::Vec2 pieceSize, const HillTree& tree,
+                                 float pictureX = -1);
+    // Every tree in its own place.
+    void hillTrees(engine::GameObject& piece, engine::Vec2 pieceSize);
     // The grass and earth under the play field, its top on the ground line.
     void groundStrip();
 

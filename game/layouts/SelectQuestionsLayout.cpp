@@ -5,6 +5,7 @@
 #include "game/screens/levelSelection.h"
 
 #include <array>
+#include <vector>
 
 namespace game {
 
@@ -23,7 +24,11 @@ constexpr std::array<TableOperation, 12> kTableOperations = {
 void buildSelectQuestionsScreen(Engine& engine) {
     LayoutKit kit(engine);
     kit.camera();
-    kit.row("Hills", "backgroundHills", 2, -6.5f, -1.f, {13, 5}, -10);
+    const std::vector<GameObject*> hills = kit.row("Hills", "backgroundHills", 2, -6.5f, -1.f, {13, 5}, -10);
+    // One tree on each side of the block of tables, where a ridge carries
+    // it: in a gap between two buttons a tree reads as one more thing to press.
+    kit.hillTree(*hills[0], {13, 5}, LayoutKit::kHillTrees[0], 192);
+    kit.hillTree(*hills[1], {13, 5}, LayoutKit::kHillTrees[1], 330);
     kit.groundStrip();
 
     GameObject& canvas = kit.canvas("Canvas");

@@ -21,7 +21,8 @@ namespace {
 
 void backdrop(LayoutKit& kit) {
     kit.camera();
-    kit.row("Hills", "backgroundHills", 2, -6.5f, -1.f, {13, 5}, -10);
+    for (GameObject* hills : kit.row("Hills", "backgroundHills", 2, -6.5f, -1.f, {13, 5}, -10))
+        kit.hillTrees(*hills, {13, 5});
     kit.row("Clouds", "backgroundClouds", 2, -6.5f, 3.f, {13, 3}, -9);
     kit.sprite("Sun", "sun", {7.0f, 1.7f, 0}, {2.0f, 2.0f}, -8);
     kit.groundStrip();

@@ -30,7 +30,7 @@ const std::vector<std::string> kExpectedNames = {
     "reportCardButton", "closeButton", "resetButton", "okButton", "parentsButton",
     "deselectedButton", "selectedButton", "selectAllButton", "startButton",
     "selectTablePopup", "tutorialPage1", "tutorialPage2", "tutorialPage3", "resultsPanel", "resultsBoard", "reportCard",
-    "titleBoard", "hudPanel", "pauseButton", "pauseShade", "switchOn", "switchOff", "star",
+    "titleBoard", "hudPanel", "pauseButton", "pauseShade", "switchOn", "switchOff", "star", "tree", "smallTree",
 };
 
 struct SurfaceFree {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 
@@ -291,6 +292,46 @@ TEST(GameScreenLayout, TheGroundTopShowsAboveTheBannerStrip) {
     // The camera's screen y runs up from the bottom; the layout's runs down.
     const float layoutY = 720.f - camera->worldToScreen({0, top, 0}).y;
     EXPECT_LT(layoutY, game::LayoutKit::kBannerStrip.y) << "ground top at y " << top << " shows at " << layoutY;
+}
+
+// The scenery stays behind the choice: a tree on the hills shows beside the
+// block of table buttons or wholly behind one, never in a gap between two.
+TEST(GameScreenLayout, NoTreeShowsBetweenTheTableButtons) {
+    Screen s("1) SelectQuestions");
+    Camera* camera = s.engine.mainCamera();
+    ASSERT_NE(camera, nullptr);
+    std::vector<Rect> tiles;
+    float left = 1280, top = 720, right = 0, bottom = 0;
+    for (int k = 1; k <= 12; ++k) {
+        const Rect r = s.find("Table" + std::to_string(k))->getComponent<RectTransform>()->screenRect();
+        tiles.push_back(r);
+        left = std::min(left, r.x);
+        top = std::min(top, r.y);
+        right = std::max(right, r.x + r.width);
+        bottom = std::max(bottom, r.y + r.height);
+    }
+    const Rect block{left, top, right - left, bottom - top};
+    int trees = 0;
+    for (GameObject* o : s.engine.objectsInOrder()) {
+        auto* sr = o->getComponent<SpriteRenderer>();
+        if (!sr || !o->activeInHierarchy() || !sr->sprite) continue;
+        if (sr->sprite->name != "tree" && sr->sprite->name != "smallTree") continue;
+        // The camera's screen y runs up from the bottom; the layout's runs down.
+        const Vec3 c = o->position();
+        const Vec2 half{sr->sprite->size.x * o->lossyScale().x / 2, sr->sprite->size.y * o->lossyScale().y / 2};
+        const Vec3 topLeft = camera->worldToScreen({c.x - half.x, c.y + half.y, 0});
+        const Vec3 bottomRight = camera->worldToScreen({c.x + half.x, c.y - half.y, 0});
+        const Rect r{topLeft.x, 720.f - topLeft.y, bottomRight.x - topLeft.x, topLeft.y - bottomRight.y};
+        if (!overlaps(r, {0, 0, 1280, 720})) continue;
+        ++trees;
+        if (!overlaps(r, block)) continue;
+        const bool hidden = std::any_of(tiles.begin(), tiles.end(), [&](Rect t) {
+            return r.x >= t.x && r.y >= t.y && r.x + r.width <= t.x + t.width && r.y + r.height <= t.y + t.height;
+        });
+        EXPECT_TRUE(hidden) << o->parent()->name() << "/" << o->name() << " shows between the tables at x " << r.x
+                            << ".." << r.x + r.width << ", y " << r.y << ".." << r.y + r.height;
+    }
+    EXPECT_GT(trees, 0) << "the hills keep a tree or two";
 }
 
 TEST(GameScreenLayout, TableButtonsStartDeselected) {
