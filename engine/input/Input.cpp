@@ -181,7 +181,7 @@ void Input::routePointer(Engine& engine, const PointerEvent& e) {
         const auto& buttons = engine.buttons();
         for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
             UIButton* b = *it;
-            if (!inScope(*b, modal) || !b->rect().screenRect().contains(e.position)) continue;
+            if (!inScope(*b, modal) || !b->covers(e.position)) continue;
             pressed_.push_back({e.pointer, b, b->gameObject().handle()});
             b->pointerDown();
             break;
@@ -196,7 +196,7 @@ void Input::routePointer(Engine& engine, const PointerEvent& e) {
     // A button a modal panel now covers is let go without a click.
     const bool over = p.button->gameObject().activeInHierarchy() &&
                       (!modal || modal->holds(p.button->gameObject())) &&
-                      p.button->rect().screenRect().contains(e.position);
+                      p.button->covers(e.position);
     p.button->pointerUp(over);
 }
 

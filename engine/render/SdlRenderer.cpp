@@ -179,6 +179,13 @@ TTF_Font* SdlRenderer::font(bool bold, int pixelSize) {
     return f;
 }
 
+Vec2 SdlRenderer::lineSize(const std::string& text, float fontSize, bool bold) {
+    TTF_Font* f = font(bold, int(std::lround(fontSize)));
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return {};
+    return {float(w), float(h)};
+}
+
 SDL_Texture* SdlRenderer::spriteTexture(const Sprite& sprite, int width, int height) {
     width = std::clamp(width, 1, 4096);
     height = std::clamp(height, 1, 4096);

@@ -81,6 +81,11 @@ public:
     const std::string& fontError() const { return fontError_; }
     Viewport viewport() const;
 
+    // How wide and high `text` is on one line, in the 1280 x 720 reference
+    // layout, at a label's font size; zero without the font. A label's text
+    // wider than its rectangle wraps onto more lines.
+    Vec2 lineSize(const std::string& text, float fontSize, bool bold);
+
     // Where DejaVu Sans lives on this machine, or empty (MJ_FONT_DIR first).
     static std::string findFont(const char* fileName);
 

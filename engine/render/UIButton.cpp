@@ -1,10 +1,22 @@
 #include "engine/render/UIButton.h"
 
 #include "engine/core/Engine.h"
+#include "engine/render/UIText.h"
 
 namespace engine {
 
 namespace {
+bool labelCovers(const GameObject& o, Vec2 point) {
+    for (const GameObject* child : o.children()) {
+        if (!child->activeInHierarchy() || child->getComponent<UIButton>()) continue;
+        if (const auto* label = child->getComponent<UIText>();
+            label && label->enabled() && label->rect().screenRect().contains(point))
+            return true;
+        if (labelCovers(*child, point)) return true;
+    }
+    return false;
+}
+
 void fire(const std::vector<UIButton::Callback>& callbacks) {
     // A callback may add callbacks (or load a screen); run the ones there now.
     const auto copy = callbacks;
@@ -16,6 +28,10 @@ void fire(const std::vector<UIButton::Callback>& callbacks) {
 void UIButton::onAttach() {
     UIElement::onAttach();
     engine().registerButton(*this);
+}
+
+bool UIButton::covers(Vec2 point) const {
+    return rect().screenRect().contains(point) || labelCovers(gameObject(), point);
 }
 
 void UIButton::pointerDown() {

@@ -11,7 +11,8 @@ namespace engine {
 // A pressable area. Pointer down and up are reported separately (a move
 // button held with one finger); a click is a release over the button that
 // the same pointer went down on. A button that is not interactable reports
-// nothing.
+// nothing. The labels under a button are part of it: a child presses the
+// word "Reset" beside the icon as readily as the icon itself.
 class UIButton : public UIElement {
 public:
     using Callback = std::function<void()>;
@@ -24,6 +25,10 @@ public:
     std::vector<Key> shortcuts;
 
     bool isPressed() const { return pressedBy_ > 0; }
+    // The point of the reference layout lies on the button's rectangle or
+    // on a shown label under it (not one that belongs to a button further
+    // down).
+    bool covers(Vec2 point) const;
 
     // What the pointer routing calls; tests and keyboard shortcuts may too.
     void pointerDown();

@@ -37,10 +37,25 @@ GameObject& LayoutKit::sprite(const std::string& name, const std::string& pictur
     return o;
 }
 
-void LayoutKit::row(const std::string& name, const std::string& picture, int count, float firstX, float y, Vec2 size,
-                    int order) {
+std::vector<GameObject*> LayoutKit::row(const std::string& name, const std::string& picture, int count, float firstX,
+                                        float y, Vec2 size, int order) {
+    std::vector<GameObject*> pieces;
     for (int i = 0; i < count; ++i)
-        sprite(name + std::to_string(i + 1), picture, {firstX + size.x * float(i), y, 0}, size, order);
+        pieces.push_back(&sprite(name + std::to_string(i + 1), picture, {firstX + size.x * float(i), y, 0}, size, order));
+    return pieces;
+}
+
+GameObject& LayoutKit::hillTree(GameObject& piece, Vec2 pieceSize, const HillTree& tree, float pictureX) {
+    const float x = pictureX < 0 ? tree.x : pictureX;
+    const float sx = pieceSize.x / 512.f, sy = pieceSize.y / 256.f;
+    // Drawn with the hills, after them: on them, under the clouds and the sun.
+    const int order = piece.getComponent<SpriteRenderer>()->sortingOrder;
+    return sprite(tree.name, tree.picture, {(x - 256.f) * sx, (128.f - tree.y) * sy, 0},
+                  {tree.width * sx, tree.height * sy}, order, &piece);
+}
+
+void LayoutKit::hillTrees(GameObject& piece, Vec2 pieceSize) {
+    for (const HillTree& tree : kHillTrees) hillTree(piece, pieceSize, tree);
 }
 
 void LayoutKit::groundStrip() {
@@ -93,6 +108,28 @@ UIText& LayoutKit::label(GameObject& parent, const std::string& name, Rect r, co
     t.bold = bold;
     t.color = color;
     return t;
+}
+
+UIText& LayoutKit::caption(UIButton& button, const std::string& name, Rect r, const std::string& text, float size,
+                           TextAlign align, bool bold, Color color) {
+    const Vec2 at = button.rect().position;
+    return label(button.gameObject(), name, {r.x - at.x, r.y - at.y, r.width, r.height}, text, size, align, bold, color);
+}
+
+Rect LayoutKit::popupRibbon(Rect card) {
+    const float sx = card.width / 640.f, sy = card.height / 480.f;
+    return {card.x + 44 * sx, card.y + 48 * sy, 552 * sx, 64 * sy};
+}
+
+UIImage& LayoutKit::popup(GameObject& parent, const std::string& name, Rect r, const std::string& title,
+                          float titleSize) {
+    UIImage& card = image(parent, name, r, kPopupPicture);
+    const Rect band = popupRibbon({0, 0, r.width, r.height});
+    // Between the stars, so the words never run over them.
+    const float clear = 90 * r.width / 640.f;
+    label(card.gameObject(), "Heading", {clear, band.y, r.width - 2 * clear, band.height}, title, titleSize,
+          TextAlign::Center, true);
+    return card;
 }
 
 UISlider& LayoutKit::slider(GameObject& parent, const std::string& name, Rect r) {

@@ -45,13 +45,12 @@ void buildResultsPanel(LayoutKit& kit, GameObject& canvas, GameManager& game) {
     // its buttons and not the jump (Space and the jump button still jump).
     replay.shortcuts = {Key::Enter, Key::GamepadA};
     replay.onClick.push_back([&game] { game.replayLevel(); });
-    kit.label(p, "ReplayCaption", onBoard({leftWing - 125, 340, 250, 50}), "Play again", 30, TextAlign::Center, true);
+    kit.caption(replay, "ReplayCaption", onBoard({leftWing - 125, 340, 250, 50}), "Play again", 30);
     UIButton& choose =
         kit.button(p, "ChooseTablesButton", onBoard({rightWing - 55, 222, 110, 110}), "chooseTablesButton");
     choose.shortcuts = {Key::GamepadB};
     choose.onClick.push_back([&game] { game.reSelectLevels(); });
-    kit.label(p, "ChooseTablesCaption", onBoard({rightWing - 125, 340, 250, 50}), "New tables", 30,
-              TextAlign::Center, true);
+    kit.caption(choose, "ChooseTablesCaption", onBoard({rightWing - 125, 340, 250, 50}), "New tables", 30);
     p.setActive(false);
     game.gameOverScreen = &p;
 }

@@ -6,6 +6,7 @@
 #include "game/layouts/PlayField.h"
 
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -24,19 +25,23 @@ constexpr float kRowSpacing = 13.f;
 constexpr float kRowOverlap = 0.05f;
 constexpr float kRowFirstX = -26.f;
 
-void scrollingRow(LayoutKit& kit, const std::string& name, const std::string& picture, float y, float height,
-                  int order) {
+std::vector<GameObject*> scrollingRow(LayoutKit& kit, const std::string& name, const std::string& picture, float y,
+                                      float height, int order) {
+    std::vector<GameObject*> pieces;
     for (int i = 0; i < kRowPieces; ++i) {
         GameObject& piece = kit.sprite(name + std::to_string(i + 1), picture, {kRowFirstX + kRowSpacing * float(i), y, 0},
                                        {kRowSpacing + kRowOverlap, height}, order);
         piece.addComponent<repeatingBackGround>();
+        pieces.push_back(&piece);
     }
+    return pieces;
 }
 
 } // namespace
 
 void buildScenery(LayoutKit& kit) {
-    scrollingRow(kit, "Hills", "backgroundHills", -1.f, 5, -10);
+    for (GameObject* hills : scrollingRow(kit, "Hills", "backgroundHills", -1.f, 5, -10))
+        kit.hillTrees(*hills, {kRowSpacing + kRowOverlap, 5});
     scrollingRow(kit, "Clouds", "backgroundClouds", 2.6f, 3, -9);
     kit.sprite("Sun", "sun", {7.9f, 2.6f, 0}, {1.8f, 1.8f}, -8).addComponent<RotateY>();
     // The grass stays put: the character, the zombies and the resting coins

@@ -5,6 +5,7 @@
 #include "game/screens/levelSelection.h"
 
 #include <array>
+#include <vector>
 
 namespace game {
 
@@ -23,13 +24,18 @@ constexpr std::array<TableOperation, 12> kTableOperations = {
 void buildSelectQuestionsScreen(Engine& engine) {
     LayoutKit kit(engine);
     kit.camera();
-    kit.row("Hills", "backgroundHills", 2, -6.5f, -1.f, {13, 5}, -10);
+    const std::vector<GameObject*> hills = kit.row("Hills", "backgroundHills", 2, -6.5f, -1.f, {13, 5}, -10);
+    // One tree on each side of the block of tables, where a ridge carries
+    // it: in a gap between two buttons a tree reads as one more thing to press.
+    kit.hillTree(*hills[0], {13, 5}, LayoutKit::kHillTrees[0], 192);
+    kit.hillTree(*hills[1], {13, 5}, LayoutKit::kHillTrees[1], 330);
     kit.groundStrip();
 
     GameObject& canvas = kit.canvas("Canvas");
     // Nothing steers here, so the arrows and the d-pad move a focus over the
     // buttons and Enter or A press the one in focus.
-    canvas.addComponent<UIPanel>().keyboardFocus = true;
+    auto& screen = canvas.addComponent<UIPanel>();
+    screen.keyboardFocus = true;
     kit.label(canvas, "Heading", {240, 30, 800, 80}, "Choose your times tables", 48, TextAlign::Center, true);
     auto& selection = canvas.addComponent<levelSelection>();
     selection.OffButton = kit.art().ui(levelSelection::kOffPictureName);
@@ -46,6 +52,8 @@ void buildSelectQuestionsScreen(Engine& engine) {
                                  {107.f + float(col) * 185.f, 145.f + float(row) * 165.f, 140, 140}, "deselectedButton");
         kit.label(b.gameObject(), "Number", {0, 10, 140, 120}, std::to_string(k), 64, TextAlign::Center, true);
         selection.numbers[std::size_t(k - 1)] = &b.gameObject();
+        // The focus starts where the choosing does, not on the way back out.
+        if (k == 1) screen.setFirstFocus(b);
         const TableOperation press = kTableOperations[std::size_t(k - 1)];
         b.onClick.push_back([&selection, press] { (selection.*press)(); });
     }
@@ -61,12 +69,12 @@ void buildSelectQuestionsScreen(Engine& engine) {
 
     // Above the start row: the pop-up does not hold the screen, and a further
     // start press while it shows must still reach the start button.
-    UIImage& popup = kit.image(canvas, "selectATimeTable", {360, 45, 560, 420}, "selectTablePopup");
+    UIImage& popup = kit.popup(canvas, "selectATimeTable", {360, 45, 560, 420}, "Oops!", 34);
     GameObject& p = popup.gameObject();
     // An unseen button with no action over the whole card: a press on the
     // card stops there instead of switching a table hidden underneath.
     kit.rect(p, "Card", {0, 0, 560, 420}).addComponent<UIButton>();
-    kit.label(p, "Text", {50, 90, 460, 150}, "Pick at least one times table to play!", 34, TextAlign::Center, true);
+    kit.label(p, "Text", {50, 110, 460, 140}, "Pick at least one times table to play!", 34, TextAlign::Center, true);
     UIButton& ok = kit.button(p, "CloseButton", {225, 270, 110, 110}, "okButton");
     ok.shortcuts = {Key::Enter, Key::Escape, Key::GamepadA};
     ok.onClick.push_back([&selection] { selection.closeAtLeastOneTable(); });

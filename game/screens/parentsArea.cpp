@@ -56,8 +56,9 @@ void parentsArea::closeSettings() {
 }
 
 void parentsArea::showAdvertsState() {
-    if (advertsCaption)
-        advertsCaption->text = engine().prefs().getInt(StoredKeys::kAdsOff) == 1 ? "Adverts off" : "Adverts on";
+    const bool on = engine().prefs().getInt(StoredKeys::kAdsOff) != 1;
+    if (advertsCaption) advertsCaption->text = on ? "Adverts: on" : "Adverts: off";
+    if (advertsSwitch) advertsSwitch->sprite = on ? switchOn : switchOff;
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/render/UIImage.h"
 #include "engine/render/UIText.h"
 
 #include <string>
@@ -16,6 +17,9 @@ public:
     engine::GameObject* settings = nullptr; // the parents' panel
     engine::UIText* question = nullptr;
     engine::UIText* entry = nullptr;
+    // The adverts switch: its picture shows the state, its label says it.
+    engine::UIImage* advertsSwitch = nullptr;
+    engine::SpriteRef switchOn, switchOff;
     engine::UIText* advertsCaption = nullptr;
 
     static constexpr std::size_t kMaxDigits = 3;

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/UIButton.h"
+#include "engine/render/UIText.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,51 @@ TEST(PointerRouting, ChildRectsAreRelativeToTheirParent) {
     p.up(0, {420, 220});
     p.e.runFrame();
     EXPECT_EQ(p.heard.back(), "close click");
+}
+
+// A caption beside an icon is part of the button it names; a label that is
+// hidden, not under the button, or under a button of its own is not.
+TEST(PointerRouting, TheLabelsUnderAButtonArePartOfItsPressArea) {
+    Pad p;
+    auto label = [&](const char* name, GameObject* parent, Rect r) -> GameObject& {
+        GameObject& o = p.e.createObject(name);
+        if (parent) o.setParent(parent, false);
+        auto& t = o.addComponent<UIText>();
+        t.text = name;
+        t.rect().position = {r.x, r.y};
+        t.rect().size = {r.width, r.height};
+        return o;
+    };
+    UIButton& reset = p.make("reset", {100, 100, 50, 50});
+    GameObject& group = p.e.createObject("group");
+    group.setParent(&reset.gameObject(), false);
+    group.addComponent<RectTransform>().position = {60, 0};
+    label("caption", &group, {0, 0, 150, 50});        // 160..310 x 100..150, two levels down
+    label("hint", &reset.gameObject(), {0, 60, 50, 20}).setActive(false); // 100..150 x 160..180
+    label("beside", nullptr, {100, 300, 150, 50});    // not the button's
+    UIButton& inner = p.make("inner", {0, 200, 40, 40}); // 100..140 x 300..340 under reset
+    inner.gameObject().setParent(&reset.gameObject(), false);
+    label("innerCaption", &inner.gameObject(), {50, 0, 60, 40}); // 150..210 x 300..340
+    struct Case {
+        Vec2 down, up;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {{200, 120}, {200, 120}, {"reset down", "reset up", "reset click"}},
+        {{120, 120}, {300, 140}, {"reset down", "reset up", "reset click"}}, // slid from the icon onto its word
+        {{200, 120}, {600, 120}, {"reset down", "reset up"}},                // slid off
+        {{120, 170}, {120, 170}, {}},                                        // a hidden label
+        {{200, 320}, {200, 320}, {"inner down", "inner up", "inner click"}},
+        {{230, 320}, {230, 320}, {}}, // on "beside" only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.down.x) + "," + std::to_string(c.down.y));
+        p.heard.clear();
+        p.down(0, c.down);
+        p.up(0, c.up);
+        p.e.runFrame();
+        EXPECT_EQ(p.heard, c.heard);
+    }
 }
 
 TEST(PointerRouting, AButtonRemovedWhileHeldIsForgotten) {

@@ -30,7 +30,7 @@ const std::vector<std::string> kExpectedNames = {
     "reportCardButton", "closeButton", "resetButton", "okButton", "parentsButton",
     "deselectedButton", "selectedButton", "selectAllButton", "startButton",
     "selectTablePopup", "tutorialPage1", "tutorialPage2", "tutorialPage3", "resultsPanel", "resultsBoard", "reportCard",
-    "titleBoard", "hudPanel", "pauseButton", "pauseShade",
+    "titleBoard", "hudPanel", "pauseButton", "pauseShade", "switchOn", "switchOff", "star", "tree", "smallTree",
 };
 
 struct SurfaceFree {
@@ -176,6 +176,7 @@ TEST(SpriteLibrary, picturesThatReplaceEachOtherShareTheirSize) {
          "chooseTablesButton", "musicOn", "musicOff", "effectsOn", "effectsOff", "quitButton", "goButton",
          "reportCardButton", "closeButton", "resetButton", "okButton", "parentsButton", "pauseButton"},
         {"deselectedButton", "selectedButton"},
+        {"switchOn", "switchOff"},
         {"selectAllButton", "startButton"},
         {"tutorialPage1", "tutorialPage2", "tutorialPage3"},
         {"timesSign", "equalsSign"},

@@ -1,15 +1,20 @@
+#include "engine/ads/LocalAdPlayer.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RectTransform.h"
+#include "engine/render/UIButton.h"
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/UIImage.h"
 #include "engine/render/UIText.h"
+#include "game/layouts/LayoutKit.h"
 #include "game/layouts/PlayField.h"
 #include "game/layouts/Screens.h"
 #include "game/quiz/StoredKeys.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 
@@ -103,6 +108,80 @@ TEST_P(ScreenLayouts, LabelsThatShowTogetherDoNotOverlap) {
             EXPECT_FALSE(overlaps(labels[i]->rect().screenRect(), labels[j]->rect().screenRect()))
                 << a.name() << " and " << b.name();
         }
+}
+
+namespace {
+// The adverts draw themselves into the strip, and a shade over the whole
+// frame dims the banner with everything else.
+bool mayCoverTheBanner(const GameObject& o) {
+    for (const GameObject* a = &o; a; a = a->parent())
+        if (a->getComponent<LocalAdPlayer>()) return true;
+    const Rect r = o.getComponent<RectTransform>()->screenRect();
+    return o.getComponent<UIImage>() && r == Rect{0, 0, 1280, 720};
+}
+} // namespace
+
+// The bottom-centre strip is the banner's on every screen, and on every
+// panel, shown or still hidden: nothing a child should read or press lies
+// under it.
+TEST_P(ScreenLayouts, LeaveTheBannerStripToTheBanner) {
+    Screen s(GetParam().screen);
+    const Rect strip = game::LayoutKit::kBannerStrip;
+    ASSERT_EQ(strip, LocalAdPlayer::kBannerRect) << "the layouts keep free the strip the banner takes";
+    int checked = 0;
+    for (GameObject* o : s.engine.objectsInOrder()) {
+        if (!o->getComponent<UIButton>() && !o->getComponent<UIText>() && !o->getComponent<UIImage>()) continue;
+        if (mayCoverTheBanner(*o)) continue;
+        ++checked;
+        const Rect r = o->getComponent<RectTransform>()->screenRect();
+        std::string path = o->name();
+        for (const GameObject* a = o->parent(); a; a = a->parent()) path = a->name() + "/" + path;
+        EXPECT_FALSE(overlaps(r, strip)) << path << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    }
+    EXPECT_GT(checked, 10);
+}
+
+namespace {
+bool inside(Rect inner, Rect outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+void under(GameObject& o, std::vector<GameObject*>& out) {
+    for (GameObject* c : o.children()) {
+        out.push_back(c);
+        under(*c, out);
+    }
+}
+} // namespace
+
+// A pop-up card's picture has a band across its top for a title, a star at
+// each end: it carries the card's title, whole, and nothing pressable lies
+// on it (a close button on a star hides it).
+TEST_P(ScreenLayouts, PopUpCardsWearTheirTitleInTheRibbon) {
+    Screen s(GetParam().screen);
+    int cards = 0;
+    for (GameObject* o : s.engine.objectsInOrder()) {
+        auto* picture = o->getComponent<UIImage>();
+        if (!picture || picture->spriteName() != game::LayoutKit::kPopupPicture) continue;
+        ++cards;
+        const Rect ribbon = game::LayoutKit::popupRibbon(picture->rect().screenRect());
+        std::vector<GameObject*> parts;
+        under(*o, parts);
+        std::string title;
+        for (GameObject* part : parts) {
+            const Rect r = part->getComponent<RectTransform>()->screenRect();
+            if (!overlaps(r, ribbon)) continue;
+            if (auto* t = part->getComponent<UIText>()) {
+                EXPECT_TRUE(inside(r, ribbon)) << o->name() << ": \"" << t->text << "\" reaches over the ribbon's edge";
+                if (inside(r, ribbon) && !t->text.empty()) title = t->text;
+            }
+            // An unseen press-catcher over the whole card is not on the ribbon.
+            if (part->getComponent<UIButton>() && part->getComponent<UIImage>())
+                ADD_FAILURE() << o->name() << ": " << part->name() << " lies on the ribbon";
+        }
+        EXPECT_NE(title, "") << o->name() << " shows an empty ribbon";
+    }
+    EXPECT_GT(cards, 0);
 }
 
 TEST_P(ScreenLayouts, EveryPictureIsDrawn) {
@@ -199,6 +278,60 @@ TEST(GameScreenLayout, TheGroundMeetsTheZombiesFeetAndThePlayerStandsOnIt) {
     for (int i = 0; i < 60; ++i) s.engine.runFrame();
     EXPECT_NEAR(player->position().y, game::kPlayerStartY, 0.03) << "it rests on the ground";
     EXPECT_NEAR(s.find("Player/GroundCheck")->position().y, game::kGroundTop, 0.05);
+}
+
+// The character and the zombies run on the ground: its top must show above
+// the banner, in layout pixels as the camera puts it on screen.
+TEST(GameScreenLayout, TheGroundTopShowsAboveTheBannerStrip) {
+    Screen s("2) Scene1");
+    GameObject* ground = s.find("Ground");
+    ASSERT_NE(ground, nullptr);
+    Camera* camera = s.engine.mainCamera();
+    ASSERT_NE(camera, nullptr);
+    const float top = ground->position().y + ground->lossyScale().y / 2;
+    // The camera's screen y runs up from the bottom; the layout's runs down.
+    const float layoutY = 720.f - camera->worldToScreen({0, top, 0}).y;
+    EXPECT_LT(layoutY, game::LayoutKit::kBannerStrip.y) << "ground top at y " << top << " shows at " << layoutY;
+}
+
+// The scenery stays behind the choice: a tree on the hills shows beside the
+// block of table buttons or wholly behind one, never in a gap between two.
+TEST(GameScreenLayout, NoTreeShowsBetweenTheTableButtons) {
+    Screen s("1) SelectQuestions");
+    Camera* camera = s.engine.mainCamera();
+    ASSERT_NE(camera, nullptr);
+    std::vector<Rect> tiles;
+    float left = 1280, top = 720, right = 0, bottom = 0;
+    for (int k = 1; k <= 12; ++k) {
+        const Rect r = s.find("Table" + std::to_string(k))->getComponent<RectTransform>()->screenRect();
+        tiles.push_back(r);
+        left = std::min(left, r.x);
+        top = std::min(top, r.y);
+        right = std::max(right, r.x + r.width);
+        bottom = std::max(bottom, r.y + r.height);
+    }
+    const Rect block{left, top, right - left, bottom - top};
+    int trees = 0;
+    for (GameObject* o : s.engine.objectsInOrder()) {
+        auto* sr = o->getComponent<SpriteRenderer>();
+        if (!sr || !o->activeInHierarchy() || !sr->sprite) continue;
+        if (sr->sprite->name != "tree" && sr->sprite->name != "smallTree") continue;
+        // The camera's screen y runs up from the bottom; the layout's runs down.
+        const Vec3 c = o->position();
+        const Vec2 half{sr->sprite->size.x * o->lossyScale().x / 2, sr->sprite->size.y * o->lossyScale().y / 2};
+        const Vec3 topLeft = camera->worldToScreen({c.x - half.x, c.y + half.y, 0});
+        const Vec3 bottomRight = camera->worldToScreen({c.x + half.x, c.y - half.y, 0});
+        const Rect r{topLeft.x, 720.f - topLeft.y, bottomRight.x - topLeft.x, topLeft.y - bottomRight.y};
+        if (!overlaps(r, {0, 0, 1280, 720})) continue;
+        ++trees;
+        if (!overlaps(r, block)) continue;
+        const bool hidden = std::any_of(tiles.begin(), tiles.end(), [&](Rect t) {
+            return r.x >= t.x && r.y >= t.y && r.x + r.width <= t.x + t.width && r.y + r.height <= t.y + t.height;
+        });
+        EXPECT_TRUE(hidden) << o->parent()->name() << "/" << o->name() << " shows between the tables at x " << r.x
+                            << ".." << r.x + r.width << ", y " << r.y << ".." << r.y + r.height;
+    }
+    EXPECT_GT(trees, 0) << "the hills keep a tree or two";
 }
 
 TEST(GameScreenLayout, TableButtonsStartDeselected) {

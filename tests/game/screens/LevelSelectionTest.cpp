@@ -220,9 +220,17 @@ TEST(LevelSelection, EveryPressButTheCloseClicksOnlyWhileEffectIsExactlyOne) {
     }
 }
 
-// The keyboard and the pad reach every table: the first arrow takes the
-// focus to the top-left button (back), arrows walk it, and Enter presses it.
+// The keyboard and the pad reach every table: whichever way the first arrow
+// points, the focus starts on the first table (what a child came to choose),
+// arrows walk it, back is one step up, and Enter presses the one in focus.
 TEST(LevelSelection, TheArrowsWalkAFocusOverTheTablesAndEnterPressesIt) {
+    for (Key first : {Key::Down, Key::Right, Key::Up, Key::Left, Key::DpadDown}) {
+        Selection s;
+        s.engine.input().pushKeyPress(first);
+        s.engine.runFrame();
+        const UIButton* b = s.engine.input().focused(s.engine);
+        EXPECT_EQ(b ? b->gameObject().name() : "nothing", "Table1") << "first arrow " << int(first);
+    }
     Selection s;
     auto press = [&](Key k) {
         s.engine.input().pushKeyPress(k);
@@ -233,6 +241,8 @@ TEST(LevelSelection, TheArrowsWalkAFocusOverTheTablesAndEnterPressesIt) {
         return b ? b->gameObject().name() : "nothing";
     };
     press(Key::Down);
+    EXPECT_EQ(focus(), "Table1");
+    press(Key::Up);
     EXPECT_EQ(focus(), "BackButton");
     press(Key::Down);
     EXPECT_EQ(focus(), "Table1");

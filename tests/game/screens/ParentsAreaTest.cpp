@@ -2,6 +2,8 @@
 #include "game/screens/parentsArea.h"
 #include "tests/game/screens/TitleScreenSupport.h"
 
+#include "engine/render/UIImage.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -52,18 +54,37 @@ TEST(ParentsArea, AWrongAnswerAsksANewSumAndARightOneOpensTheSettings) {
     EXPECT_EQ(t.stored().count(StoredKeys::kAdsOff), 0u);
 }
 
-TEST(ParentsArea, TheSwitchStoresAdsOffBothWaysAndSaysWhichIsOn) {
+// The switch shows the state, and its label beside it says it in words: a
+// parent reads "Adverts: on" and sees the switch turned on, rather than a
+// button whose caption could be the state or the thing it will do.
+TEST(ParentsArea, TheSwitchStoresAdsOffBothWaysAndShowsWhichIsOn) {
     Parents t;
     t.tap("ParentsButton");
     t.answer(t.area().answer());
     ASSERT_TRUE(t.isShown("ParentsSettings"));
-    EXPECT_EQ(t.area().advertsCaption->text, "Adverts on");
+    engine::GameObject* toggle = t.find("AdvertsSwitch");
+    ASSERT_NE(toggle, nullptr);
+    auto shows = [&](const char* words, const char* picture) {
+        EXPECT_EQ(t.area().advertsCaption->text, words);
+        EXPECT_EQ(toggle->getComponent<engine::UIImage>()->spriteName(), picture);
+    };
+    shows("Adverts: on", "switchOn");
+    const engine::Rect word = t.area().advertsCaption->rect().screenRect();
+    const engine::Rect knob = toggle->getComponent<engine::RectTransform>()->screenRect();
+    EXPECT_LE(word.x + word.width, knob.x) << "the label stands beside the switch, not on it";
     t.tap("AdvertsSwitch");
     EXPECT_EQ(t.prefs.getInt(StoredKeys::kAdsOff), 1);
-    EXPECT_EQ(t.area().advertsCaption->text, "Adverts off");
-    t.tap("AdvertsSwitch");
+    shows("Adverts: off", "switchOff");
+    // The words are part of the switch.
+    t.tapAt({word.x + word.width / 2, word.y + word.height / 2});
     EXPECT_EQ(t.prefs.getInt(StoredKeys::kAdsOff), 0);
-    EXPECT_EQ(t.area().advertsCaption->text, "Adverts on");
+    shows("Adverts: on", "switchOn");
+    t.tap("AdvertsSwitch");
+    t.tap("ParentsCloseButton");
+    // Opened again, it shows what is stored.
+    t.tap("ParentsButton");
+    t.answer(t.area().answer());
+    shows("Adverts: off", "switchOff");
 }
 
 TEST(ParentsArea, TheKeyboardsDigitsAndBackspaceTypeTheAnswer) {

@@ -1,0 +1,70 @@
+#include "game/layouts/TitlePanels.h"
+
+#include "game/screens/parentsArea.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+
+// The sum a grown-up answers on a telephone pad: 1 2 3 on top, delete 0 OK
+// at the foot. Its close button sits under the title band, clear of its stars.
+GameObject& sumCheck(LayoutKit& kit, GameObject& canvas, parentsArea& parents) {
+    GameObject& pc = kit.popup(canvas, "ParentsCheck", {390, 40, 500, 600}, "For grown-ups", 30).gameObject();
+    kit.modal(pc);
+    parents.question = &kit.label(pc, "Question", {60, 150, 360, 50}, "", 36, TextAlign::Center, true);
+    parents.entry = &kit.label(pc, "Entry", {150, 202, 200, 46}, "", 36, TextAlign::Center, true);
+    UIButton& close = panelButton(kit.button(pc, "CheckCloseButton", {426, 150, 48, 48}, "closeButton"), {});
+    close.onClick.push_back([&parents] { parents.closeCheck(); });
+    auto padKey = [&](int row, int col, const std::string& name, const std::string& caption) -> UIButton& {
+        const Rect at{85.f + float(col) * 115.f, 258.f + float(row) * 76.f, 100, 64};
+        UIButton& b = kit.button(pc, name, at, "deselectedButton");
+        kit.label(b.gameObject(), "Caption", {0, 0, 100, 64}, caption, 30, TextAlign::Center, true);
+        return b;
+    };
+    // The keyboard's digits and backspace press the pad's keys.
+    for (int d = 0; d <= 9; ++d) {
+        UIButton& b = d == 0 ? padKey(3, 1, "PadDigit0", "0")
+                             : padKey((d - 1) / 3, (d - 1) % 3, "PadDigit" + std::to_string(d), std::to_string(d));
+        b.shortcuts = {digitKey(d)};
+        b.onClick.push_back([&parents, d] { parents.digit(d); });
+    }
+    UIButton& padDelete = padKey(3, 0, "PadDelete", "Del");
+    padDelete.shortcuts = {Key::Backspace};
+    padDelete.onClick.push_back([&parents] { parents.erase(); });
+    UIButton& padOk = padKey(3, 2, "PadOk", "OK");
+    padOk.shortcuts = {Key::Enter, Key::GamepadA};
+    padOk.onClick.push_back([&parents] { parents.submit(); });
+    return pc;
+}
+
+GameObject& settingsPanel(LayoutKit& kit, GameObject& canvas, parentsArea& parents) {
+    GameObject& ps = kit.popup(canvas, "ParentsSettings", {440, 200, 400, 300}, "For parents", 28).gameObject();
+    kit.modal(ps);
+    // A switch that shows the state, with the state in words beside it.
+    UIButton& advertsSwitch = kit.button(ps, "AdvertsSwitch", {252, 152, 110, 60}, "switchOn");
+    parents.advertsSwitch = advertsSwitch.gameObject().getComponent<UIImage>();
+    parents.switchOn = kit.art().ui("switchOn");
+    parents.switchOff = kit.art().ui("switchOff");
+    parents.advertsCaption = &kit.caption(advertsSwitch, "Caption", {30, 150, 212, 64}, "", 28, TextAlign::Left);
+    advertsSwitch.onClick.push_back([&parents] { parents.toggleAdverts(); });
+    UIButton& close = panelButton(kit.button(ps, "ParentsCloseButton", {330, 78, 48, 48}, "closeButton"), {});
+    close.onClick.push_back([&parents] { parents.closeSettings(); });
+    return ps;
+}
+
+} // namespace
+
+void buildParentsArea(LayoutKit& kit, GameObject& canvas) {
+    // A quiet button beside Quit, behind a sum for grown-ups.
+    UIButton& parentsButton = kit.button(canvas, "ParentsButton", {140, 30, 80, 80}, "parentsButton");
+    auto& parents = canvas.addComponent<parentsArea>();
+    parentsButton.onClick.push_back([&parents] { parents.openCheck(); });
+    parents.check = &sumCheck(kit, canvas, parents);
+    parents.check->setActive(false);
+    parents.settings = &settingsPanel(kit, canvas, parents);
+    parents.settings->setActive(false);
+}
+
+} // namespace game

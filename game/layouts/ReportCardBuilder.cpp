@@ -1,0 +1,58 @@
+#include "game/layouts/TitlePanels.h"
+
+#include "game/layouts/StatisticsRows.h"
+#include "game/screens/leaderBoardManager.h"
+#include "game/screens/reportCardManager.h"
+
+namespace game {
+
+using namespace engine;
+
+void buildReportCard(LayoutKit& kit, GameObject& canvas) {
+    UIButton& cardButton = kit.button(canvas, "ReportCardButton", {1130, 590, 110, 110}, "reportCardButton");
+    // Above the banner strip, beside its button.
+    kit.caption(cardButton, "ReportCardCaption", {900, 596, 220, 56}, "Report card", 30, TextAlign::Right);
+
+    // The card is a clipboard, drawn three wide by four high, its foot (and
+    // the seal in its corner) above the banner strip.
+    const Rect cardAt{400, 10, 480, 640};
+    UIImage& card = kit.image(canvas, "ReportCard", cardAt, "reportCard");
+    GameObject& c = card.gameObject();
+    kit.modal(c);
+    kit.label(c, "Heading", {80, 56, 320, 50}, "Report card", 36, TextAlign::Center, true);
+    const float columns[4] = {94, 193, 287, 386};
+    StatisticsTable table = statisticsRows(kit, c, 142, 28, columns, 21);
+    for (int row = 0; row < StatisticsTable::kRows; ++row)
+        table.timeTable[std::size_t(row)]->text = std::to_string(row + 1) + "X:";
+    UIText& total = kit.label(c, "TotalQuestions", {40, 482, 400, 34}, "Total Questions: 0", 22, TextAlign::Center, true);
+    UIButton& reset = kit.button(c, "ResetButton", {130, 522, 52, 52}, "resetButton");
+    kit.caption(reset, "ResetCaption", {190, 522, 150, 52}, "Reset", 26, TextAlign::Left);
+    UIButton& close = panelButton(kit.button(c, "CloseButton", {404, 52, 52, 52}, "closeButton"), {});
+    auto& filler = c.addComponent<reportCardManager>();
+    static_cast<StatisticsTable&>(filler) = table;
+    filler.totalQuestionsAsked = &total;
+    c.setActive(false);
+
+    // Resetting wipes a child's whole record: the card's reset button asks first.
+    UIImage& ask = kit.popup(canvas, "ResetConfirmation", {440, 200, 400, 300}, "Are you sure?", 28);
+    GameObject& a = ask.gameObject();
+    kit.modal(a);
+    kit.label(a, "Text", {30, 78, 340, 100}, "Start the report card again from 0?", 28, TextAlign::Center, true);
+    // Keep, the safe answer, is the green one and takes Enter and A.
+    UIButton& yes = kit.button(a, "ResetYesButton", {30, 190, 160, 70}, "selectAllButton");
+    kit.label(yes.gameObject(), "Caption", {0, 0, 160, 70}, "Reset", 28, TextAlign::Center, true, LayoutKit::kWhite);
+    UIButton& keep = panelButton(kit.button(a, "KeepButton", {210, 190, 160, 70}, "startButton"), {Key::Enter, Key::GamepadA});
+    kit.label(keep.gameObject(), "Caption", {0, 0, 160, 70}, "Keep", 28, TextAlign::Center, true, LayoutKit::kWhite);
+    a.setActive(false);
+
+    auto& leaderBoard = canvas.addComponent<leaderBoardManager>();
+    leaderBoard.theReportCard = &c;
+    leaderBoard.resetConfirmation = &a;
+    cardButton.onClick.push_back([&leaderBoard] { leaderBoard.activateReportCard(); });
+    close.onClick.push_back([&leaderBoard] { leaderBoard.deActivateReportCard(); });
+    reset.onClick.push_back([&leaderBoard] { leaderBoard.askReset(); });
+    yes.onClick.push_back([&leaderBoard] { leaderBoard.confirmReset(); });
+    keep.onClick.push_back([&leaderBoard] { leaderBoard.keepReportCard(); });
+}
+
+} // namespace game
