@@ -328,6 +328,39 @@ TEST(GamePause, EnterOnAToggleInFocusTurnsItAndDoesNotResume) {
     EXPECT_TRUE(g.prefs.getInt(StoredKeys::kMusic) == 0 || g.prefs.getInt(StoredKeys::kEffect) == 0);
 }
 
+// The arrows walked the focus to a switch at the last pause; at this one
+// Enter must go on, not turn that switch.
+TEST(GamePause, EachPauseStartsOnResumeWhereverTheLastOneLeftTheFocus) {
+    struct Case {
+        const char* name;
+        Key arrow;
+        const char* toggle;
+        const char* storedKey;
+    };
+    const Case cases[] = {{"Right, Right to the effects", Key::Right, "EffectsToggle", StoredKeys::kEffect},
+                          {"Left, Left to the music", Key::Left, "MusicToggle", StoredKeys::kMusic}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PausableGame g;
+        g.press(Key::P);
+        g.press(c.arrow);
+        g.press(c.arrow);
+        ASSERT_EQ(g.engine.input().focused(g.engine), g.named(c.toggle)->getComponent<engine::UIButton>());
+        g.press(Key::P);
+        ASSERT_FALSE(g.paused());
+        g.press(Key::P);
+        ASSERT_TRUE(g.paused());
+        EXPECT_EQ(g.engine.input().focused(g.engine), nullptr) << "no ring left over from the last pause";
+        g.press(Key::Enter);
+        EXPECT_FALSE(g.paused()) << "Enter goes on";
+        EXPECT_EQ(g.prefs.getInt(c.storedKey), 1) << "and the switch stays on";
+        // And the first arrow of the next pause lands on Resume, as at the first.
+        g.press(Key::P);
+        g.press(c.arrow);
+        EXPECT_EQ(g.engine.input().focused(g.engine), g.named("ResumeButton")->getComponent<engine::UIButton>());
+    }
+}
+
 TEST(GamePause, TheFocusComingBackDoesNotResumeAndAResumeWhileAwayHolds) {
     PausableGame g;
     g.focus();
