@@ -11,6 +11,7 @@
 #include "engine/render/UIImage.h"
 #include "engine/render/UIPanel.h"
 #include "engine/render/UIText.h"
+#include "game/layouts/LayoutKit.h"
 #include "game/screens/AudioManager.h"
 #include "game/shared/ScreenNames.h"
 
@@ -126,6 +127,9 @@ TEST(GamePause, TheButtonThePKeyLeavingTheWindowAndMinimisingPause) {
         {"the pause button", [](PausableGame& g) { g.tap("PauseButton"); }},
         {"the P key", [](PausableGame& g) { g.press(Key::P); }},
         {"the pad's Start", [](PausableGame& g) { g.press(Key::GamepadStart); }},
+        // A stray Escape or B must not lose the game.
+        {"Escape", [](PausableGame& g) { g.press(Key::Escape); }},
+        {"the pad's B", [](PausableGame& g) { g.press(Key::GamepadB); }},
         {"the focus lost after it was gained",
          [](PausableGame& g) {
              g.focus();
@@ -152,6 +156,7 @@ TEST(GamePause, TheButtonThePKeyLeavingTheWindowAndMinimisingPause) {
         EXPECT_TRUE(g.sound("mus").isPaused()) << "the music holds";
         g.engine.runFrame();
         EXPECT_TRUE(g.engine.framePaused());
+        EXPECT_EQ(g.engine.screenName(g.engine.currentScreen()), game::kGameScreen);
     }
 }
 
@@ -382,6 +387,77 @@ TEST(GamePause, TheFocusComingBackDoesNotResumeAndAResumeWhileAwayHolds) {
     EXPECT_TRUE(g.paused());
 }
 
+// The card's way out of the game, by touch, keyboard or pad: as the back
+// button, to the table selection with a click, and nothing left paused or held.
+TEST(GamePause, LeaveGameLeavesForTheTableSelectionAndEndsThePause) {
+    const Way ways[] = {
+        {"a tap", [](PausableGame& g) { g.tap("LeaveGameButton"); }},
+        {"the arrows and Enter",
+         [](PausableGame& g) {
+             for (Key k : {Key::Down, Key::Down, Key::Down}) g.press(k);
+             EXPECT_EQ(g.engine.input().focused(g.engine),
+                       g.named("LeaveGameButton")->getComponent<engine::UIButton>())
+                 << "Resume, a switch, then Leave game";
+             g.press(Key::Enter);
+         }},
+        {"the d-pad and A",
+         [](PausableGame& g) {
+             for (Key k : {Key::DpadDown, Key::DpadDown, Key::DpadDown}) g.press(k);
+             g.press(Key::GamepadA);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        PausableGame g;
+        const auto* audio = static_cast<const engine::NullAudio*>(&g.engine.audio());
+        g.press(Key::P);
+        ASSERT_TRUE(g.paused());
+        ASSERT_NE(g.named("LeaveGameButton"), nullptr);
+        const int clicks = audio->plays(g.sound("button"));
+        way.act(g);
+        EXPECT_EQ(audio->plays(g.sound("button")), clicks + 1) << "the back button's click";
+        g.engine.runFrame();
+        EXPECT_EQ(g.engine.screenName(g.engine.currentScreen()), game::kSelectQuestionsScreen);
+        EXPECT_FALSE(g.engine.paused());
+        EXPECT_FALSE(g.sounds->held());
+        EXPECT_FALSE(g.engine.framePaused());
+    }
+}
+
+// The card holds Resume, the two switches and Leave game apart from each
+// other and from their captions, and nothing of it reaches into the strip
+// kept for the advert banner.
+TEST(GamePause, TheCardsButtonsStandApartOnItAndClearOfTheBannerStrip) {
+    PausableGame g;
+    g.press(Key::P);
+    engine::GameObject* cardObject = g.named("PausePanel")->findChild("Card");
+    ASSERT_NE(cardObject, nullptr);
+    ASSERT_NE(cardObject->findChild("LeaveGameButton"), nullptr);
+    const auto rectOf = [&](const std::string& name) {
+        engine::GameObject* o = name == "Card" ? cardObject : cardObject->findChild(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o ? o->getComponent<engine::RectTransform>()->screenRect() : engine::Rect{};
+    };
+    const auto overlap = [](engine::Rect a, engine::Rect b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    const engine::Rect card = rectOf("Card");
+    const engine::Rect strip = game::LayoutKit::kBannerStrip;
+    EXPECT_FALSE(overlap(card, strip));
+    const std::vector<std::string> parts = {"Heading", "ResumeButton", "ResumeCaption", "MusicToggle",
+                                            "EffectsToggle", "LeaveGameButton"};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const engine::Rect r = rectOf(parts[i]);
+        EXPECT_TRUE(r.x >= card.x && r.y >= card.y && r.x + r.width <= card.x + card.width &&
+                    r.y + r.height <= card.y + card.height)
+            << parts[i] << " lies on the card";
+        for (std::size_t j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(overlap(r, rectOf(parts[j]))) << parts[i] << " and " << parts[j];
+    }
+    EXPECT_EQ(cardObject->findChild("LeaveGameButton")->findChild("Caption")->getComponent<engine::UIText>()->text,
+              "Leave game");
+}
+
 TEST(GamePause, NoPauseWhileTheResultsPanelShows) {
     PausableGame g;
     g.game->numOfQuestionsAsked = 1;
@@ -418,8 +494,9 @@ TEST(GamePause, BehindAFullScreenAdvertNoPauseAndALeaveStillAwayAtItsEndPauses) 
         g.engine.endBuild();
         g.engine.runFrame();
         g.tap("PauseButton");
-        g.press(Key::P);
+        for (Key k : {Key::P, Key::Escape, Key::GamepadB}) g.press(k);
         EXPECT_FALSE(g.paused()) << "the advert takes every press";
+        EXPECT_EQ(g.engine.screenName(g.engine.currentScreen()), game::kGameScreen);
         g.focus();
         g.windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
         g.frames(3);
