@@ -68,6 +68,7 @@ void GameObject::refreshActiveInHierarchy() {
     const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    if (now) ++showings_;
     if (body_) engine_->physics().objectActiveChanged(*this);
     for (GameObject* c : children_) c->refreshActiveInHierarchy();
 }

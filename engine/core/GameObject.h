@@ -39,6 +39,10 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
+    // Counts the times the object came back into sight (became active in
+    // the hierarchy again after it was not), so a reader can tell one
+    // showing of a panel from the next even when it missed the hiding.
+    std::uint32_t showings() const { return showings_; }
 
     // True from the destroy request on; finds no longer see the object.
     bool isPendingDestroy() const { return pendingDestroy_; }
@@ -117,6 +121,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    std::uint32_t showings_ = 0;
     bool pendingDestroy_ = false;
     bool keepAcrossLoads_ = false;
     std::uint64_t order_;

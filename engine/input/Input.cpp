@@ -82,8 +82,14 @@ UIPanel* Input::topmostModal(const Engine& engine) const {
 }
 
 UIButton* Input::focused(const Engine& engine) const {
-    if (!focus_ || !engine.isAlive(focusObject_)) return nullptr;
+    if (!focus_ || !engine.isAlive(focusObject_) || focus_->gameObject().showings() != focusShowing_) return nullptr;
     return inScope(*focus_, topmostModal(engine)) ? focus_ : nullptr;
+}
+
+void Input::setFocus(UIButton& button) {
+    focus_ = &button;
+    focusObject_ = button.gameObject().handle();
+    focusShowing_ = button.gameObject().showings();
 }
 
 bool Input::moveFocus(Engine& engine, Vec2 dir) {
@@ -100,8 +106,7 @@ bool Input::moveFocus(Engine& engine, Vec2 dir) {
             const bool inCharge = modal ? p.panel == modal : p.panel->keyboardFocus && p.panel->shown();
             UIButton* first = inCharge ? p.panel->firstFocus() : nullptr;
             if (first && reachable(*first) && inScope(*first, modal)) {
-                focus_ = first;
-                focusObject_ = first->gameObject().handle();
+                setFocus(*first);
                 return true;
             }
         }
@@ -125,10 +130,7 @@ bool Input::moveFocus(Engine& engine, Vec2 dir) {
             best = b;
         }
     }
-    if (best) {
-        focus_ = best;
-        focusObject_ = best->gameObject().handle();
-    }
+    if (best) setFocus(*best);
     return true;
 }
 

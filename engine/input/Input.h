@@ -68,11 +68,15 @@ public:
     // keyboardFocus does; otherwise they stay free for steering. The focus
     // goes to the nearest button centre in the arrow's half-plane and stays
     // put at the edge. While a button has the focus, Enter and the pad's A
-    // press it instead of their shortcuts.
+    // press it instead of their shortcuts. A button that goes out of sight
+    // (it or a panel over it hidden) loses the focus for good: a card shown
+    // again starts with no focus, so the first arrow lands on its first
+    // focus and Enter means what it did at the card's first showing.
     void routePointers(Engine& engine);
 
-    // The focused button, or null when none is, or it can no longer be pressed
-    // or lies outside the topmost modal panel.
+    // The focused button, or null when none is, or it can no longer be pressed,
+    // lies outside the topmost modal panel, or has been out of sight since it
+    // got the focus.
     UIButton* focused(const Engine& engine) const;
     // The shown modal panel drawn last, or null.
     UIPanel* topmostModal(const Engine& engine) const;
@@ -108,6 +112,8 @@ private:
     mutable std::vector<Panel> panels_;
     UIButton* focus_ = nullptr;
     ObjectHandle focusObject_{};
+    // The focused button's showings when it got the focus.
+    std::uint32_t focusShowing_ = 0;
     // Set by routePointers: a modal panel showed after this frame's input.
     bool modalShown_ = false;
     bool windowAway_ = false;
@@ -117,6 +123,7 @@ private:
     void pressKey(Engine& engine, Key key);
     void routePointer(Engine& engine, const PointerEvent& e);
     bool moveFocus(Engine& engine, Vec2 direction);
+    void setFocus(UIButton& button);
 };
 
 // Fills the Input at the start of every frame.

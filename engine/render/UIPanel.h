@@ -34,7 +34,8 @@ public:
     // Null when none was set or it is gone.
     UIButton* backButton() const;
     // Where the first arrow press puts the focus on this panel (its main
-    // action); without one the focus starts at the top row's leftmost button.
+    // action), at every showing; without one the focus starts at the top
+    // row's leftmost button.
     void setFirstFocus(UIButton& button);
     UIButton* firstFocus() const;
 

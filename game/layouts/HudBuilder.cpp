@@ -27,6 +27,8 @@ void buildHud(LayoutKit& kit, GameObject& canvas, GameManager& game, GameObject&
     game.nextLevel = &kit.label(level, "nextLevel", {316, 36, 56, 50}, "1", 32, TextAlign::Center, true);
 
     UIButton& back = kit.button(canvas, "BackButton", {20, 172, 76, 76}, "backButton");
+    // Its keys reach it only while the results panel shows: before that the
+    // pause button takes them (see buildPause).
     back.shortcuts = {Key::Escape, Key::GamepadB};
     back.onClick.push_back([&game] { game.previousPage(); });
     // Held weakly: a press after the character is gone does nothing.

@@ -11,11 +11,12 @@ class AudioManager;
 class GameManager;
 class soundButtonController;
 
-// The pause of the game screen. The pause button, the P key, and the player
-// leaving the window (see engine::Input::windowAway) stop the play field and
-// hold the music, and show the pause panel; only the panel's resume button
-// (P, Escape, the pad's B, Enter) goes on, never the window's focus coming
-// back by itself. A pause is possible only while the field is being played:
+// The pause of the game screen. The pause button (P, Start, Escape, the
+// pad's B), and the player leaving the window (see engine::Input::windowAway)
+// stop the play field and hold the music, and show the pause panel; only the
+// panel's resume button (P, Start, Escape, the pad's B, Enter) goes on, never
+// the window's focus coming back by itself. Its leave button leaves the
+// screen as the back button does, and the screen load ends the pause. A pause is possible only while the field is being played:
 // not behind the results panel nor behind any other modal panel (a
 // full-screen advert). A departure from the window seen while no pause is
 // possible pauses as soon as one is, if the player has not come back by then.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -269,4 +270,83 @@ TEST(Focus, TheFirstArrowLandsOnThePanelsFirstFocus) {
     card.setFirstFocus(close);
     d.key(Key::Left);
     EXPECT_EQ(d.focus(), "close");
+}
+
+namespace {
+
+struct ShowAgainCase {
+    const char* name;
+    // Hides the card and shows it again, by way of its own object or its parent's.
+    std::function<void(Desk&, GameObject& card, GameObject& holder)> hideAndShow;
+};
+
+void PrintTo(const ShowAgainCase& c, std::ostream* os) { *os << c.name; }
+
+class ACardShownAgain : public ::testing::TestWithParam<ShowAgainCase> {};
+
+} // namespace
+
+// A card whose focus was walked off its first focus, hidden and shown again,
+// starts as it did the first time: no ring, Enter is its shortcut, and the
+// first arrow lands on the first focus.
+TEST_P(ACardShownAgain, StartsOnItsFirstFocusAgain) {
+    Desk d;
+    UIPanel& holder = d.panel("holder", false);
+    UIPanel& card = d.panel("card", true);
+    card.gameObject().setParent(&holder.gameObject());
+    UIButton& resume = d.button("resume", {500, 200, 100, 100}, &card.gameObject(), {Key::Enter});
+    d.button("music", {380, 400, 100, 100}, &card.gameObject());
+    d.button("effects", {600, 400, 100, 100}, &card.gameObject());
+    card.setFirstFocus(resume);
+    d.key(Key::Right);
+    d.key(Key::Down);
+    ASSERT_EQ(d.focus(), "effects");
+    GetParam().hideAndShow(d, card.gameObject(), holder.gameObject());
+    ASSERT_TRUE(card.shown());
+    EXPECT_EQ(d.focus(), "none");
+    d.take();
+    d.key(Key::Enter);
+    EXPECT_EQ(d.take(), (Heard{"resume down", "resume up", "resume click"}));
+    d.key(Key::Right);
+    EXPECT_EQ(d.focus(), "resume");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Focus, ACardShownAgain,
+    ::testing::Values(ShowAgainCase{"HiddenForAFrame",
+                                    [](Desk& d, GameObject& card, GameObject&) {
+                                        card.setActive(false);
+                                        d.e.runFrame();
+                                        card.setActive(true);
+                                    }},
+                      // No routing ever saw it hidden.
+                      ShowAgainCase{"HiddenAndShownInOneGo",
+                                    [](Desk&, GameObject& card, GameObject&) {
+                                        card.setActive(false);
+                                        card.setActive(true);
+                                    }},
+                      ShowAgainCase{"ItsHolderHidden",
+                                    [](Desk& d, GameObject&, GameObject& holder) {
+                                        holder.setActive(false);
+                                        d.e.runFrame();
+                                        holder.setActive(true);
+                                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Covered is not hidden: a screen's focus under a card that came and went is
+// where the player left it.
+TEST(Focus, AScreensFocusOutlivesACardOverIt) {
+    Desk d;
+    d.panel("screen", false).keyboardFocus = true;
+    d.button("play", {100, 100, 100, 100});
+    d.button("card button", {300, 100, 100, 100});
+    d.key(Key::Down);
+    d.key(Key::Right);
+    ASSERT_EQ(d.focus(), "card button");
+    UIPanel& card = d.panel("card", true);
+    d.button("close", {500, 500, 100, 100}, &card.gameObject());
+    d.e.runFrame();
+    card.gameObject().setActive(false);
+    d.e.runFrame();
+    EXPECT_EQ(d.focus(), "card button");
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 using namespace quiztest;
@@ -188,16 +189,23 @@ TEST(ResultsPanel, WhileShownItsButtonsTakeEnterAndThePadsButtonsAndTheJumpKeeps
         {"pad A, panel shown", engine::Key::GamepadA, true, "ReplayButton"},
         {"Enter, panel shown", engine::Key::Enter, true, "ReplayButton"},
         {"pad B, panel shown", engine::Key::GamepadB, true, "ChooseTablesButton"},
+        {"Escape, panel shown", engine::Key::Escape, true, "BackButton"},
         {"pad A, panel hidden", engine::Key::GamepadA, false, "JumpButton"},
-        {"pad B, panel hidden", engine::Key::GamepadB, false, "BackButton"},
+        // While a game runs, a stray Escape or B pauses it instead of leaving.
+        {"pad B, panel hidden", engine::Key::GamepadB, false, "PauseButton"},
+        {"Escape, panel hidden", engine::Key::Escape, false, "PauseButton"},
         {"Enter, panel hidden", engine::Key::Enter, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameOver s;
-        if (!c.panelShown) s.game->gameOverScreen->setActive(false);
+        if (!c.panelShown) {
+            s.game->gameOverScreen->setActive(false);
+            s.engine.runFrame(); // the pause button shows again
+        }
         std::map<std::string, int> downs;
-        for (const char* b : {"ReplayButton", "ChooseTablesButton", "JumpButton", "BackButton", "BombButton"})
+        for (const char* b :
+             {"ReplayButton", "ChooseTablesButton", "JumpButton", "BackButton", "BombButton", "PauseButton"})
             s.button(b).onPointerDown.push_back([&downs, b] { ++downs[b]; });
         s.engine.input().pushKeyPress(c.key);
         s.engine.runFrame();
@@ -207,6 +215,33 @@ TEST(ResultsPanel, WhileShownItsButtonsTakeEnterAndThePadsButtonsAndTheJumpKeeps
         if (*c.pressed) {
             EXPECT_EQ(downs[c.pressed], 1);
         }
+    }
+}
+
+// From the very frame the panel shows, Escape and B mean what they mean on
+// it: the pause button must be out of their way by then.
+TEST(ResultsPanel, FromItsFirstFrameEscapeGoesBackAndBPicksNewTables) {
+    struct Case {
+        engine::Key key;
+        std::string clicked;
+    };
+    for (const Case& c : {Case{engine::Key::Escape, "BackButton"}, Case{engine::Key::GamepadB, "ChooseTablesButton"}}) {
+        SCOPED_TRACE(c.clicked);
+        GameScreen s({3, 7});
+        s.game->numOfQuestionsAsked = 1;
+        s.buttRight();
+        int frames = 0;
+        while (!s.game->gameOverScreen->activeInHierarchy() && frames++ < 300) s.engine.runFrame();
+        ASSERT_TRUE(s.game->gameOverScreen->activeInHierarchy());
+        std::vector<std::string> clicked;
+        for (const char* b : {"BackButton", "ChooseTablesButton", "PauseButton"})
+            named(s.engine, b)->getComponent<engine::UIButton>()->onClick.push_back([&clicked, b] { clicked.push_back(b); });
+        s.engine.input().pushKeyPress(c.key);
+        s.engine.runFrame();
+        EXPECT_EQ(clicked, std::vector<std::string>{c.clicked});
+        s.engine.runFrame();
+        EXPECT_EQ(s.engine.screenName(s.engine.currentScreen()), game::kSelectQuestionsScreen);
+        EXPECT_FALSE(s.engine.paused());
     }
 }
 

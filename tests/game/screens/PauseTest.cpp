@@ -1,131 +1,25 @@
 // The pause of the game screen: every way in and out, what stands still
-// while paused, the panel's sound toggles, and when no pause is possible.
-#include "../quiz/QuizTestSupport.h"
+// while paused, and when no pause is possible. The card itself is in
+// PauseCardTest.
+#include "tests/game/screens/PausableGame.h"
 
-#include "engine/input/Input.h"
-#include "engine/input/SdlInput.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/RectTransform.h"
-#include "engine/render/SdlWindow.h"
 #include "engine/render/UIButton.h"
-#include "engine/render/UIImage.h"
 #include "engine/render/UIPanel.h"
-#include "engine/render/UIText.h"
-#include "game/screens/AudioManager.h"
 #include "game/shared/ScreenNames.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-using namespace quiztest;
-using engine::Key;
-using engine::PointerEvent;
-using game::StoredKeys;
-
-namespace {
-
-engine::AudioClipRef clip(const char* name) {
-    auto c = std::make_shared<engine::AudioClip>();
-    c->name = name;
-    c->samples.assign(441, 0.25f);
-    return c;
-}
-
-// The game screen with a sound player and a real SDL window (on the dummy
-// driver) whose events go through SdlInput, as in the program.
-struct PausableGame : GameScreen {
-    std::unique_ptr<engine::SdlWindow> window;
-    std::unique_ptr<engine::SdlInput> sdl;
-    game::AudioManager* sounds = nullptr;
-
-    explicit PausableGame(std::vector<std::pair<std::string, int>> stored = {{StoredKeys::kCoins, 20}})
-        : GameScreen({3, 7}, 1, withSwitches(std::move(stored))) {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        window = std::make_unique<engine::SdlWindow>("test", 1280, 720);
-        sdl = std::make_unique<engine::SdlInput>(*window);
-        engine.beginBuild();
-        auto& player = engine.createObject("AudioManager").addComponent<game::AudioManager>();
-        player.sounds = {{"mus", clip("mus"), 1, 1, true}, {"button", clip("button")}, {"box", clip("box")}};
-        engine.keepAcrossLoads(player.gameObject());
-        engine.endBuild();
-        sounds = &player;
-        sound("mus").play();
-        engine.runFrame();
-    }
-    static std::vector<std::pair<std::string, int>> withSwitches(std::vector<std::pair<std::string, int>> stored) {
-        stored.push_back({StoredKeys::kMusic, 1});
-        stored.push_back({StoredKeys::kEffect, 1});
-        return stored;
-    }
-
-    engine::GameObject* named(const std::string& name) {
-        for (engine::GameObject* o : engine.objectsInOrder())
-            if (o->name() == name && !o->isPendingDestroy()) return o;
-        return nullptr;
-    }
-    engine::AudioSource& sound(const std::string& name) {
-        for (auto& s : sounds->sounds)
-            if (s.name == name) return *s.source;
-        throw std::runtime_error("no sound " + name);
-    }
-    bool visible(const std::string& name) {
-        engine::GameObject* o = named(name);
-        return o && o->activeInHierarchy();
-    }
-    bool paused() { return visible("PausePanel") && engine.paused(); }
-    std::string picture(const std::string& name) { return named(name)->getComponent<engine::UIImage>()->spriteName(); }
-
-    engine::Vec2 centre(const std::string& name) {
-        const engine::Rect r = named(name)->getComponent<engine::RectTransform>()->screenRect();
-        return {r.x + r.width / 2, r.y + r.height / 2};
-    }
-    void pointer(PointerEvent::Kind kind, int finger, const std::string& name) {
-        engine.input().pushPointer({kind, finger, centre(name)});
-    }
-    void tap(const std::string& name) {
-        pointer(PointerEvent::Kind::Down, 9, name);
-        pointer(PointerEvent::Kind::Up, 9, name);
-        engine.runFrame();
-    }
-    void press(Key key) {
-        engine.input().pushKeyPress(key);
-        engine.runFrame();
-    }
-    void windowEvent(SDL_WindowEventID id) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = Uint8(id);
-        sdl->handle(e, engine, engine.input());
-    }
-    // The window has the focus, as the window manager gives it at the start.
-    void focus() {
-        windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-        engine.runFrame();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.runFrame();
-    }
-    engine::GameObject& character() { return *engine.findWithTag("Player"); }
-};
-
-struct Way {
-    const char* name;
-    std::function<void(PausableGame&)> act;
-};
-
-} // namespace
+using namespace pausetest;
 
 TEST(GamePause, TheButtonThePKeyLeavingTheWindowAndMinimisingPause) {
     const Way ways[] = {
         {"the pause button", [](PausableGame& g) { g.tap("PauseButton"); }},
         {"the P key", [](PausableGame& g) { g.press(Key::P); }},
         {"the pad's Start", [](PausableGame& g) { g.press(Key::GamepadStart); }},
+        // A stray Escape or B must not lose the game.
+        {"Escape", [](PausableGame& g) { g.press(Key::Escape); }},
+        {"the pad's B", [](PausableGame& g) { g.press(Key::GamepadB); }},
         {"the focus lost after it was gained",
          [](PausableGame& g) {
              g.focus();
@@ -152,6 +46,7 @@ TEST(GamePause, TheButtonThePKeyLeavingTheWindowAndMinimisingPause) {
         EXPECT_TRUE(g.sound("mus").isPaused()) << "the music holds";
         g.engine.runFrame();
         EXPECT_TRUE(g.engine.framePaused());
+        EXPECT_EQ(g.engine.screenName(g.engine.currentScreen()), game::kGameScreen);
     }
 }
 
@@ -226,39 +121,6 @@ TEST(GamePause, NothingOnTheFieldMovesOrCountsWhilePaused) {
     EXPECT_FALSE(g.engine.isAlive(coinHandle));
 }
 
-TEST(GamePause, ThePanelsTogglesFlipTheStoredSwitchesAndTheMusicWaitsForTheResume) {
-    PausableGame g;
-    g.press(Key::P);
-    ASSERT_TRUE(g.paused());
-    EXPECT_EQ(g.picture("MusicToggle"), "musicOn");
-    EXPECT_EQ(g.picture("EffectsToggle"), "effectsOn");
-
-    g.tap("EffectsToggle");
-    EXPECT_EQ(g.prefs.getInt(StoredKeys::kEffect), 0);
-    EXPECT_EQ(g.picture("EffectsToggle"), "effectsOff");
-    EXPECT_TRUE(g.sound("button").isPlaying()) << "a toggle's click is heard while paused";
-    g.tap("EffectsToggle");
-    EXPECT_EQ(g.prefs.getInt(StoredKeys::kEffect), 1);
-    EXPECT_EQ(g.picture("EffectsToggle"), "effectsOn");
-
-    g.tap("MusicToggle");
-    EXPECT_EQ(g.prefs.getInt(StoredKeys::kMusic), 0);
-    EXPECT_EQ(g.picture("MusicToggle"), "musicOff");
-    EXPECT_FALSE(g.sound("mus").isPlaying());
-    g.tap("MusicToggle");
-    EXPECT_EQ(g.prefs.getInt(StoredKeys::kMusic), 1);
-    EXPECT_EQ(g.picture("MusicToggle"), "musicOn");
-    EXPECT_FALSE(g.sound("mus").isPlaying()) << "music turned on while paused waits";
-    g.frames(30);
-    EXPECT_FALSE(g.sound("mus").isPlaying());
-    EXPECT_TRUE(g.paused());
-
-    g.tap("ResumeButton");
-    EXPECT_FALSE(g.paused());
-    EXPECT_TRUE(g.sound("mus").isPlaying());
-    EXPECT_FALSE(g.sound("mus").isPaused());
-}
-
 TEST(GamePause, MusicOnHoldGoesOnAtTheResumeAndEffectsStop) {
     PausableGame g;
     const auto* audio = static_cast<const engine::NullAudio*>(&g.engine.audio());
@@ -318,16 +180,6 @@ TEST(GamePause, EveryWayOutResumesThePlay) {
     }
 }
 
-TEST(GamePause, EnterOnAToggleInFocusTurnsItAndDoesNotResume) {
-    PausableGame g;
-    g.press(Key::P);
-    g.press(Key::Down); // the focus on the resume button
-    g.press(Key::Down); // and down to the toggles
-    g.press(Key::Enter);
-    EXPECT_TRUE(g.paused());
-    EXPECT_TRUE(g.prefs.getInt(StoredKeys::kMusic) == 0 || g.prefs.getInt(StoredKeys::kEffect) == 0);
-}
-
 TEST(GamePause, TheFocusComingBackDoesNotResumeAndAResumeWhileAwayHolds) {
     PausableGame g;
     g.focus();
@@ -385,8 +237,9 @@ TEST(GamePause, BehindAFullScreenAdvertNoPauseAndALeaveStillAwayAtItsEndPauses) 
         g.engine.endBuild();
         g.engine.runFrame();
         g.tap("PauseButton");
-        g.press(Key::P);
+        for (Key k : {Key::P, Key::Escape, Key::GamepadB}) g.press(k);
         EXPECT_FALSE(g.paused()) << "the advert takes every press";
+        EXPECT_EQ(g.engine.screenName(g.engine.currentScreen()), game::kGameScreen);
         g.focus();
         g.windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
         g.frames(3);
@@ -438,25 +291,4 @@ TEST(GamePause, LeavingTheScreenEndsThePause) {
     EXPECT_FALSE(g.sounds->held()) << "the sounds are not left on hold";
     g.engine.runFrame();
     EXPECT_FALSE(g.engine.framePaused());
-}
-
-// Overlays made after the screen (the advert banner is one) draw over it;
-// the pause card must draw over them in turn.
-TEST(GamePause, TheCardDrawsOverWhatWasMadeAfterTheScreen) {
-    PausableGame g;
-    g.engine.beginBuild();
-    engine::GameObject& banner = g.engine.createObject("LocalBanner");
-    banner.addComponent<engine::RectTransform>().size = {640, 64};
-    g.engine.endBuild();
-    g.engine.runFrame();
-    g.tap("PauseButton");
-    ASSERT_TRUE(g.paused());
-    const auto& order = g.engine.objectsInOrder();
-    const auto at = [&](const std::string& name) {
-        return std::find(order.begin(), order.end(), g.named(name)) - order.begin();
-    };
-    EXPECT_GT(at("PausePanel"), at("LocalBanner"));
-    const engine::GameObject* last = order.back();
-    while (last->parent() && last->name() != "PausePanel") last = last->parent();
-    EXPECT_EQ(last->name(), "PausePanel") << "the last thing drawn is part of the card";
 }
