@@ -12,7 +12,7 @@ namespace {
 // at the foot. Its close button sits under the title band, clear of its stars.
 GameObject& sumCheck(LayoutKit& kit, GameObject& canvas, parentsArea& parents) {
     GameObject& pc = kit.popup(canvas, "ParentsCheck", {390, 40, 500, 600}, "For grown-ups", 30).gameObject();
-    kit.modal(pc);
+    UIPanel& checkPanel = kit.modal(pc);
     parents.question = &kit.label(pc, "Question", {60, 150, 360, 50}, "", 36, TextAlign::Center, true);
     parents.entry = &kit.label(pc, "Entry", {150, 202, 200, 46}, "", 36, TextAlign::Center, true);
     UIButton& close = panelButton(kit.button(pc, "CheckCloseButton", {426, 150, 48, 48}, "closeButton"), {});
@@ -23,12 +23,15 @@ GameObject& sumCheck(LayoutKit& kit, GameObject& canvas, parentsArea& parents) {
         kit.label(b.gameObject(), "Caption", {0, 0, 100, 64}, caption, 30, TextAlign::Center, true);
         return b;
     };
-    // The keyboard's digits and backspace press the pad's keys.
+    // The keyboard's digits and backspace press the pad's keys; the arrows
+    // start on the 1.
+    UIButton* first = nullptr;
     for (int d = 0; d <= 9; ++d) {
         UIButton& b = d == 0 ? padKey(3, 1, "PadDigit0", "0")
                              : padKey((d - 1) / 3, (d - 1) % 3, "PadDigit" + std::to_string(d), std::to_string(d));
         b.shortcuts = {digitKey(d)};
         b.onClick.push_back([&parents, d] { parents.digit(d); });
+        if (d == 1) first = &b;
     }
     UIButton& padDelete = padKey(3, 0, "PadDelete", "Del");
     padDelete.shortcuts = {Key::Backspace};
@@ -36,12 +39,13 @@ GameObject& sumCheck(LayoutKit& kit, GameObject& canvas, parentsArea& parents) {
     UIButton& padOk = padKey(3, 2, "PadOk", "OK");
     padOk.shortcuts = {Key::Enter, Key::GamepadA};
     padOk.onClick.push_back([&parents] { parents.submit(); });
+    checkPanel.setFirstFocus(*first);
     return pc;
 }
 
 GameObject& settingsPanel(LayoutKit& kit, GameObject& canvas, parentsArea& parents) {
     GameObject& ps = kit.popup(canvas, "ParentsSettings", {440, 200, 400, 300}, "For parents", 28).gameObject();
-    kit.modal(ps);
+    UIPanel& settingsModal = kit.modal(ps);
     // A switch that shows the state, with the state in words beside it.
     UIButton& advertsSwitch = kit.button(ps, "AdvertsSwitch", {252, 152, 110, 60}, "switchOn");
     parents.advertsSwitch = advertsSwitch.gameObject().getComponent<UIImage>();
@@ -49,6 +53,7 @@ GameObject& settingsPanel(LayoutKit& kit, GameObject& canvas, parentsArea& paren
     parents.switchOff = kit.art().ui("switchOff");
     parents.advertsCaption = &kit.caption(advertsSwitch, "Caption", {30, 150, 212, 64}, "", 28, TextAlign::Left);
     advertsSwitch.onClick.push_back([&parents] { parents.toggleAdverts(); });
+    settingsModal.setFirstFocus(advertsSwitch);
     UIButton& close = panelButton(kit.button(ps, "ParentsCloseButton", {330, 78, 48, 48}, "closeButton"), {});
     close.onClick.push_back([&parents] { parents.closeSettings(); });
     return ps;

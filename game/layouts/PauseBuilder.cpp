@@ -38,7 +38,7 @@ void buildPause(LayoutKit& kit, GameObject& canvas, GameManager& game) {
     UIButton& resume = kit.button(card, "ResumeButton", {210, 130, 140, 140}, "goButton");
     // Enter and A go on unless the arrows moved the focus to another button.
     resume.shortcuts = {Key::P, Key::GamepadStart, Key::Enter, Key::GamepadA};
-    kit.label(card, "ResumeCaption", {155, 270, 250, 40}, "Resume", 30, TextAlign::Center, true);
+    kit.caption(resume, "ResumeCaption", {155, 270, 250, 40}, "Resume", 30);
     modal.setBackButton(resume);
     modal.setFirstFocus(resume);
 

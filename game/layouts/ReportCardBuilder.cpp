@@ -18,7 +18,7 @@ void buildReportCard(LayoutKit& kit, GameObject& canvas) {
     const Rect cardAt{400, 10, 480, 640};
     UIImage& card = kit.image(canvas, "ReportCard", cardAt, "reportCard");
     GameObject& c = card.gameObject();
-    kit.modal(c);
+    UIPanel& cardPanel = kit.modal(c);
     kit.label(c, "Heading", {80, 56, 320, 50}, "Report card", 36, TextAlign::Center, true);
     const float columns[4] = {94, 193, 287, 386};
     StatisticsTable table = statisticsRows(kit, c, 142, 28, columns, 21);
@@ -28,6 +28,8 @@ void buildReportCard(LayoutKit& kit, GameObject& canvas) {
     UIButton& reset = kit.button(c, "ResetButton", {130, 522, 52, 52}, "resetButton");
     kit.caption(reset, "ResetCaption", {190, 522, 150, 52}, "Reset", 26, TextAlign::Left);
     UIButton& close = panelButton(kit.button(c, "CloseButton", {404, 52, 52, 52}, "closeButton"), {});
+    // The arrows start on the way out, not on the reset.
+    cardPanel.setFirstFocus(close);
     auto& filler = c.addComponent<reportCardManager>();
     static_cast<StatisticsTable&>(filler) = table;
     filler.totalQuestionsAsked = &total;
@@ -36,13 +38,15 @@ void buildReportCard(LayoutKit& kit, GameObject& canvas) {
     // Resetting wipes a child's whole record: the card's reset button asks first.
     UIImage& ask = kit.popup(canvas, "ResetConfirmation", {440, 200, 400, 300}, "Are you sure?", 28);
     GameObject& a = ask.gameObject();
-    kit.modal(a);
+    UIPanel& askPanel = kit.modal(a);
     kit.label(a, "Text", {30, 78, 340, 100}, "Start the report card again from 0?", 28, TextAlign::Center, true);
-    // Keep, the safe answer, is the green one and takes Enter and A.
+    // Keep, the safe answer, is the green one, takes Enter and A and has the
+    // focus first.
     UIButton& yes = kit.button(a, "ResetYesButton", {30, 190, 160, 70}, "selectAllButton");
     kit.label(yes.gameObject(), "Caption", {0, 0, 160, 70}, "Reset", 28, TextAlign::Center, true, LayoutKit::kWhite);
     UIButton& keep = panelButton(kit.button(a, "KeepButton", {210, 190, 160, 70}, "startButton"), {Key::Enter, Key::GamepadA});
     kit.label(keep.gameObject(), "Caption", {0, 0, 160, 70}, "Keep", 28, TextAlign::Center, true, LayoutKit::kWhite);
+    askPanel.setFirstFocus(keep);
     a.setActive(false);
 
     auto& leaderBoard = canvas.addComponent<leaderBoardManager>();

@@ -64,5 +64,6 @@ INSTANTIATE_TEST_SUITE_P(Game, CaptionedButtons,
                                            Captioned{"0) Title", "ReportCardCaption", "ReportCardButton"},
                                            Captioned{"0) Title", "ResetCaption", "ResetButton"},
                                            Captioned{"2) Scene1", "ReplayCaption", "ReplayButton"},
-                                           Captioned{"2) Scene1", "ChooseTablesCaption", "ChooseTablesButton"}),
+                                           Captioned{"2) Scene1", "ChooseTablesCaption", "ChooseTablesButton"},
+                                           Captioned{"2) Scene1", "ResumeCaption", "ResumeButton"}),
                          [](const auto& info) { return std::string(info.param.caption); });

@@ -34,6 +34,7 @@ struct Cards : Title {
 
 struct CardCase {
     const char* card;
+    const char* first; // the safe or main button, where the arrows start
     std::function<void(Cards&)> open;
 };
 
@@ -41,14 +42,14 @@ struct CardCase {
 
 TEST(CardFocus, EveryTitleCardShownAgainStartsOnItsFirstFocus) {
     const CardCase cases[] = {
-        {"ReportCard", [](Cards& t) { t.tap("ReportCardButton"); }},
-        {"ResetConfirmation",
+        {"ReportCard", "CloseButton", [](Cards& t) { t.tap("ReportCardButton"); }},
+        {"ResetConfirmation", "KeepButton",
          [](Cards& t) {
              if (!t.isShown("ReportCard")) t.tap("ReportCardButton");
              t.tap("ResetButton");
          }},
-        {"ParentsCheck", [](Cards& t) { t.tap("ParentsButton"); }},
-        {"ParentsSettings", [](Cards& t) { t.openParentsSettings(); }},
+        {"ParentsCheck", "PadDigit1", [](Cards& t) { t.tap("ParentsButton"); }},
+        {"ParentsSettings", "AdvertsSwitch", [](Cards& t) { t.openParentsSettings(); }},
     };
     for (const CardCase& c : cases) {
         SCOPED_TRACE(c.card);
@@ -57,7 +58,7 @@ TEST(CardFocus, EveryTitleCardShownAgainStartsOnItsFirstFocus) {
         ASSERT_TRUE(t.isShown(c.card));
         t.press(Key::Down);
         const std::string first = t.focus();
-        ASSERT_NE(first, "none");
+        ASSERT_EQ(first, c.first);
         // Walk away from it; every card has a button below or beside its first.
         for (Key k : {Key::Down, Key::Right, Key::Left}) {
             if (t.focus() != first) break;

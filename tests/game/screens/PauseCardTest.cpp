@@ -137,6 +137,8 @@ TEST(GamePause, TheCardsButtonsStandApartOnItAndClearOfTheBannerStrip) {
     ASSERT_NE(cardObject->findChild("LeaveGameButton"), nullptr);
     const auto rectOf = [&](const std::string& name) {
         engine::GameObject* o = name == "Card" ? cardObject : cardObject->findChild(name);
+        // A caption belongs to its button, so a press on the word presses it.
+        if (!o && name == "ResumeCaption") o = cardObject->findChild("ResumeButton")->findChild(name);
         EXPECT_NE(o, nullptr) << name;
         return o ? o->getComponent<engine::RectTransform>()->screenRect() : engine::Rect{};
     };
