@@ -5,8 +5,10 @@
 #include "engine/render/UIPanel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace engine {
 
@@ -92,6 +94,19 @@ void Input::setFocus(UIButton& button) {
     focusShowing_ = button.gameObject().showings();
 }
 
+void Input::moveShownFocus(const Engine& engine, UIButton& button) {
+    if (focused(engine)) setFocus(button);
+}
+
+namespace {
+
+bool inBeam(UIButton& from, UIButton& to, Vec2 dir) {
+    const Rect a = from.rect().screenRect(), b = to.rect().screenRect();
+    if (dir.x != 0) return a.y < b.y + b.height && b.y < a.y + a.height;
+    return a.x < b.x + b.width && b.x < a.x + a.width;
+}
+} // namespace
+
 bool Input::moveFocus(Engine& engine, Vec2 dir) {
     const UIPanel* modal = topmostModal(engine);
     if (!modal && std::none_of(panels_.begin(), panels_.end(), [](const Panel& p) {
@@ -111,21 +126,27 @@ bool Input::moveFocus(Engine& engine, Vec2 dir) {
             }
         }
     }
+    // Lower is better: outside the arrow's beam, then the squared distance
+    // (or, for the first arrow, reading order).
     UIButton* best = nullptr;
-    float bestScore = std::numeric_limits<float>::max();
+    std::pair<bool, float> bestScore{true, std::numeric_limits<float>::max()};
     for (UIButton* b : engine.buttons()) {
         if (b == from || !inScope(*b, modal)) continue;
         const Vec2 c = centre(*b);
-        float score;
+        std::pair<bool, float> score;
         if (from) {
             const Vec2 d{c.x - centre(*from).x, c.y - centre(*from).y};
             if (d.x * dir.x + d.y * dir.y <= 0) continue;
-            score = d.x * d.x + d.y * d.y;
+            // A button in the beam of the arrow (its rectangle overlaps the
+            // focused one's across the arrow) goes before any outside it,
+            // however near: Right from a button in a row goes on along the
+            // row, not up to a nearer one above it.
+            score = {!inBeam(*from, *b, dir), d.x * d.x + d.y * d.y};
         } else {
             // The first arrow starts where a reader does: top row, leftmost.
-            score = c.y * 1e5f + c.x;
+            score = {false, c.y * 1e5f + c.x};
         }
-        if (score < bestScore) {
+        if (!best || score < bestScore) {
             bestScore = score;
             best = b;
         }

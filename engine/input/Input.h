@@ -66,8 +66,9 @@ public:
     // Arrows and the d-pad move the focus over the topmost modal panel's
     // buttons, or over the screen's when no modal panel shows but a panel with
     // keyboardFocus does; otherwise they stay free for steering. The focus
-    // goes to the nearest button centre in the arrow's half-plane and stays
-    // put at the edge. While a button has the focus, Enter and the pad's A
+    // goes to the nearest button centre in the arrow's half-plane whose
+    // rectangle overlaps the focused one's across the arrow (its beam), or
+    // failing one to the nearest in the half-plane, and stays put at the edge. While a button has the focus, Enter and the pad's A
     // press it instead of their shortcuts. A button that goes out of sight
     // (it or a panel over it hidden) loses the focus for good: a card shown
     // again starts with no focus, so the first arrow lands on its first
@@ -78,6 +79,10 @@ public:
     // lies outside the topmost modal panel, or has been out of sight since it
     // got the focus.
     UIButton* focused(const Engine& engine) const;
+    // Moves a focus ring that shows onto `button`, say onto the answer of a
+    // message that just appeared, so Enter answers it; with no ring showing
+    // (a pointer or touch player) nothing changes.
+    void moveShownFocus(const Engine& engine, UIButton& button);
     // The shown modal panel drawn last, or null.
     UIPanel* topmostModal(const Engine& engine) const;
     bool modalShown() const { return modalShown_; }

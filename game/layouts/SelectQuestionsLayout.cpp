@@ -78,6 +78,7 @@ void buildSelectQuestionsScreen(Engine& engine) {
     UIButton& ok = kit.button(p, "CloseButton", {225, 270, 110, 110}, "okButton");
     ok.shortcuts = {Key::Enter, Key::Escape, Key::GamepadA};
     ok.onClick.push_back([&selection] { selection.closeAtLeastOneTable(); });
+    selection.closePopupButton = &ok;
     selection.selectATimeTable = &p;
     p.setActive(false);
 }

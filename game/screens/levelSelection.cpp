@@ -1,5 +1,6 @@
 #include "game/screens/levelSelection.h"
 
+#include "engine/input/Input.h"
 #include "engine/render/UIImage.h"
 #include "game/screens/AudioManager.h"
 #include "game/shared/GameState.h"
@@ -105,8 +106,10 @@ void levelSelection::letsPlay() {
         leaving_ = true;
         engine().loadScreen(engine().currentScreen() + 1);
     }
-    else if (selectATimeTable)
+    else if (selectATimeTable) {
         selectATimeTable->setActive(true);
+        if (engine::UIButton* close = closePopupButton.get()) engine().input().moveShownFocus(engine(), *close);
+    }
 }
 
 void levelSelection::previousPage() {

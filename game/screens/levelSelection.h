@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/UIButton.h"
 #include "engine/render/UIText.h"
 
 #include <array>
@@ -27,6 +28,10 @@ public:
     bool activateAllQuestions = false;
     engine::Ref<engine::UIText> selectTableText;
     engine::Ref<engine::GameObject> selectATimeTable;
+    // The pop-up's own button: a keyboard player's focus moves onto it when
+    // the pop-up shows, so Enter closes it rather than pressing what had the
+    // focus before.
+    engine::Ref<engine::UIButton> closePopupButton;
 
     void onCreate() override;
 

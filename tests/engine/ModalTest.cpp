@@ -176,7 +176,9 @@ class FocusMoves : public ::testing::TestWithParam<FocusCase> {};
 
 // Centres:  a(100,100)  b(300,100)  c(500,100)
 //           d(100,300)              e(500,320)
-// From b, d (283 away) is nearer below than e (297).
+// A button in the arrow's beam (overlapping the focused one across the
+// arrow) goes first; failing one, the nearest in the half-plane: from b, d
+// (283 away) is nearer below than e (297).
 TEST_P(FocusMoves, ToTheNearestCentreInTheArrowsHalfPlaneAndStopsAtTheEdge) {
     Desk d;
     UIPanel& p = d.panel("panel", true);
@@ -198,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FocusCase{"StopsAtTheTopEdge", {Key::Up, Key::Up}, "a"},
                       FocusCase{"StopsAtTheRightEdge", {Key::Up, Key::Right, Key::Right, Key::Right}, "c"},
                       FocusCase{"DownFromCIsStraightDown", {Key::Up, Key::Right, Key::Right, Key::Down}, "e"},
-                      // b (297 away) is nearer than d (400) in the left half-plane.
-                      FocusCase{"LeftFromEByDistanceAlone", {Key::Up, Key::Right, Key::Right, Key::Down, Key::Left}, "b"},
+                      // d, in e's row, goes before b, nearer but above it.
+                      FocusCase{"LeftFromEGoesAlongTheRow", {Key::Up, Key::Right, Key::Right, Key::Down, Key::Left}, "d"},
                       FocusCase{"DpadToo", {Key::DpadDown, Key::DpadRight, Key::DpadRight, Key::DpadLeft, Key::DpadDown}, "d"}),
     [](const auto& info) { return std::string(info.param.name); });
 

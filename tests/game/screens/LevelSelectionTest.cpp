@@ -256,6 +256,50 @@ TEST(LevelSelection, TheArrowsWalkAFocusOverTheTablesAndEnterPressesIt) {
     EXPECT_TRUE(s.on(game::kSelectQuestionsScreen));
 }
 
+// A keyboard player who meets the pick-a-table message answers it with
+// Enter, whether START was pressed with Enter or tapped while the ring stood
+// on a table: the ring moves onto the message's button, and nothing else is
+// pressed. A player who never used the arrows sees no ring appear.
+TEST(LevelSelection, EnterClosesThePickATableMessageAndPressesNothingElse) {
+    struct Case {
+        const char* name;
+        std::vector<Key> beforeStart; // the arrows used first
+        bool startByEnter;            // START, beside SELECT ALL, pressed with Enter, else tapped
+    };
+    for (const Case& c : {Case{"tapped with the ring on table 1", {Key::Down}, false},
+                          Case{"Enter on START", {Key::Down, Key::Down, Key::Down}, true},
+                          Case{"tapped without a ring", {}, false}}) {
+        SCOPED_TRACE(c.name);
+        Selection s;
+        auto press = [&](Key k) {
+            s.engine.input().pushKeyPress(k);
+            s.engine.runFrame();
+        };
+        for (Key k : c.beforeStart) press(k);
+        if (c.startByEnter) {
+            // Below the tables, then along the row to START.
+            const auto focus = [&] {
+                const UIButton* f = s.engine.input().focused(s.engine);
+                return f ? f->gameObject().name() : std::string("nothing");
+            };
+            ASSERT_EQ(focus(), "SelectAllButton");
+            press(Key::Right);
+            ASSERT_EQ(focus(), "StartButton");
+            press(Key::Enter);
+        } else {
+            s.tap("StartButton");
+        }
+        ASSERT_TRUE(s.popupShown());
+        const UIButton* f = s.engine.input().focused(s.engine);
+        EXPECT_EQ(f ? f->gameObject().name() : "nothing", c.beforeStart.empty() ? "nothing" : "CloseButton");
+        press(Key::Enter);
+        EXPECT_FALSE(s.popupShown()) << "Enter answered the message";
+        EXPECT_TRUE(s.tables().empty()) << "and switched on no table";
+        s.expectPictures({});
+        EXPECT_TRUE(s.on(game::kSelectQuestionsScreen));
+    }
+}
+
 // The screen is built at the end of the frame that left the title and its
 // components start only after the next frame's input: a press in that very
 // first frame already finds the tables of the last visit gone, so it cannot
