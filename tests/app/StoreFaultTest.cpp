@@ -1,3 +1,4 @@
+// Longer than most: every fault shares the one autoplayed run and its reading.
 // The store failing under the running program in the middle of a game: the
 // disk fills up, the file becomes write-protected, the file or its folder is
 // removed. The program plays on from memory with one warning, claims no save
