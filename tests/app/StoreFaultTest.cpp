@@ -1,3 +1,4 @@
+// Longer than most: every fault shares the one autoplayed run and its reading.
 // The store failing under the running program in the middle of a game: the
 // disk fills up, the file becomes write-protected, the file or its folder is
 // removed. The program plays on from memory with one warning, claims no save
@@ -447,6 +448,26 @@ void PrintTo(const Removal& row, std::ostream* out) { *out << row.name; }
 
 class StoreRemoved : public ::testing::TestWithParam<Removal> {};
 
+namespace {
+
+// Takes a file or folder of the scratch folder away in one step as far as
+// the game can see, then deletes it: `rm -rf` takes a folder apart a name at
+// a time, and a game saving between the file and its folder rightly says the
+// file went, which is not the removal the row is about. Moved aside, nothing
+// in it has a name the game knows, so the game can neither add a journal to
+// it nor take one away while it is deleted. Empty, or what went wrong.
+std::string removeInOneStep(const Scratch& scratch, const std::string& removed) {
+    const std::string aside = scratch.file("removed");
+    std::error_code error;
+    fs::rename(scratch.file(removed), aside, error);
+    if (error) return "moving " + removed + " aside: " + error.message();
+    fs::remove_all(aside, error);
+    if (error) return "deleting " + removed + ": " + error.message();
+    return {};
+}
+
+} // namespace
+
 // No root needed: the file or folder goes while the game writes to it, and
 // the game neither claims saves into the nameless file nor makes a new one.
 TEST_P(StoreRemoved, NoSaveIsClaimedAfterItAndNothingIsMadeAgain) {
@@ -459,15 +480,7 @@ TEST_P(StoreRemoved, NoSaveIsClaimedAfterItAndNothingIsMadeAgain) {
     const apptest::Environment env{{"HOME", scratch.path()}, {"XDG_DATA_HOME", data}};
     Play play(row.given.empty() ? std::vector<std::string>{} : std::vector<std::string>{"--prefs", store}, env);
     ASSERT_TRUE(play.untilCommits(kCommitsBefore)) << joined(play.lines);
-    // The game may be making its journal there at that moment, which leaves
-    // the folder not empty; like `rm -rf` run again, try until it is gone.
-    std::error_code removing;
-    for (int tries = 0; tries < 100; ++tries) {
-        fs::remove_all(scratch.file(row.removed), removing);
-        if (!removing) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_FALSE(removing) << removing.message();
+    ASSERT_EQ(removeInOneStep(scratch, row.removed), "");
     const auto ending = play.finish();
     const Reading r = read(play.lines, ending.out);
     expectPlayedOnWithOneWarning(ending, r, play.lines, store, row.named);
