@@ -5,7 +5,6 @@
 #include "engine/render/UIPanel.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>

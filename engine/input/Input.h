@@ -68,8 +68,9 @@ public:
     // keyboardFocus does; otherwise they stay free for steering. The focus
     // goes to the nearest button centre in the arrow's half-plane whose
     // rectangle overlaps the focused one's across the arrow (its beam), or
-    // failing one to the nearest in the half-plane, and stays put at the edge. While a button has the focus, Enter and the pad's A
-    // press it instead of their shortcuts. A button that goes out of sight
+    // failing one to the nearest in the half-plane, and stays put at the
+    // edge. While a button has the focus, Enter and the pad's A press it
+    // instead of their shortcuts. A button that goes out of sight
     // (it or a panel over it hidden) loses the focus for good: a card shown
     // again starts with no focus, so the first arrow lands on its first
     // focus and Enter means what it did at the card's first showing.
