@@ -4,6 +4,7 @@
 #include "engine/render/UIButton.h"
 #include "game/layouts/Screens.h"
 #include "game/quiz/StoredKeys.h"
+#include "tests/support/Named.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,7 @@ using namespace engine;
 
 namespace {
 
-GameObject* named(Engine& engine, const std::string& name) {
-    for (GameObject* o : engine.objectsInOrder())
-        if (o->name() == name) return o;
-    return nullptr;
-}
+using testsupport::named;
 
 struct Captioned {
     const char* screen;
