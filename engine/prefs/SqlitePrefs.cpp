@@ -552,6 +552,52 @@ std::string freeBadName(const std::string& path) {
     }
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// A move aside killed midway leaves a companion under its old name and its
+// new one, two links of one file: the new name, when there is one.
+std::optional<std::string> nameAside(const std::string& path, std::string_view suffix) {
+    const std::string companion = path + std::string(suffix);
+    struct stat info {};
+    if (::lstat(companion.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink < 2) return std::nullopt;
+    const std::string prefix = fs::path(path).filename().string() + ".bad-";
+    std::error_code error;
+    for (fs::directory_iterator entry(fs::path(path).parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+            sameFile(entry->path().string(), companion)) {
+            return entry->path().string();
+        }
+    }
+    return std::nullopt;
+}
+
+// Finishes what a move aside killed midway left (see moveAside): where the
+// store has gone aside already, a companion's old name is only a second
+// name and goes; where it has not, the name it was going to is returned, so
+// that the next move aside completes that one.
+std::optional<std::string> finishUnfinishedMove(const std::string& path) {
+    std::optional<std::string> unfinished;
+    for (const std::string_view suffix : kCompanionSuffixes) {
+        const auto aside = nameAside(path, suffix);
+        if (!aside) continue;
+        const std::string store = aside->substr(0, aside->size() - suffix.size());
+        if (existsNoFollow(store)) {
+            ::unlink((path + std::string(suffix)).c_str());
+        } else {
+            unfinished = store;
+        }
+    }
+    return unfinished;
+}
+
 // SQLite deletes a journal it can't make sense of as soon as it looks at
 // the database, before we know whether the database is ours; this copy lets
 // a moved-aside store keep the journal it had. A journal this big is not one
@@ -583,16 +629,17 @@ struct MoveResult {
 // every moment, whenever the game is killed: each companion first gets its
 // new name as a second link, then the store is renamed in one step, and only
 // then do the companions lose their old names. Killed before the rename, the
-// store is still whole where it was and is moved again at the next start (a
-// companion's new name is left over as a second copy); killed after it, an
-// old name left is only a second name of what already sits beside the moved
-// store, so SQLite deleting it beside a fresh store loses nothing. A file
-// system without hard links gets the companions renamed before the store.
-// On any failure what moved is put back, so either all are aside or none is.
-MoveResult moveAside(const std::string& path, const std::optional<std::string>& journalCopy) {
+// store is still whole where it was, and the next start moves it to the
+// name its companions already have (`unfinished`); killed after it, an old
+// name left is only a second name of what sits beside the moved store, and
+// the next start drops it. A file system without hard links gets the
+// companions renamed before the store. On any failure what moved is put
+// back, so either all are aside or none is.
+MoveResult moveAside(const std::string& path, const std::optional<std::string>& journalCopy,
+                     const std::optional<std::string>& unfinished) {
     MoveResult result;
     int step = 0;
-    result.target = freeBadName(path);
+    result.target = unfinished && !existsNoFollow(*unfinished) ? *unfinished : freeBadName(path);
     struct Moved {
         std::string_view suffix;
         bool linked;
@@ -609,11 +656,13 @@ MoveResult moveAside(const std::string& path, const std::optional<std::string>& 
         const std::string from = path + std::string(suffix);
         if (!existsNoFollow(from)) continue;
         const std::string to = result.target + std::string(suffix);
-        const bool linked = ::link(from.c_str(), to.c_str()) == 0;
+        // The name may be there already as a second name of this very file,
+        // left by a move that was killed before the store's rename.
+        const int linkError = ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+        const bool linked = linkError == 0 || (linkError == EEXIST && sameFile(from, to));
         // Never renamed over a name that turned up meanwhile: rename() would replace it.
-        const bool taken = !linked && errno == EEXIST;
-        if (!linked && (taken || std::rename(from.c_str(), to.c_str()) != 0)) {
-            result.error = errno;
+        if (!linked && (linkError == EEXIST || std::rename(from.c_str(), to.c_str()) != 0)) {
+            result.error = linkError == EEXIST ? EEXIST : errno;
             putBack();
             return result;
         }
@@ -809,6 +858,7 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& spelled, Log& log, 
     const std::string path = resolveLinks(spelled);
     const fs::path folder = fs::path(path).parent_path();
     std::string movedTo;
+    const std::optional<std::string> unfinishedMove = finishUnfinishedMove(path);
 
     // More than one round only when the file changed under us, or after a
     // move aside, when the fresh store is made in the next round.
@@ -983,7 +1033,7 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& spelled, Log& log, 
             result.notice += " The old saved progress was moved to " + movedTo + ".";
             return result;
         }
-        const MoveResult moved = moveAside(path, journalCopy);
+        const MoveResult moved = moveAside(path, journalCopy, unfinishedMove);
         // The old file's lock goes with it; the next round locks the fresh one.
         lock = FileLock();
         if (!moved.moved) {

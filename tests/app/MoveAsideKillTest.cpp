@@ -2,7 +2,7 @@
 // file beside it, is moved aside by a program SIGKILLed right after one
 // step of the move, each step in turn. Whatever the step, every byte that
 // was there is kept, the journal stays with its store, and the next start
-// plays on a fresh store.
+// plays on a fresh store, with nothing left over from the interrupted move.
 #include "tests/app/ProgramProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -105,6 +105,8 @@ TEST(StoreMoveAsideKilled, AtEachStepKeepsEveryByteWithItsStoreAndTheNextStartPl
         const auto next = folders.run(MJ_PROGRAM_PATH, kGameRun);
         EXPECT_EQ(next.status, 0) << next.err;
         EXPECT_TRUE(keptTogether(folder, store)) << listing(folder);
+        // The store, and the moved one with its two companions: no spare name is left over.
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4) << listing(folder);
         const auto dump = folders.run(MJ_PROGRAM_PATH, {"--dump-prefs"});
         EXPECT_NE(dump.out.find("coins=20\n"), std::string::npos) << dump.out << dump.err;
         if (lastStepPassed) break;

@@ -186,6 +186,22 @@ INSTANTIATE_TEST_SUITE_P(
                       OddCompanion{"DefaultJournalLink", "-journal", "link", false, false}),
     [](const ::testing::TestParamInfo<OddCompanion>& info) { return info.param.name; });
 
+// A look at the values is refused like a look at a FIFO store, and opens nothing.
+TEST(StoreCompanionNotAFile, ADumpIsRefusedAndOpensNothing) {
+    Folders folders;
+    const std::string store = folders.defaultStore();
+    makeGameStore(folders, store, 7);
+    ASSERT_EQ(::mkfifo((store + "-journal").c_str(), 0644), 0);
+    const auto before = snapshot(folders.root());
+    const auto dump = run(folders, {"--dump-prefs"});
+    ASSERT_FALSE(dump.timedOut);
+    EXPECT_EQ(dump.status, 1) << dump.err;
+    EXPECT_EQ(dump.out, "");
+    EXPECT_EQ(lineCount(dump.err), 1u) << dump.err;
+    EXPECT_EQ(linesWith(dump.err, store + "-journal is a named pipe"), 1u) << dump.err;
+    EXPECT_EQ(snapshot(folders.root()), before);
+}
+
 // ------------------------------------------------------------ a WAL of another database
 
 // The WAL of another copy of the store (the same pages, coins 555) beside
