@@ -401,7 +401,9 @@ std::optional<OddCompanion> oddCompanion(const std::string& path) {
     for (const std::string_view suffix : kCompanionSuffixes) {
         const std::string companion = path + std::string(suffix);
         struct stat info {};
-        if (::lstat(companion.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return OddCompanion{companion, info.st_mode};
+        if (::lstat(companion.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            return OddCompanion{companion, info.st_mode};
+        }
     }
     return std::nullopt;
 }
@@ -485,7 +487,9 @@ Check readFile(const std::string& path, MemoryPrefs& values, Log& log) {
         return {Verdict::Unreachable, errnoText(errno), false};
     }
     if (!S_ISREG(info.st_mode)) return {Verdict::Bad, "it is " + kindOf(info.st_mode) + ", not a file", false};
-    if (const auto odd = oddCompanion(path)) return {Verdict::Unreachable, describeOdd(*odd) + ", so it is left alone", false};
+    if (const auto odd = oddCompanion(path)) {
+        return {Verdict::Unreachable, describeOdd(*odd) + ", so it is left alone", false};
+    }
     if (existsNoFollow(path + "-wal")) {
         log.warn("Reading " + path + " without the " + path + "-wal beside it: the game never writes one, so it is "
                  "another database's, and it is left as it is.");
@@ -781,8 +785,9 @@ bool companionsAllowOpening(const std::string& path, bool given, Log& log, OpenR
     }
     if (!existsNoFollow(path + "-wal")) return true;
     if (given) {
-        result = refuse(OpenResult::Refusal::BadPath, describeForeignWal(path) + ", so the game leaves both alone. Move " +
-                                                          path + "-wal away to use the store.");
+        result = refuse(OpenResult::Refusal::BadPath, describeForeignWal(path) +
+                                                          ", so the game leaves both alone. Move " + path +
+                                                          "-wal away to use the store.");
         return false;
     }
     int error = 0;

@@ -39,7 +39,9 @@ void writeBytes(const std::string& path, const std::string& bytes) { std::ofstre
 class Folders {
 public:
     std::string store() const { return scratch.file("data") + "/MultiplyJump/multiplyjump/prefs.sqlite"; }
-    apptest::Environment env() const { return {{"HOME", scratch.file("home")}, {"XDG_DATA_HOME", scratch.file("data")}}; }
+    apptest::Environment env() const {
+        return {{"HOME", scratch.file("home")}, {"XDG_DATA_HOME", scratch.file("data")}};
+    }
     apptest::ProgramProcess::Ending run(const std::string& program, std::vector<std::string> args) const {
         apptest::ProgramProcess process(program, args, env());
         return process.finish(std::chrono::seconds(60));

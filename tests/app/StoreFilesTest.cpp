@@ -112,7 +112,9 @@ std::size_t linesWith(const std::string& text, const std::string& part) {
     return count;
 }
 
-std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t lineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // A store a run of the game made, its coins then set by hand.
 void makeGameStore(const Folders& folders, const std::string& path, int coins) {
@@ -162,7 +164,8 @@ TEST_P(StoreCompanionNotAFile, IsRefusedAsTheStoreWouldBeAndNeverOpened) {
     }
     const auto before = snapshot(folders.root());
 
-    const auto ending = run(folders, with(row.window ? kWindow : kHeadless, row.given ? std::optional(store) : std::nullopt));
+    const auto given = row.given ? std::optional(store) : std::nullopt;
+    const auto ending = run(folders, with(row.window ? kWindow : kHeadless, given));
     ASSERT_FALSE(ending.timedOut) << "the game hung on " << companion;
     EXPECT_EQ(ending.status, row.given ? 2 : 0) << ending.err;
     EXPECT_EQ(linesWith(ending.err, companion), 1u) << ending.err;
