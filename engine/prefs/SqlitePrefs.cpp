@@ -246,6 +246,7 @@ std::string kindOf(mode_t mode) {
     if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
     if (S_ISSOCK(mode)) return "a socket";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISLNK(mode)) return "a symlink";
     return "not a regular file";
 }
 
@@ -387,6 +388,37 @@ bool existsNoFollow(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// A name beside the store that SQLite would open as its journal, WAL or
+// shared memory, holding anything but a regular file: a FIFO there holds
+// SQLite's look for a hot journal for ever, and a link or a device is not
+// the store's. Such a store is never opened.
+struct OddCompanion {
+    std::string path;
+    mode_t mode = 0;
+};
+
+std::optional<OddCompanion> oddCompanion(const std::string& path) {
+    for (const std::string_view suffix : kCompanionSuffixes) {
+        const std::string companion = path + std::string(suffix);
+        struct stat info {};
+        if (::lstat(companion.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            return OddCompanion{companion, info.st_mode};
+        }
+    }
+    return std::nullopt;
+}
+
+std::string describeOdd(const OddCompanion& odd) {
+    return odd.path + " is " + kindOf(odd.mode) + ", not a file, and SQLite would open it beside the store";
+}
+
+// The game never puts a store in WAL mode, so a WAL beside it is another
+// database's, and SQLite would play that database's changes into the store.
+std::string describeForeignWal(const std::string& path) {
+    return path + "-wal is beside the store, but the game never writes one: it is another database's, and SQLite "
+                  "would play its changes into the saved progress";
+}
+
 // Like mkdir -p, but private to the user, as the XDG rules ask of a data folder.
 std::error_code makeFolders(const fs::path& folder) {
     fs::path sofar;
@@ -431,11 +463,10 @@ Check readCopy(const std::string& path, MemoryPrefs& values, Log& log, bool ours
     const auto bytes = readWhole(path, error);
     if (!bytes) return {Verdict::Unreachable, errnoText(error), false};
     if (!writeNewFile(copy, *bytes)) return {Verdict::Unreachable, "it could not be copied to " + folder.path(), false};
-    for (const std::string_view suffix : {std::string_view("-journal"), std::string_view("-wal")}) {
-        const auto companion = readWhole(path + std::string(suffix), error);
-        if (companion && !writeNewFile(copy + std::string(suffix), *companion)) {
-            return {Verdict::Unreachable, "it could not be copied to " + folder.path(), false};
-        }
+    // Never the WAL: the game writes none, so one beside the store is another database's.
+    const auto journal = readWhole(path + "-journal", error);
+    if (journal && !writeNewFile(copy + "-journal", *journal)) {
+        return {Verdict::Unreachable, "it could not be copied to " + folder.path(), false};
     }
     std::string openError;
     const Db db = openDb(copy, SQLITE_OPEN_READWRITE, openError);
@@ -456,6 +487,13 @@ Check readFile(const std::string& path, MemoryPrefs& values, Log& log) {
         return {Verdict::Unreachable, errnoText(errno), false};
     }
     if (!S_ISREG(info.st_mode)) return {Verdict::Bad, "it is " + kindOf(info.st_mode) + ", not a file", false};
+    if (const auto odd = oddCompanion(path)) {
+        return {Verdict::Unreachable, describeOdd(*odd) + ", so it is left alone", false};
+    }
+    if (existsNoFollow(path + "-wal")) {
+        log.warn("Reading " + path + " without the " + path + "-wal beside it: the game never writes one, so it is "
+                 "another database's, and it is left as it is.");
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return {Verdict::Unreachable, errnoText(errno), false};
     std::string header;
@@ -518,6 +556,52 @@ std::string freeBadName(const std::string& path) {
     }
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// A move aside killed midway leaves a companion under its old name and its
+// new one, two links of one file: the new name, when there is one.
+std::optional<std::string> nameAside(const std::string& path, std::string_view suffix) {
+    const std::string companion = path + std::string(suffix);
+    struct stat info {};
+    if (::lstat(companion.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink < 2) return std::nullopt;
+    const std::string prefix = fs::path(path).filename().string() + ".bad-";
+    std::error_code error;
+    for (fs::directory_iterator entry(fs::path(path).parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+            sameFile(entry->path().string(), companion)) {
+            return entry->path().string();
+        }
+    }
+    return std::nullopt;
+}
+
+// Finishes what a move aside killed midway left (see moveAside): where the
+// store has gone aside already, a companion's old name is only a second
+// name and goes; where it has not, the name it was going to is returned, so
+// that the next move aside completes that one.
+std::optional<std::string> finishUnfinishedMove(const std::string& path) {
+    std::optional<std::string> unfinished;
+    for (const std::string_view suffix : kCompanionSuffixes) {
+        const auto aside = nameAside(path, suffix);
+        if (!aside) continue;
+        const std::string store = aside->substr(0, aside->size() - suffix.size());
+        if (existsNoFollow(store)) {
+            ::unlink((path + std::string(suffix)).c_str());
+        } else {
+            unfinished = store;
+        }
+    }
+    return unfinished;
+}
+
 // SQLite deletes a journal it can't make sense of as soon as it looks at
 // the database, before we know whether the database is ours; this copy lets
 // a moved-aside store keep the journal it had. A journal this big is not one
@@ -531,6 +615,13 @@ std::optional<std::string> copyOfJournal(const std::string& path) {
     return bytes;
 }
 
+SqlitePrefs::MoveAsideStepHook moveAsideStepHook = nullptr;
+
+void stepDone(int& step) {
+    ++step;
+    if (moveAsideStepHook != nullptr) moveAsideStepHook(step);
+}
+
 struct MoveResult {
     bool moved = false;
     bool journalMoved = false;
@@ -538,36 +629,88 @@ struct MoveResult {
     int error = 0;
 };
 
-// Renames the file and its companions; on any failure puts back what moved,
-// so either all of them are aside or none is.
-MoveResult moveAside(const std::string& path, const std::optional<std::string>& journalCopy) {
+// Moves the file and its companions so that every byte keeps a name at
+// every moment, whenever the game is killed: each companion first gets its
+// new name as a second link, then the store is renamed in one step, and only
+// then do the companions lose their old names. Killed before the rename, the
+// store is still whole where it was, and the next start moves it to the
+// name its companions already have (`unfinished`); killed after it, an old
+// name left is only a second name of what sits beside the moved store, and
+// the next start drops it. A file system without hard links gets the
+// companions renamed before the store. On any failure what moved is put
+// back, so either all are aside or none is.
+MoveResult moveAside(const std::string& path, const std::optional<std::string>& journalCopy,
+                     const std::optional<std::string>& unfinished) {
     MoveResult result;
-    result.target = freeBadName(path);
-    if (std::rename(path.c_str(), result.target.c_str()) != 0) {
-        result.error = errno;
-        return result;
-    }
-    std::vector<std::string_view> movedSuffixes;
+    int step = 0;
+    result.target = unfinished && !existsNoFollow(*unfinished) ? *unfinished : freeBadName(path);
+    struct Moved {
+        std::string_view suffix;
+        bool linked;
+    };
+    std::vector<Moved> moved;
+    const auto putBack = [&] {
+        for (const Moved& m : moved) {
+            const std::string aside = result.target + std::string(m.suffix);
+            if (m.linked) ::unlink(aside.c_str());
+            else std::rename(aside.c_str(), (path + std::string(m.suffix)).c_str());
+        }
+    };
     for (const std::string_view suffix : kCompanionSuffixes) {
         const std::string from = path + std::string(suffix);
         if (!existsNoFollow(from)) continue;
         const std::string to = result.target + std::string(suffix);
-        if (std::rename(from.c_str(), to.c_str()) != 0) {
-            result.error = errno;
-            for (const std::string_view back : movedSuffixes) {
-                std::rename((result.target + std::string(back)).c_str(), (path + std::string(back)).c_str());
-            }
-            std::rename(result.target.c_str(), path.c_str());
+        // The name may be there already as a second name of this very file,
+        // left by a move that was killed before the store's rename.
+        const int linkError = ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+        const bool linked = linkError == 0 || (linkError == EEXIST && sameFile(from, to));
+        // Never renamed over a name that turned up meanwhile: rename() would replace it.
+        if (!linked && (linkError == EEXIST || std::rename(from.c_str(), to.c_str()) != 0)) {
+            result.error = linkError == EEXIST ? EEXIST : errno;
+            putBack();
             return result;
         }
-        movedSuffixes.push_back(suffix);
+        stepDone(step);
+        moved.push_back({suffix, linked});
         if (suffix == "-journal") result.journalMoved = true;
+    }
+    if (std::rename(path.c_str(), result.target.c_str()) != 0) {
+        result.error = errno;
+        putBack();
+        return result;
+    }
+    stepDone(step);
+    for (const Moved& m : moved) {
+        if (!m.linked) continue;
+        ::unlink((path + std::string(m.suffix)).c_str());
+        stepDone(step);
     }
     if (!result.journalMoved && journalCopy) {
         result.journalMoved = writeNewFile(result.target + "-journal", *journalCopy);
     }
     result.moved = true;
     return result;
+}
+
+// A WAL beside the store in the game's own folder goes aside, with the
+// shared memory that indexes it, before SQLite can see it. False with the
+// error when it could not be moved.
+bool moveWalAside(const std::string& path, Log& log, int& error) {
+    const std::string stamp = ".bad-" + utcStamp();
+    std::string said;
+    for (const std::string_view suffix : {std::string_view("-wal"), std::string_view("-shm")}) {
+        const std::string from = path + std::string(suffix);
+        if (!existsNoFollow(from)) continue;
+        std::string to = from + stamp;
+        for (int n = 2; existsNoFollow(to); ++n) to = from + stamp + "-" + std::to_string(n);
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
+            error = errno;
+            return false;
+        }
+        said += (said.empty() ? "" : ", and ") + from + " to " + to;
+    }
+    log.warn(describeForeignWal(path) + ", so it was moved aside: " + said + ".");
+    return true;
 }
 
 using OpenResult = SqlitePrefs::OpenResult;
@@ -627,7 +770,47 @@ int prepareForWriting(sqlite3* db, bool fresh) {
     return rc;
 }
 
+// What sits beside the store, looked at before SQLite opens anything: true
+// when the store may be opened; else `result` is the refusal, or the store
+// in memory. A WAL is moved aside in the game's own folder.
+bool companionsAllowOpening(const std::string& path, bool given, Log& log, OpenResult& result) {
+    if (const auto odd = oddCompanion(path)) {
+        if (given) {
+            result = refuse(OpenResult::Refusal::BadPath,
+                            describeOdd(*odd) + ", so the game leaves both alone. Move it away to use " + path + ".");
+        } else {
+            result = fallBack(path, describeOdd(*odd) + ", so the game leaves both alone", log, false);
+        }
+        return false;
+    }
+    if (!existsNoFollow(path + "-wal")) return true;
+    if (given) {
+        result = refuse(OpenResult::Refusal::BadPath, describeForeignWal(path) +
+                                                          ", so the game leaves both alone. Move " + path +
+                                                          "-wal away to use the store.");
+        return false;
+    }
+    int error = 0;
+    if (moveWalAside(path, log, error)) return true;
+    result = fallBack(path, describeForeignWal(path) + ", and it could not be moved aside (" + errnoText(error) + ")",
+                      log, false);
+    return false;
+}
+
+// A store of ours with a journal beside it, checked in a private copy with
+// the journal played back there: SQLite plays back or deletes a journal as
+// soon as it looks at the store, so a store that turns out damaged would be
+// moved aside changed and without the journal it had.
+Check checkedWithItsJournal(const std::string& path) {
+    if (!existsNoFollow(path + "-journal")) return usable();
+    Log quiet([](LogLevel, std::string_view) {});
+    MemoryPrefs ignored;
+    return readCopy(path, ignored, quiet, true);
+}
+
 } // namespace
+
+void SqlitePrefs::setMoveAsideStepHook(MoveAsideStepHook hook) { moveAsideStepHook = hook; }
 
 SqlitePrefs::SqlitePrefs(std::string path, Log& log, FileLock lock, Db db, MemoryPrefs values)
     : path_(std::move(path)),
@@ -673,9 +856,14 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& spelled, Log& log, 
         result.notice = kMemoryNotice;
         return result;
     }
+    // In the data folder the game owns the name, not whatever a link there
+    // leads to: it follows one only to a file proven its own, or to nothing.
+    struct stat spelledInfo {};
+    const bool throughLink = !given && ::lstat(spelled.c_str(), &spelledInfo) == 0 && S_ISLNK(spelledInfo.st_mode);
     const std::string path = resolveLinks(spelled);
     const fs::path folder = fs::path(path).parent_path();
     std::string movedTo;
+    const std::optional<std::string> unfinishedMove = finishUnfinishedMove(path);
 
     // More than one round only when the file changed under us, or after a
     // move aside, when the fresh store is made in the next round.
@@ -689,10 +877,15 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& spelled, Log& log, 
         } else if (!S_ISREG(info.st_mode)) {
             return notAFile(path, info.st_mode, given, log);
         }
+        if (OpenResult beside; !companionsAllowOpening(path, given, log, beside)) return beside;
 
         if (missing) {
             std::error_code error;
             const bool folderThere = fs::is_directory(folder, error);
+            if (!folderThere && throughLink) {
+                return fallBack(path, "the link " + spelled + " leads into a folder that does not exist, and the game "
+                                "makes no folders where a link leads", log, false);
+            }
             if (!folderThere && given) {
                 return refuse(OpenResult::Refusal::BadPath,
                               "The folder " + folder.string() + " does not exist, so the saved progress can't be kept at " +
@@ -774,12 +967,24 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& spelled, Log& log, 
         }
         Content content = classify(header);
         if (content == Content::Unmarked) content = holdsOurTable(path) ? Content::Ours : Content::OtherSqlite;
+        // A file made in this round is the game's own, wherever the link led.
+        if (throughLink && !missing && content != Content::Ours) {
+            lock = FileLock();
+            const std::string what = content == Content::Empty       ? "an empty file the game did not make"
+                                     : content == Content::NotSqlite ? "not a SQLite database"
+                                                                     : "a SQLite database of another program";
+            return fallBack(path, "the link " + spelled + " leads to it, and it is " + what +
+                                      ", so the game leaves the link and the file alone", log, false);
+        }
 
         Check check{Verdict::Bad, content == Content::NotSqlite ? "it is not a SQLite database"
                                                                  : "it is a SQLite database of another program",
                     false};
         std::optional<std::string> journalCopy;
-        if (content == Content::Empty || content == Content::Ours) {
+        const Check withJournal = content == Content::Ours ? checkedWithItsJournal(path) : usable();
+        if (withJournal.verdict == Verdict::Bad) {
+            check = withJournal;
+        } else if (content == Content::Empty || content == Content::Ours) {
             if (content == Content::Ours) journalCopy = copyOfJournal(path);
             std::string openError;
             Db db = openDb(path, SQLITE_OPEN_READWRITE, openError);
@@ -833,7 +1038,7 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& spelled, Log& log, 
             result.notice += " The old saved progress was moved to " + movedTo + ".";
             return result;
         }
-        const MoveResult moved = moveAside(path, journalCopy);
+        const MoveResult moved = moveAside(path, journalCopy, unfinishedMove);
         // The old file's lock goes with it; the next round locks the fresh one.
         lock = FileLock();
         if (!moved.moved) {

@@ -61,7 +61,9 @@ public:
     };
 
     // Opens or creates the store at path for the game, following symlinks
-    // to the real file. Refuses when another copy of the game holds it, and,
+    // to the real file (in the Default place only to a file proven the
+    // game's, or to a missing one). Nothing SQLite keeps beside the store is
+    // opened unless it is a regular file, and a WAL is never played in. Refuses when another copy of the game holds it, and,
     // for a Given path, when the path is not the game's to use; any other
     // trouble is logged once and answered with a store the game can still
     // play on.
@@ -70,7 +72,7 @@ public:
     // A snapshot of the stored values for tools that only look: no lock, no
     // writes, nothing moved, nothing created. A missing file reads as an
     // empty store. A journal left by a crash is played back into a private
-    // copy, never into the file.
+    // copy, never into the file; a WAL beside it is never read.
     static ReadOnlyResult openReadOnly(const std::string& path, Log& log);
 
     // Where the game keeps its store for this user ($XDG_DATA_HOME, else
@@ -78,6 +80,11 @@ public:
     // when there is no home folder (then open("") plays from memory).
     // Creates nothing: open() makes the folder when the game starts.
     static std::string defaultPath();
+
+    // For a test that ends the program between two steps of moving a file
+    // aside: called after each step, numbered from 1. The game sets none.
+    using MoveAsideStepHook = void (*)(int step);
+    static void setMoveAsideStepHook(MoveAsideStepHook hook);
 
     ~SqlitePrefs() override;
     SqlitePrefs(const SqlitePrefs&) = delete;
