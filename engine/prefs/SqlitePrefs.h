@@ -63,10 +63,10 @@ public:
     // Opens or creates the store at path for the game, following symlinks
     // to the real file (in the Default place only to a file proven the
     // game's, or to a missing one). Nothing SQLite keeps beside the store is
-    // opened unless it is a regular file, and a WAL is never played in. Refuses when another copy of the game holds it, and,
-    // for a Given path, when the path is not the game's to use; any other
-    // trouble is logged once and answered with a store the game can still
-    // play on.
+    // opened unless it is a regular file, and a WAL is never played in.
+    // Refuses when another copy of the game holds it, and, for a Given path,
+    // when the path is not the game's to use; any other trouble is logged
+    // once and answered with a store the game can still play on.
     static OpenResult open(const std::string& path, Log& log, Location location = Location::Default);
 
     // A snapshot of the stored values for tools that only look: no lock, no
