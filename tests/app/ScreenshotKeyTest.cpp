@@ -205,10 +205,10 @@ TEST_F(ScreenshotKeyTest, AFolderGoneBeforeTheFrameIsDrawnIsReported) {
     app::ScreenshotKey key(engine, *renderer, sources());
     pressF12();
     frame(key);
-    ASSERT_EQ(files(home + "/Pictures").size(), 1u) << "the hidden file waiting for the picture";
+    ASSERT_TRUE(fs::is_directory(home + "/Pictures")) << "made for the picture";
     fs::remove_all(home + "/Pictures");
     frame(key);
-    EXPECT_TRUE(renderer->notice().starts_with("Screenshot not saved: the picture could not be written: "))
+    EXPECT_TRUE(renderer->notice().starts_with("Screenshot not saved: cannot save " + home + "/Pictures/"))
         << renderer->notice();
     EXPECT_FALSE(fs::exists(home + "/Pictures"));
 }
@@ -218,7 +218,7 @@ TEST_F(ScreenshotKeyTest, APictureNeverDrawnLeavesNoFileBehind) {
         app::ScreenshotKey key(engine, *renderer, sources());
         pressF12();
         frame(key);
-        ASSERT_EQ(files(home + "/Pictures").size(), 1u);
+        ASSERT_TRUE(fs::is_directory(home + "/Pictures"));
     } // the program ends before the next frame
     EXPECT_TRUE(files(home + "/Pictures").empty());
 }
