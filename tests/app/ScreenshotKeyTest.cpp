@@ -10,9 +10,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -231,4 +233,61 @@ TEST_F(ScreenshotKeyTest, APictureBeingWrittenWhenTheGameClosesIsKept) {
         engine.runFrame(); // drawn; the key is gone before it hears back
     }
     EXPECT_EQ(files(home + "/Pictures"), (std::vector<std::string>{stemNow() + ".png"}));
+}
+
+namespace {
+
+// For as long as it lives, files this process writes stop at `bytes`, as on
+// a disk that fills up; the signal that would end the test is ignored.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, before_.rlim_max};
+        set_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    bool set() const { return set_; }
+
+private:
+    rlimit before_{};
+    void (*oldSignal_)(int) = nullptr;
+    bool set_ = false;
+};
+
+} // namespace
+
+TEST_F(ScreenshotKeyTest, AFullDiskIsReportedAndLeavesNoFile) {
+    rlim_t whole = 0;
+    {
+        app::ScreenshotKey key(engine, *renderer, sources());
+        pressF12();
+        frame(key);
+        frame(key);
+        const auto saved = files(home + "/Pictures");
+        ASSERT_EQ(saved.size(), 1u);
+        whole = rlim_t(fs::file_size(home + "/Pictures/" + saved[0]));
+        fs::remove(home + "/Pictures/" + saved[0]);
+    }
+    // Room for nothing, and for half of the picture.
+    for (const rlim_t room : {rlim_t(1), whole / 2}) {
+        SCOPED_TRACE(room);
+        logged.clear();
+        {
+            app::ScreenshotKey key(engine, *renderer, sources());
+            frame(key);
+            pressF12();
+            frame(key);
+            FileSizeLimit full(room);
+            ASSERT_TRUE(full.set());
+            frame(key); // drawn and written
+        }
+        EXPECT_EQ(renderer->notice(), "Screenshot not saved: the file is larger than this system allows");
+        EXPECT_TRUE(files(home + "/Pictures").empty()) << "nothing half-written is left";
+        EXPECT_EQ(logged.back(), "warning: screenshot not saved: the file is larger than this system allows");
+    }
 }
