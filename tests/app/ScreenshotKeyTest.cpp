@@ -291,3 +291,17 @@ TEST_F(ScreenshotKeyTest, AFullDiskIsReportedAndLeavesNoFile) {
         EXPECT_EQ(logged.back(), "warning: screenshot not saved: the file is larger than this system allows");
     }
 }
+
+TEST_F(ScreenshotKeyTest, AUserDirsFileThatCannotBeReadIsPassedOverWithOneWarning) {
+    ASSERT_EQ(::mkfifo((home + "/.config/user-dirs.dirs").c_str(), 0600), 0);
+    app::ScreenshotKey key(engine, *renderer, sources());
+    for (int press = 0; press < 2; ++press) {
+        pressF12();
+        frame(key);
+        frame(key);
+    }
+    EXPECT_EQ(files(home + "/Pictures").size(), 2u) << "in the default folder";
+    EXPECT_EQ(std::count(logged.begin(), logged.end(),
+                         "warning: ignored ~/.config/user-dirs.dirs: not a regular file"),
+              1);
+}
