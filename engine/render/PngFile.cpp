@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -125,7 +126,8 @@ std::string PngFile::replace(const std::string& path, const Bytes& bytes, const 
     namespace fs = std::filesystem;
     const fs::path target(path);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
-    static unsigned counter = 0;
+    // Written from the drawing thread and from writing threads alike.
+    static std::atomic<unsigned> counter = 0;
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 1000; ++attempt) {
