@@ -1,12 +1,12 @@
 #include "app/PicturesFolder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace app {
 
@@ -59,6 +59,39 @@ std::optional<std::string> parseLine(std::string_view line, const std::string& h
     return std::nullopt; // no closing quote
 }
 
+// The file's text; nothing with `warning` set when it is there but not a
+// regular file of a sensible size. Opened without waiting for a writer.
+std::optional<std::string> readUserDirs(const std::string& path, const std::string& shownPath, std::string& warning) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) warning = "ignored " + shownPath + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string text;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        warning = "ignored " + shownPath + ": " + std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        warning = "ignored " + shownPath + ": not a regular file";
+    } else {
+        // One byte more than allowed tells a file that grew past the limit.
+        char buffer[4096];
+        while (warning.empty()) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) warning = "ignored " + shownPath + ": " + std::strerror(errno);
+            if (n <= 0) break;
+            text.append(buffer, std::size_t(n));
+            if (text.size() > std::size_t(PicturesFolder::kMaxUserDirsBytes))
+                warning = "ignored " + shownPath + ": larger than " +
+                          std::to_string(PicturesFolder::kMaxUserDirsBytes / 1024) + " KiB";
+        }
+    }
+    ::close(fd);
+    if (!warning.empty()) return std::nullopt;
+    return text;
+}
+
 } // namespace
 
 std::optional<std::string> PicturesFolder::fromUserDirs(std::string_view text, const std::string& home) {
@@ -93,11 +126,9 @@ PicturesFolder PicturesFolder::find(const char* homeValue, const char* xdgConfig
     const std::string config =
         xdgConfigHome && xdgConfigHome[0] == '/' ? std::string(xdgConfigHome) : home + "/.config";
     std::string folder = tidy(home + "/Pictures");
-    if (std::ifstream in(config + "/user-dirs.dirs"); in) {
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (auto configured = fromUserDirs(text.str(), home)) folder = *configured;
-    }
+    const std::string userDirs = config + "/user-dirs.dirs";
+    if (auto text = readUserDirs(userDirs, shown(userDirs, home), result.warning))
+        if (auto configured = fromUserDirs(*text, home)) folder = *configured;
     const std::string named = shown(folder, home);
     std::error_code ec;
     if (fs::exists(fs::symlink_status(folder, ec)) || folder == home) {

@@ -16,6 +16,11 @@ struct PicturesFolder {
     std::string home; // HOME as found, tidied, for shown()
     std::string error; // then why, in words for the player
     bool created = false; // the folder was made just now
+    // Why user-dirs.dirs was passed over, for the log: it is read only when
+    // it is a regular file of at most kMaxUserDirsBytes, so a FIFO never
+    // blocks the game and a link to an endless device never fills memory.
+    std::string warning;
+    static constexpr long kMaxUserDirsBytes = 64 * 1024;
 
     // The environment's values are passed in (null when unset) so tests need
     // no real home. A missing folder is made, only its last part: a parent

@@ -1,6 +1,7 @@
 #include "app/ScreenshotFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +12,9 @@ namespace app {
 
 namespace {
 
-std::string failure(const std::string& what, int e) { return what + ": " + std::strerror(e); }
+constexpr const char* kSwapped = "another program replaced the file while it was being saved";
+
+std::string failure(const std::string& what, int e) { return what + ": " + engine::PngFile::reason(e); }
 
 } // namespace
 
@@ -25,22 +28,31 @@ std::string ScreenshotFile::name(const std::string& stem, int attempt) {
     return attempt <= 1 ? stem + ".png" : stem + "-" + std::to_string(attempt) + ".png";
 }
 
-ScreenshotFile::Result ScreenshotFile::makeTemporary(const std::string& folder) {
+ScreenshotFile::Temporary ScreenshotFile::makeTemporary(const std::string& folder, bool unnamed) {
     static unsigned counter = 0;
-    Result result;
+    Temporary result;
+    // 0666 so the umask gives the final file the same mode as any other
+    // file the user saves.
+    if (unnamed) {
+        result.fd = ::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+        if (result.fd >= 0) return result;
+        // Only a kernel or file system without them falls back to a name.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            result.error = engine::PngFile::reason(errno);
+            return result;
+        }
+    }
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-        // Made with O_EXCL, never opened if there; 0666 so the umask gives
-        // the final file the same mode as any other file the user saves.
+        // Never opened if there, never through a link.
         const std::string path =
             folder + "/.multiplyjump-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".part";
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
+        result.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (result.fd >= 0) {
             result.path = path;
             return result;
         }
         if (errno != EEXIST) {
-            result.error = std::strerror(errno);
+            result.error = engine::PngFile::reason(errno);
             return result;
         }
     }
@@ -48,43 +60,83 @@ ScreenshotFile::Result ScreenshotFile::makeTemporary(const std::string& folder) 
     return result;
 }
 
-ScreenshotFile::Result ScreenshotFile::claim(const std::string& temporary, const std::string& folder,
-                                             const std::string& stem, Way way) {
+void ScreenshotFile::discard(Temporary& temporary) {
+    if (!temporary.path.empty()) ::unlink(temporary.path.c_str());
+    if (temporary.fd >= 0) ::close(temporary.fd);
+    temporary.fd = -1;
+    temporary.path.clear();
+}
+
+namespace {
+
+// Gives the file the name, unless it is taken: 0, or the errno.
+int place(const ScreenshotFile::Temporary& temporary, const std::string& path, ScreenshotFile::Way& way) {
+    using Way = ScreenshotFile::Way;
+    if (way == Way::Link) {
+        const std::string self = "/proc/self/fd/" + std::to_string(temporary.fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+        const int e = errno;
+        if (e != ENOENT || ::access(self.c_str(), F_OK) == 0) return e;
+        if (temporary.path.empty()) return EOPNOTSUPP; // no /proc, and no name to link from
+        way = Way::LinkByName;
+    }
+    if (way == Way::LinkByName) return ::link(temporary.path.c_str(), path.c_str()) == 0 ? 0 : errno;
+    if (temporary.path.empty()) return EOPNOTSUPP;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    ::close(fd);
+    // Onto the empty file made just now, which is ours: nothing is lost.
+    if (std::rename(temporary.path.c_str(), path.c_str()) == 0) return 0;
+    const int e = errno;
+    ::unlink(path.c_str());
+    return e;
+}
+
+} // namespace
+
+ScreenshotFile::Result ScreenshotFile::claim(Temporary& temporary, const std::string& folder,
+                                             const std::string& stem, Way way, const engine::PngFile::Hook& hook) {
     Result result;
-    for (int attempt = 1; attempt <= kMaxAttempts && result.error.empty(); ++attempt) {
+    for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
         const std::string path = folder + "/" + name(stem, attempt);
-        if (way == Way::Link) {
-            if (::link(temporary.c_str(), path.c_str()) == 0) {
-                result.path = path;
-                break;
-            }
-            const int e = errno;
-            if (e == EEXIST) continue;
-            if (e == EPERM || e == EOPNOTSUPP || e == ENOSYS) {
-                way = Way::Reserve;
-                --attempt; // the same name again, the other way
-                continue;
-            }
-            result.error = failure("cannot save " + path, e);
+        const int e = place(temporary, path, way);
+        if (e == 0) {
+            result.path = path;
             break;
         }
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            const int e = errno;
-            if (e == EEXIST) continue;
-            result.error = failure("cannot save " + path, e);
-            break;
+        if (e == EEXIST) continue;
+        if ((e == EPERM || e == EOPNOTSUPP || e == ENOSYS) && way != Way::Reserve && !temporary.path.empty()) {
+            way = Way::Reserve;
+            --attempt; // the same name again, the other way
+            continue;
         }
-        ::close(fd);
-        // Onto the empty file made just now, which is ours: nothing is lost.
-        if (std::rename(temporary.c_str(), path.c_str()) == 0) return {path, {}};
-        result.error = failure("cannot save " + path, errno);
-        ::unlink(path.c_str());
+        result.error = failure("cannot save " + path, e);
+        // A hidden file whose name was taken away can be named no more.
+        if (struct stat info {}; e == ENOENT && !temporary.path.empty() && ::fstat(temporary.fd, &info) == 0 &&
+                                 info.st_nlink == 0)
+            result.error = kSwapped;
+        break;
     }
     if (result.path.empty() && result.error.empty())
         result.error = "cannot save " + folder + "/" + name(stem, 1) + ": every name up to -" +
                        std::to_string(kMaxAttempts) + " is taken";
-    ::unlink(temporary.c_str());
+    // A rename took the hidden name along with the file.
+    const bool renamed = !result.path.empty() && way == Way::Reserve;
+    if (!result.path.empty()) {
+        if (hook) hook(engine::PngFile::Step::Placed, result.path);
+        if (!engine::PngFile::isSameFile(result.path, temporary.fd)) {
+            // Whatever has the name now is not the picture written.
+            ::unlink(result.path.c_str());
+            result = {{}, kSwapped};
+        }
+    }
+    if (!temporary.path.empty() && !renamed) ::unlink(temporary.path.c_str());
+    temporary.path.clear();
+    if (::close(temporary.fd) != 0 && !result.path.empty()) {
+        ::unlink(result.path.c_str());
+        result = {{}, engine::PngFile::reason(errno)};
+    }
+    temporary.fd = -1;
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/PngFile.h"
+
 #include <ctime>
 #include <string>
 
@@ -8,8 +10,11 @@ namespace app {
 // Screenshot files: named multiplyjump-YYYYMMDD-HHMMSS.png after the moment
 // they were taken, -2, -3 ... added when that name is taken, and never put
 // over a file that is there, even one made by another program at the same
-// moment: the picture is written to a hidden file of its own first and only
-// then given a free name, in one step that fails when the name exists.
+// moment: the picture is written to a file of its own first, with no name
+// or a hidden one, and only then given a free name, in one step that fails
+// when the name exists. The file is only ever reached through the descriptor
+// that made it, never reopened by name, so a link planted meanwhile in its
+// place is never followed.
 struct ScreenshotFile {
     // "multiplyjump-20261224-101500" for that moment.
     static std::string stem(const std::tm& when);
@@ -20,17 +25,29 @@ struct ScreenshotFile {
         std::string path; // empty on failure
         std::string error;
     };
-    // A new, empty, hidden file in the folder to write the picture into.
-    static Result makeTemporary(const std::string& folder);
+    // A new, empty file in the folder to write the picture into: one with no
+    // name (O_TMPFILE) where the file system can, else a hidden one.
+    struct Temporary {
+        int fd = -1; // -1 on failure
+        std::string path; // the hidden name; empty for a file with none
+        std::string error;
+    };
+    static Temporary makeTemporary(const std::string& folder, bool unnamed = true);
+    // Closes it and removes its name: the picture is not wanted.
+    static void discard(Temporary& temporary);
 
-    // Hard links are the atomic "give this file a name unless it is taken";
-    // on file systems without them (FAT on a memory stick) the free name is
-    // reserved by creating it exclusively, then the picture renamed onto it.
-    enum class Way { Link, Reserve };
-    // Gives the written temporary file the first free name in its folder
-    // and removes the temporary name, on success and failure alike.
-    static Result claim(const std::string& temporary, const std::string& folder, const std::string& stem,
-                        Way way = Way::Link);
+    // Hard links are the atomic "give this file a name unless it is taken",
+    // made from the descriptor through /proc/self/fd, or from the hidden name
+    // where there is no /proc. On file systems without them (FAT on a memory
+    // stick) the free name is reserved by creating it exclusively, then the
+    // hidden file renamed onto it.
+    enum class Way { Link, LinkByName, Reserve };
+    // Gives the written temporary file the first free name in its folder,
+    // checks that the name is the file written and not something swapped in
+    // for it, and closes the file and removes the temporary name, on success
+    // and failure alike. The hook is for in-process tests only.
+    static Result claim(Temporary& temporary, const std::string& folder, const std::string& stem,
+                        Way way = Way::Link, const engine::PngFile::Hook& hook = {});
 
     // Names tried before giving up: a thousand screenshots in one second
     // means something else is filling the folder.

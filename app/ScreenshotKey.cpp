@@ -6,11 +6,10 @@
 #include "engine/input/Input.h"
 #include "engine/render/SdlRenderer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 namespace app {
 
@@ -26,7 +25,7 @@ ScreenshotKey::~ScreenshotKey() {
     // A picture still being written when the game closes is kept all the same.
     renderer_.waitForSaves();
     finishSaved();
-    for (const Pending& p : pending_) ::unlink(p.temporary.c_str());
+    for (Pending& p : pending_) ScreenshotFile::discard(p.temporary);
 }
 
 void ScreenshotKey::afterFrame() {
@@ -37,9 +36,9 @@ void ScreenshotKey::afterFrame() {
 void ScreenshotKey::finishSaved() {
     for (const auto& saved : renderer_.takeSavedFrames()) {
         auto it = std::find_if(pending_.begin(), pending_.end(),
-                               [&](const Pending& p) { return p.temporary == saved.path; });
+                               [&](const Pending& p) { return p.name == saved.path; });
         if (it == pending_.end()) continue; // not one of ours
-        const Pending pending = *it;
+        Pending pending = *it;
         pending_.erase(it);
         finish(pending, saved.error);
     }
@@ -48,19 +47,26 @@ void ScreenshotKey::finishSaved() {
 void ScreenshotKey::start() {
     const PicturesFolder folder =
         PicturesFolder::find(sources_.environment("HOME"), sources_.environment("XDG_CONFIG_HOME"));
+    if (!folder.warning.empty() && !std::exchange(warnedAboutUserDirs_, true)) engine_.log().warn(folder.warning);
     if (folder.path.empty()) return fail(folder.error);
     if (folder.created) engine_.log().info("made the pictures folder " + folder.path);
-    const ScreenshotFile::Result temporary = ScreenshotFile::makeTemporary(folder.path);
-    if (temporary.path.empty())
+    ScreenshotFile::Temporary temporary = ScreenshotFile::makeTemporary(folder.path);
+    if (temporary.fd < 0)
         return fail("cannot write in " + PicturesFolder::shown(folder.path, folder.home) + ": " + temporary.error);
-    pending_.push_back({temporary.path, folder.path, folder.home, sources_.now()});
-    renderer_.saveNextFrame(temporary.path);
+    const std::string name = "screenshot " + std::to_string(++asked_);
+    const int fd = temporary.fd;
+    pending_.push_back({name, std::move(temporary), folder.path, folder.home, sources_.now()});
+    // On the renderer's writing thread; the descriptor stays open until the
+    // picture is named or given up, on this one.
+    renderer_.saveNextFrame(name, [fd](const std::vector<unsigned char>& png) {
+        return engine::PngFile::writeAll(fd, png);
+    });
 }
 
-void ScreenshotKey::finish(const Pending& pending, const std::string& error) {
+void ScreenshotKey::finish(Pending& pending, const std::string& error) {
     if (!error.empty()) {
-        ::unlink(pending.temporary.c_str());
-        return fail("the picture could not be written: " + error);
+        ScreenshotFile::discard(pending.temporary);
+        return fail(error);
     }
     std::tm local{};
     localtime_r(&pending.takenAt, &local);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ScreenshotFile.h"
+
 #include <ctime>
 #include <functional>
 #include <string>
@@ -41,18 +43,22 @@ public:
 
 private:
     struct Pending {
-        std::string temporary, folder, home;
+        std::string name; // the renderer's name for it
+        ScreenshotFile::Temporary temporary;
+        std::string folder, home;
         std::time_t takenAt;
     };
     void start();
     void finishSaved();
-    void finish(const Pending& pending, const std::string& error);
+    void finish(Pending& pending, const std::string& error);
     void fail(const std::string& reason);
 
     engine::Engine& engine_;
     engine::SdlRenderer& renderer_;
     Sources sources_;
     std::vector<Pending> pending_;
+    unsigned asked_ = 0;
+    bool warnedAboutUserDirs_ = false;
 };
 
 } // namespace app

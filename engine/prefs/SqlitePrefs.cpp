@@ -1072,11 +1072,13 @@ SqlitePrefs::ReadOnlyResult SqlitePrefs::openReadOnly(const std::string& spelled
 }
 
 std::string SqlitePrefs::defaultPath() {
-    // The XDG rule: a relative XDG_DATA_HOME is ignored.
+    // The XDG rule: a relative XDG_DATA_HOME is ignored; so is a relative
+    // HOME, which would put the progress wherever the game was started (F12
+    // refuses one too). Then the game plays from memory, as with no HOME.
     std::string base;
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
         base = data;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
         base = std::string(home) + "/.local/share";
     } else {
         return {};

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/UIButton.h"
@@ -29,13 +30,12 @@ namespace {
 
 constexpr std::size_t kMaxTextTextures = 600;
 
-// SDL_image counts its PNG users without a lock, so one PNG is written at a
-// time, whichever thread writes it.
-std::mutex pngWriting;
-
-int savePng(SDL_Surface* surface, const std::string& path) {
-    std::lock_guard lock(pngWriting);
-    return IMG_SavePNG(surface, path.c_str());
+// Encoded in memory, then written by us: see PngFile.
+std::string savePng(SDL_Surface* surface, const std::string& path, const SdlRenderer::FrameWriter& write) {
+    std::string error;
+    const PngFile::Bytes png = PngFile::encode(surface, error);
+    if (!error.empty()) return error;
+    return write ? write(png) : PngFile::replace(path, png);
 }
 constexpr std::size_t kMaxSpriteTextures = 800;
 
@@ -144,7 +144,9 @@ Viewport SdlRenderer::viewport() const {
 
 void SdlRenderer::addScreenshot(std::uint64_t frame, std::string path) { screenshots_.emplace_back(frame, std::move(path)); }
 
-void SdlRenderer::saveNextFrame(std::string path) { nextFrameSaves_.push_back(std::move(path)); }
+void SdlRenderer::saveNextFrame(std::string path, FrameWriter write) {
+    nextFrameSaves_.emplace_back(std::move(path), std::move(write));
+}
 
 std::vector<SdlRenderer::SavedFrame> SdlRenderer::takeSavedFrames() {
     for (auto it = writing_.begin(); it != writing_.end();) {
@@ -306,7 +308,9 @@ void SdlRenderer::draw(Engine& engine) {
             engine.log().error("cannot save the screenshot " + path + ": " + error);
         }
     }
-    for (std::string& path : nextFrameSaves_) {
+    for (auto& save : nextFrameSaves_) {
+        std::string& path = save.first;
+        const FrameWriter writer = save.second;
         std::string error;
         SDL_Surface* shot = readFrame(error);
         if (!shot) {
@@ -314,10 +318,8 @@ void SdlRenderer::draw(Engine& engine) {
             continue;
         }
         // The surface belongs to the writing thread from here on.
-        auto write = [shot, path] {
-            const bool ok = savePng(shot, path) == 0;
-            std::string why = ok ? std::string() : std::string(SDL_GetError());
-            if (!ok && why.empty()) why = "unknown error";
+        auto write = [shot, path, writer] {
+            std::string why = savePng(shot, path, writer);
             SDL_FreeSurface(shot);
             return why;
         };
@@ -604,10 +606,7 @@ std::string SdlRenderer::saveScreenshot(const std::string& path) {
     std::string error;
     SDL_Surface* shot = readFrame(error);
     if (!shot) return error;
-    if (savePng(shot, path) != 0) {
-        error = SDL_GetError();
-        if (error.empty()) error = "unknown error";
-    }
+    error = savePng(shot, path, {});
     SDL_FreeSurface(shot);
     return error;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -45,10 +46,13 @@ public:
     // is drawn even when nothing changed. Its pixels are read at once and the
     // file is written on a thread of its own, since compressing a whole
     // frame takes several frames' time; takeSavedFrames() reports it when
-    // the file is complete.
-    void saveNextFrame(std::string path);
+    // the file is complete. The PNG is put at `path` (see PngFile::replace),
+    // or, given `write`, handed to it on that thread: it answers why the
+    // bytes could not be written, or nothing.
+    using FrameWriter = std::function<std::string(const std::vector<unsigned char>& png)>;
+    void saveNextFrame(std::string path, FrameWriter write = {});
     struct SavedFrame {
-        std::string path;
+        std::string path; // as given to saveNextFrame
         std::string error; // empty when the PNG was written
     };
     // The frames saved for saveNextFrame whose files are complete, each once.
@@ -171,7 +175,7 @@ private:
     std::map<std::pair<bool, int>, TTF_Font*> fonts_;
     std::string regularFontPath_, boldFontPath_, fontError_;
     std::vector<std::pair<std::uint64_t, std::string>> screenshots_;
-    std::vector<std::string> nextFrameSaves_;
+    std::vector<std::pair<std::string, FrameWriter>> nextFrameSaves_;
     std::vector<SavedFrame> savedFrames_;
     struct Writing {
         std::string path;

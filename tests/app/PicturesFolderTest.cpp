@@ -1,10 +1,15 @@
 #include "app/PicturesFolder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -163,4 +168,49 @@ TEST(PicturesFolder, ShownWithTheHomeFolderAsTilde) {
     EXPECT_EQ(app::PicturesFolder::shown("/home/ann", "/home/ann"), "~");
     EXPECT_EQ(app::PicturesFolder::shown("/home/anna/Pictures", "/home/ann"), "/home/anna/Pictures");
     EXPECT_EQ(app::PicturesFolder::shown("/srv/shots", "/home/ann"), "/srv/shots");
+}
+
+namespace {
+
+struct OddUserDirs {
+    const char* name;
+    void (*make)(const std::string& path, const ScratchRoot& scratch);
+    const char* warning;
+};
+
+} // namespace
+
+// Only a regular file of sensible size is read: a FIFO never blocks the game
+// (it has no writer), a link to an endless device never fills its memory.
+TEST(PicturesFolder, AUserDirsFileThatIsNotASmallRegularFileIsIgnoredWithAWarning) {
+    const OddUserDirs cases[] = {
+        {"fifo", [](const std::string& p, const ScratchRoot&) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"link to /dev/zero",
+         [](const std::string& p, const ScratchRoot&) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); },
+         "not a regular file"},
+        {"folder", [](const std::string& p, const ScratchRoot&) { fs::create_directory(p); }, "not a regular file"},
+        {"too large",
+         [](const std::string& p, const ScratchRoot& scratch) {
+             // The line is well-formed, only past the limit.
+             scratch.write(p, std::string(app::PicturesFolder::kMaxUserDirsBytes, '#') +
+                                  "\nXDG_PICTURES_DIR=\"$HOME/Far\"\n");
+         },
+         "larger than 64 KiB"},
+    };
+    for (const OddUserDirs& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchRoot scratch;
+        const std::string path = scratch.home + "/.config/user-dirs.dirs";
+        c.make(path, scratch);
+        auto looking = std::async(std::launch::async, [&] { return app::PicturesFolder::find(scratch.home.c_str(), nullptr); });
+        if (looking.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            // A writer that comes and goes lets a reader stuck on the FIFO go.
+            ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+            ADD_FAILURE() << "the look-up waited on the file";
+        }
+        const app::PicturesFolder found = looking.get();
+        EXPECT_EQ(found.path, scratch.home + "/Pictures");
+        EXPECT_EQ(found.warning, "ignored ~/.config/user-dirs.dirs: " + std::string(c.warning));
+    }
 }

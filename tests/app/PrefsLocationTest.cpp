@@ -384,4 +384,27 @@ TEST(StoreDefaultPath, WithoutAnyHomeTheGamePlaysFromMemoryWithOneWarning) {
     EXPECT_EQ(snapshot(scratch.root), before);
 }
 
+// A relative HOME or XDG_DATA_HOME would put the progress wherever the game
+// was started; the base-directory rules say to ignore them, and F12 does.
+// Each is spelled relative to where the test runs, so that it would lead
+// into the scratch folder if it were used.
+TEST(StoreDefaultPath, RelativeHomeOrDataHomeIsIgnoredAndTheGamePlaysFromMemory) {
+    Scratch scratch;
+    const std::string home = fs::relative(scratch.home(), fs::current_path()).string();
+    const std::string data = fs::relative(scratch.dataHome(), fs::current_path()).string();
+    ASSERT_NE(home[0], '/');
+    const std::vector<Environment> cases{{{"HOME", home}, {"XDG_DATA_HOME", std::nullopt}},
+                                         {{"HOME", std::nullopt}, {"XDG_DATA_HOME", data}},
+                                         {{"HOME", home}, {"XDG_DATA_HOME", data}}};
+    for (const Environment& env : cases) {
+        SCOPED_TRACE(env.at("HOME").value_or("no HOME") + ", " + env.at("XDG_DATA_HOME").value_or("no XDG_DATA_HOME"));
+        const auto before = snapshot(scratch.root);
+        const auto run = runProgramProcess(MJ_PROGRAM_PATH, kGameRun, env);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(lineCount(run.err), 1u) << run.err;
+        EXPECT_NE(run.err.find("keeping progress only until it closes"), std::string::npos) << run.err;
+        EXPECT_EQ(snapshot(scratch.root), before) << "nothing is made under the relative folder";
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +17,7 @@ extern char** environ;
 namespace apptest {
 
 ProgramProcess::ProgramProcess(const std::string& program, const std::vector<std::string>& args,
-                               const Environment& env, int errorPipeBytes) {
+                               const Environment& env, int errorPipeBytes, long fileSizeLimit) {
     int out[2];
     int err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -54,6 +55,12 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::vector<std
         ::dup2(err[1], 2);
         const int devNull = ::open("/dev/null", O_RDONLY);
         if (devNull >= 0) ::dup2(devNull, 0);
+        if (fileSizeLimit > 0) {
+            // An ignored signal stays ignored across exec.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        }
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
@@ -139,8 +146,8 @@ ProgramProcess::Ending ProgramProcess::finish(std::chrono::milliseconds timeout)
 }
 
 ProgramProcess::Ending runProgramProcess(const std::string& program, const std::vector<std::string>& args,
-                                         const Environment& env) {
-    ProgramProcess process(program, args, env);
+                                         const Environment& env, long fileSizeLimit) {
+    ProgramProcess process(program, args, env, 0, fileSizeLimit);
     return process.finish();
 }
 

@@ -21,8 +21,10 @@ public:
     // A small errorPipeBytes (a page, 4096, at least) holds the child at its
     // next write once that much of its standard error is unread, so a test
     // reading it line by line knows how far the child has got.
+    // A fileSizeLimit above 0 is the child's RLIMIT_FSIZE, with SIGXFSZ
+    // ignored: a write past it fails as on a disk with that much room left.
     ProgramProcess(const std::string& program, const std::vector<std::string>& args, const Environment& env = {},
-                   int errorPipeBytes = 0);
+                   int errorPipeBytes = 0, long fileSizeLimit = 0);
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
@@ -64,6 +66,6 @@ private:
 
 // Runs the program to its end.
 ProgramProcess::Ending runProgramProcess(const std::string& program, const std::vector<std::string>& args,
-                                         const Environment& env = {});
+                                         const Environment& env = {}, long fileSizeLimit = 0);
 
 } // namespace apptest

@@ -42,11 +42,11 @@ public:
         return path + "/" + name;
     }
     // A written picture waiting for its name.
-    std::string picture(const std::string& text) const {
-        const auto made = app::ScreenshotFile::makeTemporary(path);
-        EXPECT_NE(made.path, "") << made.error;
-        std::ofstream(made.path) << text;
-        return made.path;
+    app::ScreenshotFile::Temporary picture(const std::string& text, bool unnamed) const {
+        auto made = app::ScreenshotFile::makeTemporary(path, unnamed);
+        EXPECT_GE(made.fd, 0) << made.error;
+        EXPECT_EQ(engine::PngFile::writeAll(made.fd, {text.begin(), text.end()}), "");
+        return made;
     }
     std::size_t count() const {
         return std::size_t(std::distance(fs::directory_iterator(path), fs::directory_iterator()));
@@ -54,7 +54,13 @@ public:
     std::string path;
 };
 
-class Claiming : public ::testing::TestWithParam<app::ScreenshotFile::Way> {};
+struct Placing {
+    const char* name;
+    app::ScreenshotFile::Way way;
+    bool unnamed;
+};
+
+class Claiming : public ::testing::TestWithParam<Placing> {};
 
 } // namespace
 
@@ -67,19 +73,27 @@ TEST(ScreenshotFile, NamesSayTheMomentWithEveryDigit) {
     EXPECT_EQ(app::ScreenshotFile::name("s", 10), "s-10.png");
 }
 
-TEST(ScreenshotFile, TemporaryFilesAreNewHiddenAndEmpty) {
+TEST(ScreenshotFile, TemporaryFilesAreNewAndEmptyWithNoNameOrAHiddenOne) {
     ScratchFolder folder;
-    const auto a = app::ScreenshotFile::makeTemporary(folder.path);
-    const auto b = app::ScreenshotFile::makeTemporary(folder.path);
+    auto unnamed = app::ScreenshotFile::makeTemporary(folder.path);
+    ASSERT_GE(unnamed.fd, 0) << unnamed.error;
+    EXPECT_EQ(unnamed.path, "") << "the scratch folder's file system has O_TMPFILE";
+    EXPECT_EQ(folder.count(), 0u);
+    auto a = app::ScreenshotFile::makeTemporary(folder.path, false);
+    auto b = app::ScreenshotFile::makeTemporary(folder.path, false);
     ASSERT_NE(a.path, "") << a.error;
     ASSERT_NE(b.path, "") << b.error;
     EXPECT_NE(a.path, b.path);
     EXPECT_EQ(fs::path(a.path).parent_path(), fs::path(folder.path));
     EXPECT_EQ(fs::path(a.path).filename().string()[0], '.');
     EXPECT_EQ(fs::file_size(a.path), 0u);
-    const auto nowhere = app::ScreenshotFile::makeTemporary(folder.path + "/missing");
-    EXPECT_EQ(nowhere.path, "");
-    EXPECT_NE(nowhere.error, "");
+    for (auto* t : {&unnamed, &a, &b}) app::ScreenshotFile::discard(*t);
+    EXPECT_EQ(folder.count(), 0u) << "discarded with their names";
+    for (bool way : {true, false}) {
+        const auto nowhere = app::ScreenshotFile::makeTemporary(folder.path + "/missing", way);
+        EXPECT_EQ(nowhere.fd, -1);
+        EXPECT_NE(nowhere.error, "");
+    }
 }
 
 TEST_P(Claiming, TakesTheFirstFreeNameAndNeverReplacesAFile) {
@@ -88,23 +102,22 @@ TEST_P(Claiming, TakesTheFirstFreeNameAndNeverReplacesAFile) {
     const std::string first = folder.file(stem + ".png", "someone else's");
     const std::string third = folder.file(stem + "-3.png", "also theirs");
 
-    const std::string one = folder.picture("picture one");
-    const auto a = app::ScreenshotFile::claim(one, folder.path, stem, GetParam());
+    auto one = folder.picture("picture one", GetParam().unnamed);
+    const auto a = app::ScreenshotFile::claim(one, folder.path, stem, GetParam().way);
     EXPECT_EQ(a.path, folder.path + "/" + stem + "-2.png") << a.error;
     EXPECT_EQ(contents(a.path), "picture one");
-    const std::string two = folder.picture("picture two");
-    const auto b = app::ScreenshotFile::claim(two, folder.path, stem, GetParam());
+    auto two = folder.picture("picture two", GetParam().unnamed);
+    const auto b = app::ScreenshotFile::claim(two, folder.path, stem, GetParam().way);
     EXPECT_EQ(b.path, folder.path + "/" + stem + "-4.png") << "-3 is taken too: " << b.error;
     EXPECT_EQ(contents(b.path), "picture two");
 
     EXPECT_EQ(contents(first), "someone else's");
     EXPECT_EQ(contents(third), "also theirs");
-    EXPECT_FALSE(fs::exists(one));
-    EXPECT_FALSE(fs::exists(two));
+    EXPECT_EQ(one.fd, -1) << "closed";
     EXPECT_EQ(folder.count(), 4u) << "no temporary file is left behind";
 
-    const std::string free = folder.picture("picture three");
-    EXPECT_EQ(app::ScreenshotFile::claim(free, folder.path, "multiplyjump-20261224-101501", GetParam()).path,
+    auto free = folder.picture("picture three", GetParam().unnamed);
+    EXPECT_EQ(app::ScreenshotFile::claim(free, folder.path, "multiplyjump-20261224-101501", GetParam().way).path,
               folder.path + "/multiplyjump-20261224-101501.png")
         << "a free name has no number";
 }
@@ -114,19 +127,19 @@ TEST_P(Claiming, GivesUpWhenEveryNameIsTakenAndLeavesEveryFileAlone) {
     const std::string stem = "multiplyjump-20261224-101500";
     for (int n = 1; n <= app::ScreenshotFile::kMaxAttempts; ++n)
         folder.file(app::ScreenshotFile::name(stem, n), std::to_string(n));
-    const std::string picture = folder.picture("mine");
-    const auto result = app::ScreenshotFile::claim(picture, folder.path, stem, GetParam());
+    auto picture = folder.picture("mine", GetParam().unnamed);
+    const auto result = app::ScreenshotFile::claim(picture, folder.path, stem, GetParam().way);
     EXPECT_EQ(result.path, "");
     EXPECT_NE(result.error.find("is taken"), std::string::npos) << result.error;
-    EXPECT_FALSE(fs::exists(picture)) << "the temporary file goes";
     EXPECT_EQ(folder.count(), std::size_t(app::ScreenshotFile::kMaxAttempts));
     EXPECT_EQ(contents(folder.path + "/" + stem + ".png"), "1");
     EXPECT_EQ(contents(folder.path + "/" + stem + "-1000.png"), "1000");
 }
 
+using Way = app::ScreenshotFile::Way;
+
 INSTANTIATE_TEST_SUITE_P(ScreenshotFile, Claiming,
-                         ::testing::Values(app::ScreenshotFile::Way::Link, app::ScreenshotFile::Way::Reserve),
-                         [](const ::testing::TestParamInfo<app::ScreenshotFile::Way>& info) {
-                             return std::string(info.param == app::ScreenshotFile::Way::Link ? "HardLink"
-                                                                                             : "ReserveThenRename");
-                         });
+                         ::testing::Values(Placing{"Unnamed", Way::Link, true}, Placing{"HiddenLinked", Way::Link, false},
+                                           Placing{"HiddenLinkedByName", Way::LinkByName, false},
+                                           Placing{"HiddenReservedThenRenamed", Way::Reserve, false}),
+                         [](const ::testing::TestParamInfo<Placing>& info) { return std::string(info.param.name); });

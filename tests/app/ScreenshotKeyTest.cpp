@@ -10,9 +10,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -205,10 +207,10 @@ TEST_F(ScreenshotKeyTest, AFolderGoneBeforeTheFrameIsDrawnIsReported) {
     app::ScreenshotKey key(engine, *renderer, sources());
     pressF12();
     frame(key);
-    ASSERT_EQ(files(home + "/Pictures").size(), 1u) << "the hidden file waiting for the picture";
+    ASSERT_TRUE(fs::is_directory(home + "/Pictures")) << "made for the picture";
     fs::remove_all(home + "/Pictures");
     frame(key);
-    EXPECT_TRUE(renderer->notice().starts_with("Screenshot not saved: the picture could not be written: "))
+    EXPECT_TRUE(renderer->notice().starts_with("Screenshot not saved: cannot save " + home + "/Pictures/"))
         << renderer->notice();
     EXPECT_FALSE(fs::exists(home + "/Pictures"));
 }
@@ -218,7 +220,7 @@ TEST_F(ScreenshotKeyTest, APictureNeverDrawnLeavesNoFileBehind) {
         app::ScreenshotKey key(engine, *renderer, sources());
         pressF12();
         frame(key);
-        ASSERT_EQ(files(home + "/Pictures").size(), 1u);
+        ASSERT_TRUE(fs::is_directory(home + "/Pictures"));
     } // the program ends before the next frame
     EXPECT_TRUE(files(home + "/Pictures").empty());
 }
@@ -231,4 +233,75 @@ TEST_F(ScreenshotKeyTest, APictureBeingWrittenWhenTheGameClosesIsKept) {
         engine.runFrame(); // drawn; the key is gone before it hears back
     }
     EXPECT_EQ(files(home + "/Pictures"), (std::vector<std::string>{stemNow() + ".png"}));
+}
+
+namespace {
+
+// For as long as it lives, files this process writes stop at `bytes`, as on
+// a disk that fills up; the signal that would end the test is ignored.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, before_.rlim_max};
+        set_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    bool set() const { return set_; }
+
+private:
+    rlimit before_{};
+    void (*oldSignal_)(int) = nullptr;
+    bool set_ = false;
+};
+
+} // namespace
+
+TEST_F(ScreenshotKeyTest, AFullDiskIsReportedAndLeavesNoFile) {
+    rlim_t whole = 0;
+    {
+        app::ScreenshotKey key(engine, *renderer, sources());
+        pressF12();
+        frame(key);
+        frame(key);
+        const auto saved = files(home + "/Pictures");
+        ASSERT_EQ(saved.size(), 1u);
+        whole = rlim_t(fs::file_size(home + "/Pictures/" + saved[0]));
+        fs::remove(home + "/Pictures/" + saved[0]);
+    }
+    // Room for nothing, and for half of the picture.
+    for (const rlim_t room : {rlim_t(1), whole / 2}) {
+        SCOPED_TRACE(room);
+        logged.clear();
+        {
+            app::ScreenshotKey key(engine, *renderer, sources());
+            frame(key);
+            pressF12();
+            frame(key);
+            FileSizeLimit full(room);
+            ASSERT_TRUE(full.set());
+            frame(key); // drawn and written
+        }
+        EXPECT_EQ(renderer->notice(), "Screenshot not saved: the file is larger than this system allows");
+        EXPECT_TRUE(files(home + "/Pictures").empty()) << "nothing half-written is left";
+        EXPECT_EQ(logged.back(), "warning: screenshot not saved: the file is larger than this system allows");
+    }
+}
+
+TEST_F(ScreenshotKeyTest, AUserDirsFileThatCannotBeReadIsPassedOverWithOneWarning) {
+    ASSERT_EQ(::mkfifo((home + "/.config/user-dirs.dirs").c_str(), 0600), 0);
+    app::ScreenshotKey key(engine, *renderer, sources());
+    for (int press = 0; press < 2; ++press) {
+        pressF12();
+        frame(key);
+        frame(key);
+    }
+    EXPECT_EQ(files(home + "/Pictures").size(), 2u) << "in the default folder";
+    EXPECT_EQ(std::count(logged.begin(), logged.end(),
+                         "warning: ignored ~/.config/user-dirs.dirs: not a regular file"),
+              1);
 }

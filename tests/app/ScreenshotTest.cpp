@@ -1,4 +1,5 @@
 #include "app/Program.h"
+#include "tests/app/ProgramProcess.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -59,3 +61,44 @@ TEST(Screenshot, AnUnwritablePathFailsTheRunWithAMessage) {
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.str().find("/nonexistent-folder/shot.png"), std::string::npos) << err.str();
 }
+
+namespace {
+
+struct Room {
+    const char* name;
+    long bytes; // what the disk takes of one file
+};
+
+class ScreenshotOnAFullDisk : public ::testing::TestWithParam<Room> {};
+
+} // namespace
+
+// The whole program, with a file size limit standing in for a disk that fills
+// up: none at all, or a part of the picture.
+TEST_P(ScreenshotOnAFullDisk, FailsTheRunAndKeepsThePictureThatWasThere) {
+    const auto dir = scratch() / GetParam().name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto png = dir / "shot.png";
+    std::ofstream(png) << "the last picture";
+    // No home: the progress stays in memory, so only the picture is written.
+    const auto run = apptest::runProgramProcess(
+        MJ_PROGRAM_PATH, {"--headless", "--frames", "2", "--screenshot", "1:" + png.string()},
+        {{"HOME", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}}, GetParam().bytes);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("cannot save the screenshot " + png.string() +
+                           ": the file is larger than this system allows"),
+              std::string::npos)
+        << run.err;
+    std::ifstream in(png);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "the last picture");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
+        << "nothing half-written is left beside it";
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screenshot, ScreenshotOnAFullDisk,
+                         ::testing::Values(Room{"OneByte", 1}, Room{"SixteenKiB", 16 * 1024}),
+                         [](const ::testing::TestParamInfo<Room>& info) { return std::string(info.param.name); });
