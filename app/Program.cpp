@@ -33,6 +33,8 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <string>
+#include <string_view>
 #include <stdexcept>
 
 namespace app {
@@ -40,6 +42,32 @@ namespace app {
 namespace {
 
 constexpr const char* kWindowTitle = "MultiplyJump - times tables";
+
+// A key as --dump-prefs prints it: one key is always one line, and the
+// backslash is escaped too, so the printed form reads back one way only.
+std::string printedKey(std::string_view key) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string printed;
+    for (const char c : key) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            printed += "\\\\";
+        } else if (c == '\n') {
+            printed += "\\n";
+        } else if (c == '\r') {
+            printed += "\\r";
+        } else if (c == '\t') {
+            printed += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            printed += "\\x";
+            printed += kHex[byte >> 4];
+            printed += kHex[byte & 15];
+        } else {
+            printed += c;
+        }
+    }
+    return printed;
+}
 
 bool resolveScreen(const engine::Engine& engine, const std::string& text, std::size_t& position) {
     std::size_t n = 0;
@@ -129,7 +157,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
             return 1;
         }
         for (const std::string& key : snapshot.values->keys())
-            out << key << "=" << snapshot.values->getInt(key) << "\n";
+            out << printedKey(key) << "=" << snapshot.values->getInt(key) << "\n";
         return 0;
     }
 
