@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FramePacer.h"
 #include "engine/input/SdlInput.h"
+#include "engine/prefs/PrintedKey.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderer.h"
@@ -33,8 +34,6 @@
 #include <optional>
 #include <ostream>
 #include <random>
-#include <string>
-#include <string_view>
 #include <stdexcept>
 
 namespace app {
@@ -42,32 +41,6 @@ namespace app {
 namespace {
 
 constexpr const char* kWindowTitle = "MultiplyJump - times tables";
-
-// A key as --dump-prefs prints it: one key is always one line, and the
-// backslash is escaped too, so the printed form reads back one way only.
-std::string printedKey(std::string_view key) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string printed;
-    for (const char c : key) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            printed += "\\\\";
-        } else if (c == '\n') {
-            printed += "\\n";
-        } else if (c == '\r') {
-            printed += "\\r";
-        } else if (c == '\t') {
-            printed += "\\t";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            printed += "\\x";
-            printed += kHex[byte >> 4];
-            printed += kHex[byte & 15];
-        } else {
-            printed += c;
-        }
-    }
-    return printed;
-}
 
 bool resolveScreen(const engine::Engine& engine, const std::string& text, std::size_t& position) {
     std::size_t n = 0;
@@ -157,7 +130,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
             return 1;
         }
         for (const std::string& key : snapshot.values->keys())
-            out << printedKey(key) << "=" << snapshot.values->getInt(key) << "\n";
+            out << engine::printedKey(key) << "=" << snapshot.values->getInt(key) << "\n";
         return 0;
     }
 

@@ -1,5 +1,7 @@
 #include "engine/prefs/SqlitePrefs.h"
 
+#include "engine/prefs/PrintedKey.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -192,9 +194,10 @@ Check checkShape(sqlite3* db, bool oursById) {
     const bool prefsTable = sqlite3_column_int64(objects.get(), 2) > 0;
     if (!prefsNamed && !prefsTable && (noObjects || oursById)) return usable(true);
 
-    const Check notOurs = oursById
-                              ? Check{Verdict::Bad, "it is damaged: its prefs table is not the one the game makes", false}
-                              : Check{Verdict::Bad, "it is a SQLite database without the game's prefs table", false};
+    const Check notOurs{Verdict::Bad,
+                        oursById ? "it is damaged: its prefs table is not the one the game makes"
+                                 : "it is a SQLite database without the game's prefs table",
+                        false};
     // A view of that name, or a row in the schema that SQLite makes no table of.
     if (!prefsTable) return notOurs;
     const Statement columns = prepareStatement(
@@ -241,8 +244,8 @@ Check loadRows(sqlite3* db, const std::string& path, MemoryPrefs& values, Log& l
                 continue;
             }
         }
-        log.warn("Ignoring the saved value of \"" + key + "\" in " + path + ": " + describeBadValue(rows.get()) +
-                 ". The game treats that key as unset until it is set again.");
+        log.warn("Ignoring the saved value of \"" + printedKey(key) + "\" in " + path + ": " +
+                 describeBadValue(rows.get()) + ". The game treats that key as unset until it is set again.");
     }
     if (rc != SQLITE_DONE) return failure(db, rc);
     return usable();

@@ -60,7 +60,8 @@ std::string judge(const std::string& folder, const std::string& path, const std:
     for (const auto& [key, value] : stored) {
         if (!opened.store->hasKey(key) || opened.store->getInt(key) != value) ++changed;
     }
-    if (changed > 1) return std::to_string(changed) + " values lost or changed, the file left in place: " + recorder.dump();
+    if (changed > 1)
+        return std::to_string(changed) + " values lost or changed, the file left in place: " + recorder.dump();
     return {};
 }
 

@@ -363,6 +363,18 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SqlitePrefsBadValue,
                                            BadValue{"Blob", "x'00ff'"}),
                          [](const ::testing::TestParamInfo<BadValue>& info) { return info.param.name; });
 
+// A key put in by hand may hold anything; the log line stays one line.
+TEST_F(SqlitePrefsTest, ABadValueUnderAKeyWithALineBreakIsLoggedOnOneLine) {
+    const std::string row = "INSERT INTO prefs VALUES('two' || char(10) || 'lines', 1.5)";
+    ASSERT_EQ(test::runSql(path, std::string(kOurTable) + row), "");
+    auto opened = openStore();
+    ASSERT_TRUE(opened.savesToDisk);
+    const auto warnings = recorder.lines(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << recorder.dump();
+    EXPECT_THAT(warnings[0], HasSubstr("\"two\\nlines\""));
+    EXPECT_EQ(warnings[0].find('\n'), std::string::npos) << warnings[0];
+}
+
 TEST_F(SqlitePrefsTest, ReadOnlyLookAtAMissingFileIsEmptyAndCreatesNothing) {
     const auto look = SqlitePrefs::openReadOnly(path, recorder.log());
     ASSERT_NE(look.values, nullptr) << look.refusal;
