@@ -184,22 +184,23 @@ Check checkShape(sqlite3* db, bool oursById) {
         "SELECT (SELECT count(*) FROM sqlite_schema),"
         " (SELECT count(*) FROM sqlite_schema WHERE lower(CAST(name AS TEXT)) = 'prefs'"
         " OR lower(CAST(tbl_name AS TEXT)) = 'prefs'),"
-        " (SELECT count(*) FROM pragma_table_list('prefs') WHERE schema = 'main' AND type = 'table')",
+        " (SELECT count(*) FROM pragma_table_info('prefs'))",
         rc);
     if (!objects) return failure(db, rc);
     rc = sqlite3_step(objects.get());
     if (rc != SQLITE_ROW) return failure(db, rc);
     const bool noObjects = sqlite3_column_int64(objects.get(), 0) == 0;
     const bool prefsNamed = sqlite3_column_int64(objects.get(), 1) > 0;
-    const bool prefsTable = sqlite3_column_int64(objects.get(), 2) > 0;
-    if (!prefsNamed && !prefsTable && (noObjects || oursById)) return usable(true);
+    const bool prefsKnown = sqlite3_column_int64(objects.get(), 2) > 0;
+    if (!prefsNamed && !prefsKnown && (noObjects || oursById)) return usable(true);
 
     const Check notOurs{Verdict::Bad,
                         oursById ? "it is damaged: its prefs table is not the one the game makes"
                                  : "it is a SQLite database without the game's prefs table",
                         false};
-    // A view of that name, or a row in the schema that SQLite makes no table of.
-    if (!prefsTable) return notOurs;
+    // A row in the schema that SQLite makes nothing of gives no columns, and a
+    // view of that name no key.
+    if (!prefsKnown) return notOurs;
     const Statement columns = prepareStatement(
         db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid", rc);
     if (!columns) return failure(db, rc);
