@@ -100,7 +100,10 @@ std::string usageText(const std::vector<std::string>& screens) {
             "                      sees WHAT\" on stderr each time what it has in front of it\n"
             "                      changes (title, tutorial, selection, game, results,\n"
             "                      report card, advert)\n"
-            "  --dump-prefs        print every stored value as key=value and exit\n"
+            "  --dump-prefs        print every stored value as key=value and exit; in a key\n"
+            "                      a backslash shows as \\\\, a line break as \\n, a\n"
+            "                      carriage return as \\r, a tab as \\t and any other\n"
+            "                      control character as \\xHH\n"
             "  --help              show this help and exit\n"
             "  --version           show the version and exit\n";
     return text;

@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FramePacer.h"
 #include "engine/input/SdlInput.h"
+#include "engine/prefs/PrintedKey.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderer.h"
@@ -129,7 +130,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
             return 1;
         }
         for (const std::string& key : snapshot.values->keys())
-            out << key << "=" << snapshot.values->getInt(key) << "\n";
+            out << engine::printedKey(key) << "=" << snapshot.values->getInt(key) << "\n";
         return 0;
     }
 

@@ -1,5 +1,7 @@
 #include "engine/prefs/SqlitePrefs.h"
 
+#include "engine/prefs/PrintedKey.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -29,11 +31,15 @@ namespace fs = std::filesystem;
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 constexpr std::size_t kHeaderSize = 100;
 constexpr std::size_t kApplicationIdAt = 68;
+constexpr std::size_t kSchemaFormatAt = 44;
 
 // Files SQLite may keep beside a database. They belong to whichever file
 // they sit next to, so a moved-aside store takes them along: a journal left
 // behind would be played back into the fresh store.
 constexpr std::array<std::string_view, 3> kCompanionSuffixes{"-journal", "-wal", "-shm"};
+
+// SQLite keeps room in a path for the longest name it puts beside the file, "-journal".
+constexpr std::size_t kLongestSuffix = 8;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
@@ -106,6 +112,14 @@ Db openDb(const std::string& path, int flags, std::string& error) {
     Db db(raw, &sqlite3_close);
     if (rc != SQLITE_OK) {
         error = raw != nullptr ? sqliteReason(raw) : sqlite3_errstr(rc);
+        // SQLite refuses a long path before the system sees it, and then
+        // reports whatever errno it last saw.
+        const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        if ((rc & 0xff) == SQLITE_CANTOPEN && (flags & SQLITE_OPEN_URI) == 0 && vfs != nullptr &&
+            path.size() + kLongestSuffix > static_cast<std::size_t>(vfs->mxPathname)) {
+            error = "the path is too long for SQLite (" + std::to_string(path.size()) + " bytes, where it takes " +
+                    std::to_string(vfs->mxPathname - static_cast<int>(kLongestSuffix)) + " at most)";
+        }
         return Db(nullptr, &sqlite3_close);
     }
     sqlite3_extended_result_codes(raw, 1);
@@ -157,21 +171,36 @@ Check checkIntegrity(sqlite3* db) {
     return usable();
 }
 
-// Our table, as kCreateTable makes it; other tables may sit beside it. A file
-// that carries our application id but lacks the table is ours all the same,
-// and only needs the table made.
+// Our table, as kCreateTable makes it; other tables may sit beside it. What
+// SQLite itself finds under the name decides, never how sqlite_schema stores
+// the name: one flipped bit turns that text into a blob that equals no
+// 'prefs', while SQLite still finds the table. A file that carries our
+// application id but has nothing called prefs is ours all the same, and only
+// needs the table made; one whose prefs the check can't take is damaged.
 Check checkShape(sqlite3* db, bool oursById) {
     int rc;
-    const Statement objects = prepareStatement(db, "SELECT count(*), sum(name = 'prefs') FROM sqlite_schema", rc);
+    const Statement objects = prepareStatement(
+        db,
+        "SELECT (SELECT count(*) FROM sqlite_schema),"
+        " (SELECT count(*) FROM sqlite_schema WHERE lower(CAST(name AS TEXT)) = 'prefs'"
+        " OR lower(CAST(tbl_name AS TEXT)) = 'prefs'),"
+        " (SELECT count(*) FROM pragma_table_info('prefs'))",
+        rc);
     if (!objects) return failure(db, rc);
     rc = sqlite3_step(objects.get());
     if (rc != SQLITE_ROW) return failure(db, rc);
     const bool noObjects = sqlite3_column_int64(objects.get(), 0) == 0;
     const bool prefsNamed = sqlite3_column_int64(objects.get(), 1) > 0;
-    if (!prefsNamed && (noObjects || oursById)) return usable(true);
+    const bool prefsKnown = sqlite3_column_int64(objects.get(), 2) > 0;
+    if (!prefsNamed && !prefsKnown && (noObjects || oursById)) return usable(true);
 
-    // A missing table, or a view of that name, gives no row that matches.
-    const Check notOurs{Verdict::Bad, "it is a SQLite database without the game's prefs table", false};
+    const Check notOurs{Verdict::Bad,
+                        oursById ? "it is damaged: its prefs table is not the one the game makes"
+                                 : "it is a SQLite database without the game's prefs table",
+                        false};
+    // A row in the schema that SQLite makes nothing of gives no columns, and a
+    // view of that name no key.
+    if (!prefsKnown) return notOurs;
     const Statement columns = prepareStatement(
         db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid", rc);
     if (!columns) return failure(db, rc);
@@ -216,8 +245,8 @@ Check loadRows(sqlite3* db, const std::string& path, MemoryPrefs& values, Log& l
                 continue;
             }
         }
-        log.warn("Ignoring the saved value of \"" + key + "\" in " + path + ": " + describeBadValue(rows.get()) +
-                 ". The game treats that key as unset until it is set again.");
+        log.warn("Ignoring the saved value of \"" + printedKey(key) + "\" in " + path + ": " +
+                 describeBadValue(rows.get()) + ". The game treats that key as unset until it is set again.");
     }
     if (rc != SQLITE_DONE) return failure(db, rc);
     return usable();
@@ -306,6 +335,33 @@ Content classify(const std::string& header) {
     for (std::size_t i = 0; i < 4; ++i) id = id << 8 | static_cast<unsigned char>(header[kApplicationIdAt + i]);
     if (static_cast<std::int32_t>(id) == SqlitePrefs::kApplicationId) return Content::Ours;
     return id == 0 ? Content::Unmarked : Content::OtherSqlite;
+}
+
+// SQLite meets a schema format it does not know (bytes 44 to 47) with
+// "unsupported file format" at every open, as if the file were out of reach,
+// and a store left so is never saved again: a format no SQLite writes is
+// damage. 0 is what SQLite writes before the first table, so it belongs only
+// to a schema page that is an empty leaf.
+Check checkSchemaFormat(int fd, const std::string& header) {
+    if (header.size() < kHeaderSize) return usable();
+    std::uint32_t format = 0;
+    for (std::size_t i = 0; i < 4; ++i) format = format << 8 | static_cast<unsigned char>(header[kSchemaFormatAt + i]);
+    if (format >= 1 && format <= 4) return usable();
+    const Check damaged{Verdict::Bad,
+                        "it is damaged: its header gives the schema format " + std::to_string(format) +
+                            ", where SQLite knows only 1 to 4",
+                        false};
+    if (format != 0) return damaged;
+    std::array<unsigned char, 5> page{};
+    ssize_t n;
+    do {
+        n = ::pread(fd, page.data(), page.size(), static_cast<off_t>(kHeaderSize));
+    } while (n < 0 && errno == EINTR);
+    // Too short to hold a schema page: SQLite says what is wrong with it.
+    if (n != static_cast<ssize_t>(page.size())) return usable();
+    constexpr unsigned char kTableLeaf = 13;
+    const bool emptyLeaf = page[0] == kTableLeaf && page[3] == 0 && page[4] == 0;
+    return emptyLeaf ? usable() : damaged;
 }
 
 std::string uriFor(const std::string& path) {
@@ -501,6 +557,7 @@ Check readFile(const std::string& path, MemoryPrefs& values, Log& log) {
     struct stat opened {};
     const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
     const bool read = regular && readHeader(fd, header, error);
+    const Check format = read ? checkSchemaFormat(fd, header) : usable();
     ::close(fd);
     if (!regular) return {Verdict::Bad, "it is not a regular file", false};
     if (!read) return {Verdict::Unreachable, errnoText(error), false};
@@ -516,6 +573,7 @@ Check readFile(const std::string& path, MemoryPrefs& values, Log& log) {
     case Content::Unmarked:
         break;
     }
+    if (format.verdict != Verdict::Usable) return format;
     const bool oursById = content == Content::Ours;
     if (hasCompanion(path)) return readCopy(path, values, log, oursById);
     std::string openError;
@@ -976,13 +1034,17 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& spelled, Log& log, 
             return fallBack(path, "the link " + spelled + " leads to it, and it is " + what +
                                       ", so the game leaves the link and the file alone", log, false);
         }
+        const Check format = content == Content::Ours ? checkSchemaFormat(lock.fd(), header) : usable();
 
         Check check{Verdict::Bad, content == Content::NotSqlite ? "it is not a SQLite database"
                                                                  : "it is a SQLite database of another program",
                     false};
         std::optional<std::string> journalCopy;
-        const Check withJournal = content == Content::Ours ? checkedWithItsJournal(path) : usable();
-        if (withJournal.verdict == Verdict::Bad) {
+        const Check withJournal =
+            content == Content::Ours && format.verdict == Verdict::Usable ? checkedWithItsJournal(path) : usable();
+        if (format.verdict != Verdict::Usable) {
+            check = format;
+        } else if (withJournal.verdict == Verdict::Bad) {
             check = withJournal;
         } else if (content == Content::Empty || content == Content::Ours) {
             if (content == Content::Ours) journalCopy = copyOfJournal(path);

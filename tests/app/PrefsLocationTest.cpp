@@ -1,7 +1,9 @@
+// Longer than most: one table of every kind of file the store's path may name, and the runs it shares.
 // Where the saved progress may live, as whole runs of the program: for each
 // kind of file at the store's path, in the user's data folder and given with
 // --prefs, what the game does to it. Only scratch files are used.
 #include "tests/app/ProgramProcess.h"
+#include "engine/prefs/SqlitePrefs.h"
 
 #include <sqlite3.h>
 
@@ -251,6 +253,46 @@ void makeFifo(const Scratch&, const std::string& path, bool) { ASSERT_EQ(::mkfif
 
 void makeSocketAt(const Scratch&, const std::string& path, bool) { makeSocket(path); }
 
+// One bit of the table's row in the schema: the record's type for the name
+// goes from text to blob, which SQLite reads back as the same name.
+void makeGameStoreWithItsTableNameAsBinary(const Scratch& scratch, const std::string& path, bool given) {
+    makeGameStore(scratch, path, given);
+    auto bytes = readBytes(path).value();
+    const std::size_t row = bytes.find("tableprefsprefs");
+    ASSERT_NE(row, std::string::npos);
+    ASSERT_LT(row, 4096u) << "the schema lives on the first page";
+    // The record's header before it: its length, then the types of type, name, ...
+    const std::size_t nameType = row - 5;
+    ASSERT_EQ(bytes[nameType], 0x17) << "text of 5 bytes";
+    bytes[nameType] ^= 1;
+    writeBytes(path, bytes);
+}
+
+// One bit of the header's schema format, 4, which SQLite then can't read.
+void makeGameStoreOfAnUnknownSchemaFormat(const Scratch& scratch, const std::string& path, bool given) {
+    makeGameStore(scratch, path, given);
+    auto bytes = readBytes(path).value();
+    ASSERT_EQ(bytes.substr(44, 4), std::string("\0\0\0\4", 4));
+    bytes[47] ^= 1;
+    writeBytes(path, bytes);
+}
+
+// The game's mark, and SQLite finds a table under the name (it ignores
+// case), but not one the game could have made.
+void makeMarkedStoreWithAPrefsTableOfAnotherShape(const Scratch&, const std::string& path, bool) {
+    runSql(path, "PRAGMA application_id=" + std::to_string(engine::SqlitePrefs::kApplicationId) +
+                     "; CREATE TABLE PREFS(key TEXT, value TEXT); INSERT INTO PREFS VALUES('coins', '7');");
+}
+
+void makeNothing(const Scratch&, const std::string&, bool) {}
+
+// Each folder name well within the system's limit, the whole path beyond SQLite's.
+std::string pathTooLongForSqlite() {
+    std::string path;
+    for (const char c : {'a', 'b', 'c', 'd', 'e', 'f'}) path += std::string(100, c) + "/";
+    return path + "prefs.sqlite";
+}
+
 // The default place can only be made a device through a link; /dev/null is
 // the one device a test may name.
 void linkToDevNull(const Scratch&, const std::string& path, bool) { fs::create_symlink("/dev/null", path); }
@@ -264,6 +306,12 @@ std::vector<Place> places() {
         rows.push_back({column + "GameStore", given, makeGameStore, Outcome::Used});
         rows.push_back({column + "GameStoreWithoutTheId", given, makeUnmarkedGameStore, Outcome::Used});
         rows.push_back({column + "DamagedGameStore", given, makeDamagedGameStore, Outcome::MovedAside});
+        rows.push_back({column + "GameStoreWithItsTableNameAsBinary", given, makeGameStoreWithItsTableNameAsBinary,
+                        Outcome::Used});
+        rows.push_back({column + "GameStoreOfAnUnknownSchemaFormat", given, makeGameStoreOfAnUnknownSchemaFormat,
+                        Outcome::MovedAside});
+        rows.push_back({column + "MarkedStoreWithAPrefsTableOfAnotherShape", given,
+                        makeMarkedStoreWithAPrefsTableOfAnotherShape, Outcome::MovedAside});
         if (given) {
             rows.push_back({column + "OtherDatabase", given, makeOtherDatabase, Outcome::Refused,
                             "is an SQLite database of another program"});
@@ -275,6 +323,8 @@ std::vector<Place> places() {
                             "nowhere/prefs.sqlite"});
             rows.push_back({column + "HardLinkedGameStore", given, makeHardLinkedGameStore, Outcome::Refused,
                             "has 2 names (hard links)"});
+            rows.push_back({column + "PathTooLongForSqlite", given, makeNothing, Outcome::FromMemory,
+                            "the path is too long for SQLite", pathTooLongForSqlite()});
         } else {
             rows.push_back({column + "OtherDatabase", given, makeOtherDatabase, Outcome::MovedAside});
             rows.push_back({column + "TextFile", given, makeText, Outcome::MovedAside});
@@ -356,6 +406,29 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedArgument{"ScreenshotAfterTheLastFrame",
                                       {"--headless", "--frames", "1", "--screenshot", "2:a.png"}}),
     [](const ::testing::TestParamInfo<RefusedArgument>& info) { return info.param.name; });
+
+// Keys the game never writes, put in by hand: each still prints on one line,
+// and the printed form tells every key apart.
+TEST(StoreDump, PrintsEveryKeyOnOneLineWithItsControlCharactersEscaped) {
+    Scratch scratch;
+    const std::string path = scratch.root + "/prefs.sqlite";
+    runSql(path, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                 "INSERT INTO prefs VALUES('coins', 7), ('two' || char(10) || 'lines', 1), ('tab' || char(9), 2),"
+                 " ('cr' || char(13), 3), ('bell' || char(7) || char(127), 4), ('back\\n', 5), ('nul' || char(0), 6),"
+                 " ('a b=c', 8), ('héllo', 9);");
+    const auto run = runProgramProcess(MJ_PROGRAM_PATH, {"--prefs", path, "--dump-prefs"}, scratch.env());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "a b=c=8\n"
+                       "back\\\\n=5\n"
+                       "bell\\x07\\x7f=4\n"
+                       "coins=7\n"
+                       "cr\\r=3\n"
+                       "héllo=9\n"
+                       "nul\\x00=6\n"
+                       "tab\\t=2\n"
+                       "two\\nlines=1\n");
+}
 
 TEST(StoreDefaultPath, DumpWithoutAStoreCreatesNothing) {
     Scratch scratch;

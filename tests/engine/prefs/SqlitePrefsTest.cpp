@@ -291,6 +291,15 @@ INSTANTIATE_TEST_SUITE_P(
                                                  "INSERT INTO prefs VALUES('stars', 3, 'x');"),
                               "");
                 }},
+        // Ours by its mark, but nothing the game can write to: never taken for a fresh store.
+        BadFile{"MarkedWithPrefsAView",
+                [](const std::string& path) {
+                    ASSERT_EQ(test::runSql(path, "PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) +
+                                                     "; CREATE TABLE t(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                                                     "INSERT INTO t VALUES('stars', 3);"
+                                                     "CREATE VIEW Prefs AS SELECT * FROM t;"),
+                              "");
+                }},
         BadFile{"PrefsIsAView",
                 [](const std::string& path) {
                     ASSERT_EQ(test::runSql(path, "CREATE TABLE t(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
@@ -362,6 +371,18 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SqlitePrefsBadValue,
                                            BadValue{"Fraction", "1.5"},
                                            BadValue{"Blob", "x'00ff'"}),
                          [](const ::testing::TestParamInfo<BadValue>& info) { return info.param.name; });
+
+// A key put in by hand may hold anything; the log line stays one line.
+TEST_F(SqlitePrefsTest, ABadValueUnderAKeyWithALineBreakIsLoggedOnOneLine) {
+    const std::string row = "INSERT INTO prefs VALUES('two' || char(10) || 'lines', 1.5)";
+    ASSERT_EQ(test::runSql(path, std::string(kOurTable) + row), "");
+    auto opened = openStore();
+    ASSERT_TRUE(opened.savesToDisk);
+    const auto warnings = recorder.lines(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << recorder.dump();
+    EXPECT_THAT(warnings[0], HasSubstr("\"two\\nlines\""));
+    EXPECT_EQ(warnings[0].find('\n'), std::string::npos) << warnings[0];
+}
 
 TEST_F(SqlitePrefsTest, ReadOnlyLookAtAMissingFileIsEmptyAndCreatesNothing) {
     const auto look = SqlitePrefs::openReadOnly(path, recorder.log());
@@ -450,6 +471,16 @@ TEST_F(SqlitePrefsTest, AStoreWithOurIdButNoPrefsTableGetsTheTable) {
         store->setInt("stars", 4);
     }
     EXPECT_EQ(reopenedValue("stars"), 4);
+    EXPECT_TRUE(badFilesIn(folder).empty());
+}
+
+// SQLite finds a table under its name in any case; so does the game.
+TEST_F(SqlitePrefsTest, AMarkedStoreWhoseTableIsNamedInCapitalsKeepsItsValues) {
+    ASSERT_EQ(test::runSql(path, "PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) +
+                                     "; CREATE TABLE PREFS(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                                     "INSERT INTO PREFS VALUES('stars', 3);"),
+              "");
+    EXPECT_EQ(reopenedValue("stars"), 3);
     EXPECT_TRUE(badFilesIn(folder).empty());
 }
 
