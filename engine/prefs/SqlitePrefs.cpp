@@ -1,3 +1,5 @@
+// Longer than a room should be: every way the store's file is found, checked, opened,
+// moved aside and saved lives here, to be split by those steps.
 #include "engine/prefs/SqlitePrefs.h"
 
 #include "engine/prefs/PrintedKey.h"
