@@ -4,6 +4,7 @@
 // was there is kept, the journal stays with its store, and the next start
 // plays on a fresh store, with nothing left over from the interrupted move.
 #include "tests/app/ProgramProcess.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,19 +23,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using filetest::readBytes;
+using filetest::writeBytes;
 
 const std::vector<std::string> kGameRun{"--headless", "--frames", "3", "--screen", "2) Scene1", "--tables", "3"};
 const std::string kJournal = "the journal of the damaged store\n";
 const std::string kShm = "its shared memory\n";
 
-std::optional<std::string> readBytes(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 class Folders {
 public:

@@ -4,6 +4,7 @@
 // --prefs, what the game does to it. Only scratch files are used.
 #include "tests/app/ProgramProcess.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "tests/support/FileBytes.h"
 
 #include <sqlite3.h>
 
@@ -30,6 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using apptest::Environment;
+using filetest::runSql;
+using filetest::snapshot;
+using filetest::writeBytes;
 using apptest::runProgramProcess;
 
 class Scratch {
@@ -60,41 +64,6 @@ std::optional<std::string> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-void runSql(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    const std::string error = message != nullptr ? message : "";
-    sqlite3_free(message);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << error;
-}
-
-// Everything under the folder, without following links or opening anything
-// but regular files: a FIFO or socket is recorded by its kind.
-std::map<std::string, std::string> snapshot(const std::string& folder) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        struct stat info {};
-        const std::string path = entry.path().string();
-        if (::lstat(path.c_str(), &info) != 0) continue;
-        std::string& what = entries[path];
-        if (S_ISREG(info.st_mode)) {
-            what = "file " + readBytes(path).value_or("?");
-        } else if (S_ISLNK(info.st_mode)) {
-            what = "link " + fs::read_symlink(entry.path()).string();
-        } else {
-            what = "kind " + std::to_string(info.st_mode & S_IFMT);
-        }
-    }
-    return entries;
 }
 
 std::string applicationIdBytes(const std::string& path) {

@@ -4,6 +4,7 @@
 // refuses or leaves alone. Nothing here may hang the game or touch a file
 // that is not the game's.
 #include "tests/app/ProgramProcess.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
 #include <sqlite3.h>
@@ -28,6 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using apptest::Environment;
+using filetest::readBytes;
+using filetest::runSql;
+using filetest::snapshot;
+using filetest::writeBytes;
 using Ending = apptest::ProgramProcess::Ending;
 
 class Folders {
@@ -64,46 +69,6 @@ std::vector<std::string> with(std::vector<std::string> args, const std::optional
     return args;
 }
 
-// Opens regular files only: a FIFO would block the test.
-std::optional<std::string> readBytes(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-void runSql(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    const std::string error = message != nullptr ? message : "";
-    sqlite3_free(message);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << error;
-}
-
-// Everything under the folder, links and odd files recorded by what they
-// are, never opened.
-std::map<std::string, std::string> snapshot(const std::string& folder) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        struct stat info {};
-        const std::string path = entry.path().string();
-        if (::lstat(path.c_str(), &info) != 0) continue;
-        std::string& what = entries[path];
-        if (S_ISREG(info.st_mode)) {
-            what = "file " + readBytes(path).value_or("?");
-        } else if (S_ISLNK(info.st_mode)) {
-            what = "link " + fs::read_symlink(entry.path()).string();
-        } else {
-            what = "kind " + std::to_string(info.st_mode & S_IFMT);
-        }
-    }
-    return entries;
-}
 
 std::size_t linesWith(const std::string& text, const std::string& part) {
     std::size_t count = 0;
