@@ -1,8 +1,8 @@
 #include "app/PicturesFolder.h"
 
-#include <fcntl.h>
+#include "engine/core/SmallFile.h"
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -60,35 +60,18 @@ std::optional<std::string> parseLine(std::string_view line, const std::string& h
 }
 
 // The file's text; nothing with `warning` set when it is there but not a
-// regular file of a sensible size. Opened without waiting for a writer.
+// regular file of a sensible size. Read as the store reads its files.
 std::optional<std::string> readUserDirs(const std::string& path, const std::string& shownPath, std::string& warning) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) warning = "ignored " + shownPath + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    std::string text;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        warning = "ignored " + shownPath + ": " + std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
+    int error = 0;
+    auto text = engine::readSmallFile(path, PicturesFolder::kMaxUserDirsBytes, error);
+    if (error == EINVAL) {
         warning = "ignored " + shownPath + ": not a regular file";
-    } else {
-        // One byte more than allowed tells a file that grew past the limit.
-        char buffer[4096];
-        while (warning.empty()) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) warning = "ignored " + shownPath + ": " + std::strerror(errno);
-            if (n <= 0) break;
-            text.append(buffer, std::size_t(n));
-            if (text.size() > std::size_t(PicturesFolder::kMaxUserDirsBytes))
-                warning = "ignored " + shownPath + ": larger than " +
-                          std::to_string(PicturesFolder::kMaxUserDirsBytes / 1024) + " KiB";
-        }
+    } else if (error == EFBIG) {
+        warning = "ignored " + shownPath + ": larger than " + std::to_string(PicturesFolder::kMaxUserDirsBytes / 1024) +
+                  " KiB";
+    } else if (error != 0 && error != ENOENT && error != ENOTDIR) {
+        warning = "ignored " + shownPath + ": " + std::strerror(error);
     }
-    ::close(fd);
-    if (!warning.empty()) return std::nullopt;
     return text;
 }
 

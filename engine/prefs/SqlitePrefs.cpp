@@ -2,6 +2,7 @@
 // moved aside and saved lives here, to be split by those steps.
 #include "engine/prefs/SqlitePrefs.h"
 
+#include "engine/core/SmallFile.h"
 #include "engine/prefs/PrintedKey.h"
 
 #include <sqlite3.h>
@@ -392,38 +393,6 @@ bool holdsOurTable(const std::string& path) {
     return shape.verdict == Verdict::Usable && !shape.fresh;
 }
 
-// A regular file's bytes, up to `largest`, opened so that a FIFO swapped in can't block.
-std::optional<std::string> readWhole(const std::string& path, int& error, off_t largest = kLargestCopied) {
-    error = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return std::nullopt;
-    }
-    std::optional<std::string> bytes;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        error = errno;
-    } else if (!S_ISREG(info.st_mode)) {
-        error = EINVAL;
-    } else if (info.st_size > largest) {
-        error = EFBIG;
-    } else {
-        std::string data(static_cast<std::size_t>(info.st_size), '\0');
-        std::size_t got = 0;
-        while (got < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) error = errno;
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        data.resize(got);
-        if (error == 0) bytes = std::move(data);
-    }
-    ::close(fd);
-    return bytes;
-}
 
 bool writeNewFile(const std::string& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -518,11 +487,11 @@ Check readCopy(const std::string& path, MemoryPrefs& values, Log& log, bool ours
     if (folder.path().empty()) return {Verdict::Unreachable, "no private temporary folder could be made", false};
     const std::string copy = folder.path() + "/prefs.sqlite";
     int error = 0;
-    const auto bytes = readWhole(path, error);
+    const auto bytes = readSmallFile(path, kLargestCopied, error);
     if (!bytes) return {Verdict::Unreachable, errnoText(error), false};
     if (!writeNewFile(copy, *bytes)) return {Verdict::Unreachable, "it could not be copied to " + folder.path(), false};
     // Never the WAL: the game writes none, so one beside the store is another database's.
-    const auto journal = readWhole(path + "-journal", error);
+    const auto journal = readSmallFile(path + "-journal", kLargestCopied, error);
     if (journal && !writeNewFile(copy + "-journal", *journal)) {
         return {Verdict::Unreachable, "it could not be copied to " + folder.path(), false};
     }
@@ -670,7 +639,7 @@ constexpr off_t kLargestJournalKept = 16 * 1024 * 1024;
 
 std::optional<std::string> copyOfJournal(const std::string& path) {
     int error = 0;
-    auto bytes = readWhole(path + "-journal", error, kLargestJournalKept);
+    auto bytes = readSmallFile(path + "-journal", kLargestJournalKept, error);
     if (bytes && bytes->empty()) return std::nullopt;
     return bytes;
 }

@@ -16,10 +16,11 @@ class soundButtonController;
 // stop the play field and hold the music, and show the pause panel; only the
 // panel's resume button (P, Start, Escape, the pad's B, Enter) goes on, never
 // the window's focus coming back by itself. Its leave button leaves the
-// screen as the back button does, and the screen load ends the pause. A pause is possible only while the field is being played:
-// not behind the results panel nor behind any other modal panel (a
-// full-screen advert). A departure from the window seen while no pause is
-// possible pauses as soon as one is, if the player has not come back by then.
+// screen as the back button does, and the screen load ends the pause. A
+// pause is possible only while the field is being played: not behind the
+// results panel nor behind any other modal panel (a full-screen advert). A
+// departure from the window seen while no pause is possible pauses as soon
+// as one is, if the player has not come back by then.
 //
 // It needs no frame of its own while paused: everything that ends a pause
 // comes through the panel's buttons.
