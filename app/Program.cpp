@@ -90,7 +90,11 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!parsed.error.empty()) return refuse(parsed.error);
     const CommandLine& cl = parsed.options;
     if (cl.version) {
-        out << "multiplyjump " << MJ_VERSION << "\n";
+        out << "multiplyjump " << MJ_VERSION << "\n"
+            << "Copyright (C) 2026 MultiplyJump developers\n"
+            << "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+            << "This is free software: you are free to change and redistribute it.\n"
+            << "There is NO WARRANTY, to the extent permitted by law.\n";
         return 0;
     }
 

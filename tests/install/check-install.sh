@@ -77,12 +77,21 @@ xpath() { xmllint --xpath "$1" "$metainfo"; }
 [ "$(xpath 'string(/component/provides/binary)')" = multiplyjump ] || fail "the metadata does not provide the binary"
 
 # One version in the binary, the metadata's newest release and the changelog.
-version="$("$root/bin/multiplyjump" --version)"
+version="$("$root/bin/multiplyjump" --version | head -n 1)"
 version="${version#multiplyjump }"
 [ "$(xpath 'string(/component/releases/release[1]/@version)')" = "$version" ] ||
   fail "the newest AppStream release is not the binary's version $version"
 changelog_top="$(gzip -dc "$root/share/doc/multiplyjump/changelog.gz" | head -n 1)"
 [[ "$changelog_top" == "multiplyjump ($version) "* ]] || fail "the changelog begins '$changelog_top', not version $version"
+
+# One licence in the metadata, the copyright file's rule for every file and
+# the program's own --version.
+[ "$(xpath 'string(/component/project_license)')" = GPL-3.0-or-later ] ||
+  fail "the metadata's project_license is '$(xpath 'string(/component/project_license)')', not GPL-3.0-or-later"
+copyright="$root/share/doc/multiplyjump/copyright"
+[ "$(awk '/^Files: \*$/ { all = 1 } all && /^License:/ { print $2; exit }' "$copyright")" = GPL-3+ ] ||
+  fail "the copyright file does not license every file under GPL-3+"
+"$root/bin/multiplyjump" --version | grep -q '^License GPL-3.0-or-later' || fail "--version names no licence"
 
 # The icon: well-formed XML whose root is an SVG element with a square view box.
 icon="$root/share/icons/hicolor/scalable/apps/$app_id.svg"

@@ -98,7 +98,7 @@ fi
 # tree around it and a home folder of its own. The screenshot makes it load
 # its font, which it looks for where fonts-dejavu-core puts it.
 game="$scratch/root/usr/games/multiplyjump"
-version="$("$game" --version)" || fail "the packaged binary does not run"
+version="$("$game" --version | head -n 1)" || fail "the packaged binary does not run"
 [ "$version" = "multiplyjump $(field Version)" ] || fail "--version says '$version', the package is $(field Version)"
 mkdir "$scratch/home"
 if ! env -u MJ_FONT_DIR -u XDG_DATA_HOME HOME="$scratch/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
