@@ -20,6 +20,7 @@ program=${1:-$here/../build/app/multiplyjump}
 folder=${2:-$here/../docs/screenshots}
 [ -x "$program" ] || { echo "make-screenshots: no program at $program" >&2; exit 1; }
 [ -d "$folder" ] || { echo "make-screenshots: no folder $folder" >&2; exit 1; }
+folder=$(cd "$folder" && pwd)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
