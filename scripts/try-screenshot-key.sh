@@ -17,13 +17,7 @@ for tool in Xvfb xdotool xwd; do
 done
 # shellcheck source=scripts/virtual-display.sh
 . "$(dirname "$0")/virtual-display.sh"
-fail() {
-  if [ -s "$scratch/log" ]; then
-    echo "--- the game's log:" >&2
-    cat "$scratch/log" >&2
-  fi
-  vd_fail "$@"
-}
+fail() { vd_fail "$@"; }
 xdo() { DISPLAY=$display xdotool "$@" || fail "xdotool $1 failed"; }
 
 # The colour at X,Y of the X server's screen as #RRGGBB. xwd writes a header
@@ -94,7 +88,7 @@ window=
 for _ in $(seq 100); do
   vd_alive
   kill -0 "$game" 2>/dev/null || fail "the game exited before its window appeared"
-  window=$(DISPLAY=$display xdotool search --name MultiplyJump 2>/dev/null | head -1) || true
+  window=$(DISPLAY=$display xdotool search --onlyvisible --name MultiplyJump 2>/dev/null | head -1) || true
   [ -n "$window" ] && break
   sleep 0.1
 done

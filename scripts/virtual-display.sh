@@ -3,8 +3,9 @@
 # X display (Xvfb, Debian's xvfb) on a display number Xvfb finds free itself
 # and sets $display to it, makes a scratch folder ($scratch), and on exit
 # kills the game started as $game and the display and removes the scratch
-# folder. vd_alive fails, saying so, once that display is gone; vd_fail ends
-# the script with a message and, when the display is gone, says that too.
+# folder. vd_fail ends the script with a message, says so when the display
+# is gone, and shows the game's log ($scratch/log) and Xvfb's; vd_alive
+# fails once the display is gone.
 vd_who=${0##*/}
 vd_who=${vd_who%.sh}
 scratch=$(mktemp -d)
@@ -19,8 +20,12 @@ cleanup() {
 trap cleanup EXIT
 vd_fail() {
   echo "$vd_who: $*" >&2
-  if [ -n "$xvfb" ] && ! kill -0 "$xvfb" 2>/dev/null; then
-    echo "$vd_who: the virtual display ${display:-} (Xvfb, pid $xvfb) is gone" >&2
+  if [ -n "$display" ] && ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "$vd_who: the virtual display $display is gone (Xvfb, pid $xvfb, exited)" >&2
+  fi
+  if [ -s "$scratch/log" ]; then
+    echo "--- the game's log:" >&2
+    cat "$scratch/log" >&2
   fi
   if [ -s "$scratch/xvfb.log" ]; then
     echo "--- Xvfb's log:" >&2
@@ -29,7 +34,7 @@ vd_fail() {
   exit 1
 }
 vd_alive() {
-  kill -0 "$xvfb" 2>/dev/null || vd_fail "the virtual display $display stopped (Xvfb, pid $xvfb, exited)"
+  kill -0 "$xvfb" 2>/dev/null || vd_fail "stopped: the X server went away during the run"
 }
 command -v Xvfb >/dev/null 2>&1 || vd_fail "Xvfb is not installed (Debian's xvfb)"
 # A fixed display number would let another X server that already has it
