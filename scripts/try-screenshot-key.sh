@@ -44,7 +44,9 @@ screen_pixel() {
   read -r -a b < <(od -An -v -j $((size + colours * 12 + y * line + x * bpp / 8)) -N $((bpp / 8)) -tu1 "$dump")
   [ "${#b[@]}" = $((bpp / 8)) ] || fail "xwd's dump ends before $x,$y"
   # Six 16-bit numbers an entry: the pixel's two halves, red, green, blue, flags.
-  [ "${h[13]}" = 5 ] && read -r -a map < <(od -An -v -j "$size" -N $((colours * 12)) -tu2 --endian=big "$dump" | tr '\n' ' ')
+  if [ "${h[13]}" = 5 ]; then
+    read -r -a map < <(od -An -v -j "$size" -N $((colours * 12)) -tu2 --endian=big "$dump" | tr '\n' ' ')
+  fi
   local value=0 i mask shift bits field out='#'
   for ((i = 0; i < ${#b[@]}; i++)); do
     if [ "$order" = 0 ]; then value=$((value | b[i] << 8 * i)); else value=$((value << 8 | b[i])); fi
