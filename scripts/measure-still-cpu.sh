@@ -7,17 +7,24 @@
 set -euo pipefail
 program=${1:-build/app/multiplyjump}
 seconds=${2:-20}
-display=:${MJ_XVFB_DISPLAY:-58}
+[[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "measure-still-cpu: SECONDS must be a whole number above 0" >&2; exit 1; }
 # shellcheck source=scripts/virtual-display.sh
 . "$(dirname "$0")/virtual-display.sh"
 env -u SDL_VIDEODRIVER DISPLAY="$display" SDL_AUDIODRIVER=dummy HOME="$scratch" \
-  "$program" --prefs "$scratch/progress.sqlite" >/dev/null 2>&1 &
+  "$program" --prefs "$scratch/progress.sqlite" >/dev/null 2>"$scratch/log" &
 game=$!
+# A game that left, or lost its display, used no CPU worth printing.
+still_running() {
+  vd_alive
+  if ! kill -0 "$game" 2>/dev/null || [ ! -r "/proc/$game/stat" ]; then vd_fail "the game exited $1"; fi
+}
 sleep 3
+still_running "during start-up"
 # Fields 14 and 15 after the command name: user and system time in clock ticks.
 cpu_ticks() { sed 's/^.*) //' "/proc/$game/stat" | awk '{print $12 + $13}'; }
 before=$(cpu_ticks)
 sleep "$seconds"
+still_running "while it was measured"
 after=$(cpu_ticks)
-awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
-  'BEGIN { printf "multiplyjump used %.1f%% of one core on a still title screen over %d s\n", 100 * t / hz / s, s }'
+awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$seconds" -v d="$display" \
+  'BEGIN { printf "multiplyjump used %.1f%% of one core on a still title screen over %d s (display %s)\n", 100 * t / hz / s, s, d }'

@@ -14,7 +14,7 @@ MJ_GAME_PACKAGES=(
 # package tests use the validators Debian's own tools use: help2man makes the
 # manual page, dpkg-dev gives CPack dpkg-shlibdeps, lintian checks the
 # package, libxml2-utils (xmllint) the icon and metadata.
-MJ_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
+MJ_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps
   help2man desktop-file-utils appstream libxml2-utils man-db dpkg-dev lintian)
 
 mj_missing_packages() {

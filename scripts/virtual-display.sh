@@ -1,15 +1,56 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the game in a real window: starts a virtual
-# X display (Xvfb, Debian's xvfb) on $display, makes a scratch folder
-# ($scratch), and on exit kills the game started as $game and the display and
-# removes the scratch folder.
+# X display (Xvfb, Debian's xvfb) on a display number Xvfb finds free itself
+# and sets $display to it, makes a scratch folder ($scratch), and on exit
+# kills the game started as $game and the display and removes the scratch
+# folder. vd_fail ends the script with a message, says so when the display
+# is gone, and shows the game's log ($scratch/log) and Xvfb's; vd_alive
+# fails once the display is gone.
+vd_who=${0##*/}
+vd_who=${vd_who%.sh}
 scratch=$(mktemp -d)
 game=
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+xvfb=
+display=
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-sleep 1
+vd_fail() {
+  echo "$vd_who: $*" >&2
+  if [ -n "$display" ] && ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "$vd_who: the virtual display $display is gone (Xvfb, pid $xvfb, exited)" >&2
+  fi
+  if [ -s "$scratch/log" ]; then
+    echo "--- the game's log:" >&2
+    cat "$scratch/log" >&2
+  fi
+  if [ -s "$scratch/xvfb.log" ]; then
+    echo "--- Xvfb's log:" >&2
+    cat "$scratch/xvfb.log" >&2
+  fi
+  exit 1
+}
+vd_alive() {
+  kill -0 "$xvfb" 2>/dev/null || vd_fail "stopped: the X server went away during the run"
+}
+command -v Xvfb >/dev/null 2>&1 || vd_fail "Xvfb is not installed (Debian's xvfb)"
+# A fixed display number would let another X server that already has it
+# answer in our place. With -displayfd Xvfb takes the first free number and
+# writes it to fd 3 only once it accepts connections there: a number read
+# from that fd is one this Xvfb holds, and no other server can answer on it.
+: >"$scratch/display-number"
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$scratch/display-number" >"$scratch/xvfb.log" 2>&1 &
+xvfb=$!
+vd_number=
+for ((vd_try = 0; vd_try < 100; vd_try++)); do
+  # read succeeds only on a whole line: Xvfb may be halfway through writing.
+  if IFS= read -r vd_number <"$scratch/display-number" && [[ $vd_number =~ ^[0-9]+$ ]]; then break; fi
+  vd_number=
+  kill -0 "$xvfb" 2>/dev/null || vd_fail "Xvfb exited before it took a display"
+  sleep 0.1
+done
+[ -n "$vd_number" ] || vd_fail "Xvfb (pid $xvfb) did not say within 10 s which display it took"
+display=:$vd_number
