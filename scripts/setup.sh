@@ -12,10 +12,12 @@ MJ_GAME_PACKAGES=(
 # What the tests and benchmarks add.
 # xvfb lets CI open the sanitizer build in a real window. The install and
 # package tests use the validators Debian's own tools use: help2man makes the
-# manual page, dpkg-dev gives CPack dpkg-shlibdeps, lintian checks the
-# package, libxml2-utils (xmllint) the icon and metadata.
+# manual page, dpkg-dev gives CPack dpkg-shlibdeps and file the tool CPack
+# asks for, lintian checks the package, libxml2-utils (xmllint) the icon and
+# metadata. x11-apps gives xwd, which reads the F12 notice back from the
+# screen; time gives the /usr/bin/time the benchmarks are measured with.
 MJ_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps
-  help2man desktop-file-utils appstream libxml2-utils man-db dpkg-dev lintian)
+  help2man desktop-file-utils appstream libxml2-utils man-db dpkg-dev file lintian time)
 
 mj_missing_packages() {
   local missing=() p
