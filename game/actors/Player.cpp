@@ -7,8 +7,8 @@
 #include "engine/prefs/PrefsTransaction.h"
 #include "game/actors/theBomb.h"
 #include "game/quiz/GameManager.h"
-#include "game/quiz/StoredKeys.h"
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
+#include "game/shared/StoredKeys.h"
 
 #include <cmath>
 #include <cstdint>

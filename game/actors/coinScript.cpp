@@ -2,8 +2,8 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PrefsStore.h"
-#include "game/quiz/StoredKeys.h"
 #include "game/shared/GameState.h"
+#include "game/shared/StoredKeys.h"
 
 
 namespace game {

@@ -4,8 +4,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/actors/Player.h"
-#include "game/quiz/StoredKeys.h"
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
+#include "game/shared/StoredKeys.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 
 namespace game {
 

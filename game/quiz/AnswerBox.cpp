@@ -2,7 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PrefsStore.h"
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 
 namespace game {
 

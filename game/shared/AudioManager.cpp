@@ -1,8 +1,8 @@
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
 
 #include "engine/prefs/PrefsStore.h"
-#include "game/quiz/StoredKeys.h"
 #include "game/shared/KeepFirstCopy.h"
+#include "game/shared/StoredKeys.h"
 
 #include <algorithm>
 
