@@ -36,7 +36,7 @@ void Player::onStart() {
 }
 
 void Player::playEffect(const char* name) {
-    if (engine().prefs().getInt(StoredKeys::kEffect) == 1 && audioPlay) audioPlay->Play(name);
+    if (AudioManager::effectsOn(engine()) && audioPlay) audioPlay->Play(name);
 }
 
 void Player::refreshCoinDisplay() {
@@ -84,7 +84,7 @@ void Player::onPhysicsStep() {
 
     // The timer counts only while it can lead to a sound, so the first step
     // after a press is a whole interval away.
-    if (prefs.getInt(StoredKeys::kEffect) == 1 && (moveLeft || moveRight)) {
+    if (AudioManager::effectsOn(engine()) && (moveLeft || moveRight)) {
         playSoundTimer -= engine().deltaTime();
         if (playSoundTimer < 0) {
             if (audioPlay) audioPlay->Play("run");
