@@ -8,6 +8,7 @@
 #include "game/actors/theBomb.h"
 #include "game/quiz/GameManager.h"
 #include "game/shared/AudioManager.h"
+#include "game/shared/BombPrice.h"
 #include "game/shared/StoredKeys.h"
 
 #include <cmath>
@@ -18,7 +19,6 @@ namespace game {
 using namespace engine;
 
 namespace {
-constexpr int kBombPrice = 10;
 constexpr int kDamageCost = 20;
 constexpr Vec2 kThrow{0, 15};
 constexpr float kWalkScale = 0.663f;
