@@ -9,7 +9,7 @@
 #include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
 #include "engine/render/UIPanel.h"
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 
 #include <algorithm>
 #include <cmath>

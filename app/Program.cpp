@@ -21,7 +21,7 @@
 #include "game/art/Art.h"
 #include "game/art/SpriteLibrary.h"
 #include "game/layouts/Screens.h"
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 #include "game/shared/GameState.h"
 #include "game/shared/StoreNotice.h"
 

@@ -1,6 +1,6 @@
 #include "app/WindowPrefs.h"
 
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 
 namespace app {
 

@@ -6,7 +6,7 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/PrefsTransaction.h"
 #include "engine/prefs/SqlitePrefs.h"
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 
 #include <sqlite3.h>
 

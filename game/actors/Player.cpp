@@ -7,8 +7,9 @@
 #include "engine/prefs/PrefsTransaction.h"
 #include "game/actors/theBomb.h"
 #include "game/quiz/GameManager.h"
-#include "game/quiz/StoredKeys.h"
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
+#include "game/shared/BombPrice.h"
+#include "game/shared/StoredKeys.h"
 
 #include <cmath>
 #include <cstdint>
@@ -18,7 +19,6 @@ namespace game {
 using namespace engine;
 
 namespace {
-constexpr int kBombPrice = 10;
 constexpr int kDamageCost = 20;
 constexpr Vec2 kThrow{0, 15};
 constexpr float kWalkScale = 0.663f;
@@ -36,7 +36,7 @@ void Player::onStart() {
 }
 
 void Player::playEffect(const char* name) {
-    if (engine().prefs().getInt(StoredKeys::kEffect) == 1 && audioPlay) audioPlay->Play(name);
+    if (AudioManager::effectsOn(engine()) && audioPlay) audioPlay->Play(name);
 }
 
 void Player::refreshCoinDisplay() {
@@ -84,7 +84,7 @@ void Player::onPhysicsStep() {
 
     // The timer counts only while it can lead to a sound, so the first step
     // after a press is a whole interval away.
-    if (prefs.getInt(StoredKeys::kEffect) == 1 && (moveLeft || moveRight)) {
+    if (AudioManager::effectsOn(engine()) && (moveLeft || moveRight)) {
         playSoundTimer -= engine().deltaTime();
         if (playSoundTimer < 0) {
             if (audioPlay) audioPlay->Play("run");

@@ -17,7 +17,7 @@ class theBomb;
 
 // The character the child steers. The on-screen buttons only set state; the
 // walking, the ground test, the keyboard and the footsteps happen in the
-// physics step. Bombs cost 10 stored coins; touching anything tagged
+// physics step. Bombs cost kBombPrice stored coins; touching anything tagged
 // "damagePlayer" throws the character up and costs 20.
 class Player : public engine::Component {
 public:

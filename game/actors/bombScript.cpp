@@ -1,8 +1,6 @@
 #include "game/actors/bombScript.h"
 
 #include "engine/physics/Collider.h"
-#include "engine/prefs/PrefsStore.h"
-#include "game/quiz/StoredKeys.h"
 
 namespace game {
 
@@ -51,7 +49,7 @@ void bombScript::spawnExplosion() {
 }
 
 void bombScript::playBlast() {
-    if (engine().prefs().getInt(StoredKeys::kEffect) == 1 && audioPlay) audioPlay->Play("bomb");
+    if (AudioManager::effectsOn(engine()) && audioPlay) audioPlay->Play("bomb");
 }
 
 } // namespace game

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
 
 namespace game {
 

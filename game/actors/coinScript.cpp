@@ -2,8 +2,8 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PrefsStore.h"
-#include "game/quiz/StoredKeys.h"
 #include "game/shared/GameState.h"
+#include "game/shared/StoredKeys.h"
 
 
 namespace game {
@@ -39,7 +39,7 @@ void coinScript::onTriggerBegin(Collider& other) {
     if (gameObject().isPendingDestroy()) return;
     PrefsStore& store = engine().prefs();
     StoredKeys::increment(store, StoredKeys::kCoins);
-    if (store.getInt(StoredKeys::kEffect) == 1 && audioPlay) audioPlay->Play("coin");
+    if (AudioManager::effectsOn(engine()) && audioPlay) audioPlay->Play("coin");
     // The game controller refreshes its coin label on its next frame; the
     // bomb button follows at the character's next physics step.
     engine().state<GameState>().updateCoinsBool = true;

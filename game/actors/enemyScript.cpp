@@ -2,10 +2,8 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/prefs/PrefsStore.h"
 #include "game/actors/Player.h"
-#include "game/quiz/StoredKeys.h"
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
 
 namespace game {
 
@@ -25,7 +23,7 @@ void enemyScript::onStart() {
     player.reset(engine().findWithTag("Player"));
     speed = engine().random().range(1.f, 2.5f);
     // Read once: a zombie keeps the sound setting it was born with.
-    if (engine().prefs().getInt(StoredKeys::kEffect) == 1) gameObject().startRoutine(playZombieSound());
+    if (AudioManager::effectsOn(engine())) gameObject().startRoutine(playZombieSound());
 }
 
 Routine enemyScript::playZombieSound() {

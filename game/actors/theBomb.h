@@ -6,7 +6,7 @@
 namespace game {
 
 // The bomb button: lit and pressable while the stored coins buy a bomb
-// (10 or more), dim and not pressable otherwise. It changes only when asked.
+// (kBombPrice or more), dim and not pressable otherwise. It changes only when asked.
 class theBomb : public engine::Component {
 public:
     engine::SpriteRef bombOff;

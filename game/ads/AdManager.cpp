@@ -1,8 +1,8 @@
 #include "game/ads/AdManager.h"
 
-#include "game/quiz/StoredKeys.h"
 #include "game/shared/GameState.h"
 #include "game/shared/KeepFirstCopy.h"
+#include "game/shared/StoredKeys.h"
 
 #ifndef MJ_ADS_GAME_ID_ANDROID
 #error "MJ_ADS_GAME_ID_ANDROID must be defined by the build"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/RectTransform.h"
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
 
 #include <vector>
 

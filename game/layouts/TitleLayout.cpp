@@ -6,7 +6,7 @@
 #include "game/layouts/GameSounds.h"
 #include "game/layouts/LayoutKit.h"
 #include "game/layouts/TitlePanels.h"
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
 #include "game/screens/SaveNotice.h"
 #include "game/screens/loadNextScreen.h"
 #include "game/screens/soundButtonController.h"

@@ -1,8 +1,6 @@
 #include "game/quiz/AnswerBox.h"
 
 #include "engine/physics/Collider.h"
-#include "engine/prefs/PrefsStore.h"
-#include "game/quiz/StoredKeys.h"
 
 namespace game {
 
@@ -28,7 +26,7 @@ void AnswerBox::onStart() {
 
 void AnswerBox::onTriggerBegin(Collider& other) {
     const bool byPlayer = other.gameObject().tag() == "Player";
-    if (byPlayer && engine().prefs().getInt(StoredKeys::kEffect) == 1 && audioPlay) audioPlay->Play("box");
+    if (byPlayer && AudioManager::effectsOn(engine()) && audioPlay) audioPlay->Play("box");
     if (const int slot = slotOf(gameObject().name()); slot >= 0) thePosEn = slot;
     if (byPlayer && !isMoving) gameObject().startRoutine(MoveToPosition(1, 0.5f));
 }

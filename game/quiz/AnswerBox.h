@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "game/quiz/GameManager.h"
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
 
 #include <cstdint>
 #include <string_view>

@@ -4,10 +4,10 @@
 #include "engine/prefs/PrefsTransaction.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/actors/theBomb.h"
-#include "game/quiz/StoredKeys.h"
-#include "game/screens/AudioManager.h"
 #include "game/screens/resultsManager.h"
+#include "game/shared/AudioManager.h"
 #include "game/shared/ScreenNames.h"
+#include "game/shared/StoredKeys.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "engine/input/Input.h"
 #include "game/quiz/GameManager.h"
-#include "game/screens/AudioManager.h"
 #include "game/screens/soundButtonController.h"
+#include "game/shared/AudioManager.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/screens/SaveNotice.h"
 
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
 #include "game/shared/StoreNotice.h"
 
 namespace game {

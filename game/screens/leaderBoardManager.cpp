@@ -1,8 +1,8 @@
 #include "game/screens/leaderBoardManager.h"
 
 #include "engine/prefs/PrefsTransaction.h"
-#include "game/quiz/StoredKeys.h"
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
+#include "game/shared/StoredKeys.h"
 
 namespace game {
 

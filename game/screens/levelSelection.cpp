@@ -2,7 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/UIImage.h"
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
 #include "game/shared/GameState.h"
 
 #include <algorithm>

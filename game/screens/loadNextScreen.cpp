@@ -1,6 +1,6 @@
 #include "game/screens/loadNextScreen.h"
 
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
 
 namespace game {
 

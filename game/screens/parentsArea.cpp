@@ -1,6 +1,6 @@
 #include "game/screens/parentsArea.h"
 
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/screens/reportCardManager.h"
 
-#include "game/quiz/StoredKeys.h"
 #include "game/screens/resultsManager.h"
+#include "game/shared/StoredKeys.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/UIImage.h"
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 
 namespace game {
 

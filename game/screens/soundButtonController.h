@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
 
 namespace game {
 

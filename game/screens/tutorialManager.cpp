@@ -1,6 +1,6 @@
 #include "game/screens/tutorialManager.h"
 
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 
 namespace game {
 

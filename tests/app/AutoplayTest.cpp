@@ -4,7 +4,7 @@
 #include "app/Program.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/SqlitePrefs.h"
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 #include "tests/app/ProgramProcess.h"
 #include "tests/support/TempFolder.h"
 

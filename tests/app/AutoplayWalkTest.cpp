@@ -8,9 +8,9 @@
 #include "game/ads/HouseAdvertCards.h"
 #include "game/art/Art.h"
 #include "game/layouts/Screens.h"
-#include "game/quiz/StoredKeys.h"
 #include "game/shared/GameState.h"
 #include "game/shared/ScreenNames.h"
+#include "game/shared/StoredKeys.h"
 
 #include <gtest/gtest.h>
 

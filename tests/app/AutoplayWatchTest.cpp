@@ -7,9 +7,9 @@
 #include "game/layouts/Screens.h"
 #include "game/quiz/AnswerBox.h"
 #include "game/quiz/GameManager.h"
-#include "game/quiz/StoredKeys.h"
 #include "game/screens/resultsManager.h"
 #include "game/shared/GameState.h"
+#include "game/shared/StoredKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "engine/render/RectTransform.h"
 #include "engine/render/UIText.h"
 #include "game/layouts/Screens.h"
-#include "game/quiz/StoredKeys.h"
 #include "game/shared/GameState.h"
 #include "game/shared/ScreenNames.h"
+#include "game/shared/StoredKeys.h"
 
 #include <gtest/gtest.h>
 

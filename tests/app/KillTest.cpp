@@ -5,7 +5,7 @@
 // adds up, and lets the next copy start.
 #include "engine/core/Log.h"
 #include "engine/prefs/SqlitePrefs.h"
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 #include "tests/app/ProgramProcess.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/render/Viewport.h"
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -3,7 +3,7 @@
 // random hand pressing whatever it finds besides, on a scratch store. Read
 // back all along: every commit the store made, the memory after every game,
 // and the autoplayer's own account of what it saw at the end.
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 #include "tests/app/ProgramProcess.h"
 #include "tests/support/KeyValues.h"
 #include "tests/support/TempFolder.h"

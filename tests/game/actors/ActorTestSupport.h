@@ -7,7 +7,7 @@
 #include "game/layouts/GameActors.h"
 #include "game/layouts/LayoutKit.h"
 #include "game/layouts/PlayField.h"
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
 
 #include <string>
 #include <utility>

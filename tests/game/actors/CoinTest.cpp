@@ -9,8 +9,8 @@
 #include "engine/render/UIImage.h"
 #include "game/actors/coinScript.h"
 #include "game/actors/theBomb.h"
-#include "game/quiz/StoredKeys.h"
 #include "game/shared/GameState.h"
+#include "game/shared/StoredKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -161,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PurchaseCase{"NineBuyNothing", 9, 1, 9, false, false},
                     PurchaseCase{"TwentyLeaveTheButtonLit", 20, 1, 10, true, true},
                     PurchaseCase{"EffectsOffBuySilently", 10, 0, 0, true, false},
+                    PurchaseCase{"EffectTwoBuysSilently", 10, 2, 0, true, false},
                     PurchaseCase{"NoStoredCoinsBuyNothing", std::nullopt, 1, std::nullopt, false, false}),
     [](const testing::TestParamInfo<PurchaseCase>& i) { return std::string(i.param.name); });
 
@@ -331,7 +332,7 @@ TEST_P(JumpButton, SoundsEvenInTheAirAndJumpsOnlyFromTheGround) {
 INSTANTIATE_TEST_SUITE_P(
     Where, JumpButton,
     testing::Values(JumpCase{"OnTheGround", false, 1}, JumpCase{"InTheAir", true, 1},
-                    JumpCase{"OnTheGroundEffectsOff", false, 0}),
+                    JumpCase{"OnTheGroundEffectsOff", false, 0}, JumpCase{"OnTheGroundEffectTwoIsOff", false, 2}),
     [](const testing::TestParamInfo<JumpCase>& i) { return std::string(i.param.name); });
 
 TEST(Keyboard, HeldSpaceJumpsInEveryGroundedStepWithoutASound) {

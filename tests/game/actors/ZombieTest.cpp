@@ -244,7 +244,8 @@ TEST_P(Groans, FollowTheSoundSettingAtSpawnOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Setting, Groans,
     testing::Values(GroanCase{"OnAtSpawnKeepsGroaningWhenSwitchedOff", 1, 0, {0, 1, 1, 2, 3}},
-                    GroanCase{"OffAtSpawnStaysSilentWhenSwitchedOn", 0, 1, {0, 0, 0, 0, 0}}),
+                    GroanCase{"OffAtSpawnStaysSilentWhenSwitchedOn", 0, 1, {0, 0, 0, 0, 0}},
+                    GroanCase{"TwoAtSpawnIsOff", 2, 1, {0, 0, 0, 0, 0}}),
     [](const testing::TestParamInfo<GroanCase>& i) { return std::string(i.param.name); });
 
 TEST(Groans, BothGroansAreHeard) {

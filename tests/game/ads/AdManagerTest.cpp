@@ -3,8 +3,8 @@
 #include "game/ads/AdManager.h"
 #include "game/layouts/AdsBuilder.h"
 #include "game/layouts/LayoutKit.h"
-#include "game/quiz/StoredKeys.h"
 #include "game/shared/GameState.h"
+#include "game/shared/StoredKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "engine/render/RectTransform.h"
 #include "engine/render/UIButton.h"
 #include "game/layouts/Screens.h"
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 #include "tests/support/Named.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "game/layouts/LayoutKit.h"
 #include "game/layouts/PlayField.h"
 #include "game/layouts/Screens.h"
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/UIText.h"
 #include "game/layouts/Screens.h"
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 #include "tests/support/Named.h"
 
 #include <gtest/gtest.h>

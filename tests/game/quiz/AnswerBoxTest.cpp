@@ -1,8 +1,8 @@
 #include "QuizTestSupport.h"
 
 #include "engine/core/Clock.h"
-#include "game/screens/AudioManager.h"
 #include "game/screens/resultsManager.h"
+#include "game/shared/AudioManager.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // each kill every table and the level bar still add up.
 #include "engine/core/Log.h"
 #include "engine/prefs/SqlitePrefs.h"
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 #include "tests/app/ProgramProcess.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "game/layouts/Screens.h"
 #include "game/quiz/AnswerBox.h"
 #include "game/quiz/GameManager.h"
-#include "game/quiz/StoredKeys.h"
 #include "game/shared/GameState.h"
+#include "game/shared/StoredKeys.h"
 
 #include <string>
 #include <utility>

@@ -2,7 +2,7 @@
 // and everything else is kept.
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefs.h"
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 #include "tests/app/ProgramProcess.h"
 
 #include <sqlite3.h>

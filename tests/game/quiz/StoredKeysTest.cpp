@@ -3,7 +3,7 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/render/UIButton.h"
 #include "game/layouts/Screens.h"
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 #include "game/shared/GameState.h"
 #include "QuizTestSupport.h"
 

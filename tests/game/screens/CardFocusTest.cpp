@@ -2,8 +2,8 @@
 // first did, whatever the arrows did to the focus in between. (The pause
 // card has its own in PauseTest; a tutorial page holds a single button.)
 #include "engine/render/UIButton.h"
-#include "game/quiz/StoredKeys.h"
 #include "game/screens/parentsArea.h"
+#include "game/shared/StoredKeys.h"
 #include "tests/game/screens/TitleScreenSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 #include "engine/render/RectTransform.h"
 #include "engine/render/UIButton.h"
 #include "game/layouts/Screens.h"
-#include "game/quiz/StoredKeys.h"
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
 #include "game/shared/GameState.h"
 #include "game/shared/ScreenNames.h"
+#include "game/shared/StoredKeys.h"
 #include "tests/game/screens/TitleScreenSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "game/quiz/StoredKeys.h"
 #include "game/screens/parentsArea.h"
+#include "game/shared/StoredKeys.h"
 #include "tests/game/screens/TitleScreenSupport.h"
 
 #include "engine/render/UIImage.h"

@@ -9,7 +9,7 @@
 #include "engine/render/RectTransform.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/render/UIImage.h"
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
 
 #include <cstdlib>
 #include <functional>

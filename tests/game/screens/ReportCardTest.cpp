@@ -1,6 +1,6 @@
 #include "game/layouts/LayoutKit.h"
-#include "game/quiz/StoredKeys.h"
 #include "game/screens/reportCardManager.h"
+#include "game/shared/StoredKeys.h"
 #include "tests/game/screens/TitleScreenSupport.h"
 
 #include "engine/render/UIButton.h"

@@ -2,8 +2,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/UIText.h"
 #include "game/layouts/Screens.h"
-#include "game/quiz/StoredKeys.h"
 #include "game/shared/StoreNotice.h"
+#include "game/shared/StoredKeys.h"
 
 #include <gtest/gtest.h>
 

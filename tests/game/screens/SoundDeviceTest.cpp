@@ -5,9 +5,9 @@
 #include "game/layouts/Screens.h"
 #include "game/quiz/AnswerBox.h"
 #include "game/quiz/GameManager.h"
-#include "game/quiz/StoredKeys.h"
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
 #include "game/shared/GameState.h"
+#include "game/shared/StoredKeys.h"
 #include "tests/support/FakeSoundDevice.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
 #include "game/actors/theBomb.h"
-#include "game/screens/AudioManager.h"
 #include "game/screens/soundButtonController.h"
+#include "game/shared/AudioManager.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "engine/render/RectTransform.h"
 #include "engine/render/UIText.h"
 #include "game/layouts/Screens.h"
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
 
 #include <gtest/gtest.h>
 

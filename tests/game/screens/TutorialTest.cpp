@@ -1,6 +1,6 @@
 #include "engine/render/UIButton.h"
 #include "game/shared/ScreenNames.h"
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 #include "tests/game/screens/TitleScreenSupport.h"
 
 #include <gtest/gtest.h>

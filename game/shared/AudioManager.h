@@ -36,8 +36,12 @@ public:
     // Starts the first sound of that name from the beginning (a restart if it
     // is still playing). A name with no sound plays nothing.
     void Play(std::string_view name);
-    // Plays `name` on the program's sound player only while the stored
-    // "effect" is exactly 1, looking the player up at the moment of playing.
+    // Whether sound effects are on: the stored "effect" is exactly 1. Every
+    // effect asks at its own moment of playing (a zombie once, at its spawn);
+    // only the toggles' clicks never ask. A missing key reads as off.
+    static bool effectsOn(engine::Engine& engine);
+    // Plays `name` on the program's sound player only while effects are on,
+    // looking the player up at the moment of playing.
     static void playEffect(engine::Engine& engine, std::string_view name);
     void Stop(std::string_view name);
 

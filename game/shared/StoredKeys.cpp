@@ -1,4 +1,4 @@
-#include "game/quiz/StoredKeys.h"
+#include "game/shared/StoredKeys.h"
 
 #include "engine/prefs/PrefsTransaction.h"
 

@@ -1,8 +1,8 @@
-#include "game/screens/AudioManager.h"
+#include "game/shared/AudioManager.h"
 
 #include "engine/prefs/PrefsStore.h"
-#include "game/quiz/StoredKeys.h"
 #include "game/shared/KeepFirstCopy.h"
+#include "game/shared/StoredKeys.h"
 
 #include <algorithm>
 
@@ -51,8 +51,10 @@ void AudioManager::Play(std::string_view name) {
     s->source->play();
 }
 
+bool AudioManager::effectsOn(engine::Engine& engine) { return engine.prefs().getInt(StoredKeys::kEffect) == 1; }
+
 void AudioManager::playEffect(engine::Engine& engine, std::string_view name) {
-    if (engine.prefs().getInt(StoredKeys::kEffect) != 1) return;
+    if (!effectsOn(engine)) return;
     if (AudioManager* player = engine.findComponent<AudioManager>()) player->Play(name);
 }
 
