@@ -76,6 +76,7 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& spelled, Log& log, 
         bool missing = false;
         if (auto answer = at.beforeTaking(missing)) return std::move(*answer);
         StoreFile file = StoreFile::take(at.path(), missing);
+        // What the game does with each kind of file it finds there.
         Check check;
         switch (file.found) {
         case StoreFile::Found::Changed:
@@ -97,7 +98,7 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& spelled, Log& log, 
             break;
         case StoreFile::Found::OtherSqlite:
         case StoreFile::Found::NotSqlite:
-            if (at.throughLink()) return at.linkLeadsTo(file);
+            if (at.throughLink() && !file.made) return at.linkLeadsTo(file);
             if (at.given()) return at.refuseForeign(file.found);
             check = prefs::StoreOpening::foreign(file.found);
             break;
