@@ -71,10 +71,6 @@ std::optional<std::string> nameAside(const std::string& path, std::string_view s
 
 } // namespace
 
-// Finishes what a move aside killed midway left (see moveAside): where the
-// store has gone aside already, a companion's old name is only a second
-// name and goes; where it has not, the name it was going to is returned, so
-// that the next move aside completes that one.
 std::optional<std::string> finishUnfinishedMove(const std::string& path) {
     std::optional<std::string> unfinished;
     for (const std::string_view suffix : kCompanionSuffixes) {
@@ -177,9 +173,6 @@ MoveResult moveAside(const std::string& path, const std::optional<std::string>& 
     return result;
 }
 
-// A WAL beside the store in the game's own folder goes aside, with the
-// shared memory that indexes it, before SQLite can see it. False with the
-// error when it could not be moved.
 bool moveWalAside(const std::string& path, Log& log, int& error) {
     const std::string stamp = ".bad-" + utcStamp();
     std::string said;

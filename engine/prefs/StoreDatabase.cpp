@@ -87,7 +87,6 @@ Statement prepareStatement(sqlite3* db, const char* sql, int& rc) {
     return Statement(rc == SQLITE_OK ? raw : nullptr, &sqlite3_finalize);
 }
 
-// Steps a statement once and readies it for the next run.
 int runOnce(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
@@ -241,8 +240,6 @@ Check readStore(sqlite3* db, const std::string& path, MemoryPrefs& values, Log& 
     return loadRows(db, path, values, log);
 }
 
-// Whether a database without an id holds our table. Read as immutable, so
-// SQLite neither plays back nor deletes a journal of somebody else's file.
 bool holdsOurTable(const std::string& path) {
     std::string error;
     const Db db = openDb(uriFor(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error);
@@ -251,8 +248,6 @@ bool holdsOurTable(const std::string& path) {
     return shape.verdict == Verdict::Usable && !shape.fresh;
 }
 
-// Makes a store the game can write: rollback journal, commits that reach the
-// folder, and our id and table in place. Only called on a file known to be ours.
 int prepareForWriting(sqlite3* db, bool fresh) {
     int rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK || (!fresh && applicationIdOf(db) == SqlitePrefs::kApplicationId)) return rc;

@@ -25,7 +25,6 @@ constexpr std::size_t kSchemaFormatAt = 44;
 
 } // namespace
 
-// What a path names when it is not a regular file, for messages.
 std::string kindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
@@ -35,10 +34,6 @@ std::string kindOf(mode_t mode) {
     return "not a regular file";
 }
 
-// The real file behind the path: every symlink followed, also a dangling
-// last one (the store is then created where it points), and the folder made
-// canonical, so every spelling of one store reaches the same name, and
-// SQLite's journal is always found beside it.
 std::string resolveLinks(const std::string& path) {
     fs::path current(path);
     for (int hops = 0; hops < 40; ++hops) {
@@ -58,8 +53,6 @@ std::string resolveLinks(const std::string& path) {
     return resolved + current.filename().string();
 }
 
-// Up to the first 100 bytes, the database header, read without moving any
-// file offset.
 bool readHeader(int fd, std::string& header, int& error) {
     header.assign(kHeaderSize, '\0');
     std::size_t got = 0;
@@ -135,9 +128,6 @@ bool existsNoFollow(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// A name beside the store that SQLite would open as its journal, WAL or
-// shared memory, holding anything but a regular file: a FIFO there holds
-// SQLite's look for a hot journal for ever, and a link or a device is not
 std::optional<OddCompanion> oddCompanion(const std::string& path) {
     for (const std::string_view suffix : kCompanionSuffixes) {
         const std::string companion = path + std::string(suffix);
@@ -153,14 +143,11 @@ std::string describeOdd(const OddCompanion& odd) {
     return odd.path + " is " + kindOf(odd.mode) + ", not a file, and SQLite would open it beside the store";
 }
 
-// The game never puts a store in WAL mode, so a WAL beside it is another
-// database's, and SQLite would play that database's changes into the store.
 std::string describeForeignWal(const std::string& path) {
     return path + "-wal is beside the store, but the game never writes one: it is another database's, and SQLite "
                   "would play its changes into the saved progress";
 }
 
-// Like mkdir -p, but private to the user, as the XDG rules ask of a data folder.
 std::error_code makeFolders(const fs::path& folder) {
     fs::path sofar;
     for (const fs::path& part : folder) {

@@ -185,8 +185,9 @@ OpenResult StoreOpening::linkLeadsTo(StoreFile& file) {
 OpenResult StoreOpening::refuseForeign(StoreFile::Found found) const {
     const std::string what = found == StoreFile::Found::NotSqlite ? " is not the game's saved progress"
                                                                   : " is an SQLite database of another program";
-    return refuse(OpenResult::Refusal::BadPath,
-                  path_ + what + ", so the game leaves it alone. Name the game's own file, or one that does not exist yet.");
+    return refuse(OpenResult::Refusal::BadPath, path_ + what +
+                                                    ", so the game leaves it alone. Name the game's own file, or one "
+                                                    "that does not exist yet.");
 }
 
 Check StoreOpening::foreign(StoreFile::Found found) {

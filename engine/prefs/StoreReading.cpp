@@ -68,7 +68,6 @@ Check readCopy(const std::string& path, MemoryPrefs& values, Log& log, bool ours
 
 } // namespace
 
-// The values in the file at path; nothing there changes, nothing is made.
 Check readFile(const std::string& path, MemoryPrefs& values, Log& log) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
