@@ -36,15 +36,33 @@ mj_install_packages() {
   missing=$(mj_missing_packages "$@")
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
-    echo "Installing missing packages: $missing"
-    apt-get update -qq
-    # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+    mj_apt_install "$missing"
   else
     # A fresh Debian has no sudo: say what to run as root, however one gets there.
     echo "Some Debian packages that this game needs are missing. Run this as root" >&2
     echo "(for example in 'su -c \"...\"', or with sudo where it is set up):" >&2
     echo "  apt-get update && apt-get install -y $missing" >&2
+    return 1
+  fi
+}
+
+# mj_apt_install "PACKAGE...": apt-get's hundreds of lines of progress go to a
+# log in the build folder, named in the one line shown; when it fails, the
+# log's last lines are shown too.
+mj_apt_install() {
+  local packages="$1" build log
+  build="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build"
+  if mkdir -p "$build" 2>/dev/null && : >"$build/apt-install.log" 2>/dev/null; then
+    log="$build/apt-install.log"
+  else
+    log="$(mktemp "${TMPDIR:-/tmp}/multiplyjump-apt-install-XXXXXX.log")" || return 1
+  fi
+  echo "Installing missing Debian packages: $packages (the full log: $log)"
+  # shellcheck disable=SC2086
+  if ! { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o Dpkg::Use-Pty=0 $packages; } \
+    >"$log" 2>&1 </dev/null; then
+    echo "Installing the packages failed. The end of the log ($log):" >&2
+    tail -n 25 "$log" | sed 's/^/  /' >&2
     return 1
   fi
 }

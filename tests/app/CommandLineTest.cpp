@@ -1,11 +1,9 @@
 #include "app/CommandLine.h"
 #include "app/Program.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -159,17 +157,12 @@ TEST(Program, HelpAndVersion) {
 
 namespace {
 // A folder of its own for each test's store, never the player's real one.
-std::string freshPrefsPath(const char* name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("mj-app-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto path = dir / name;
-    std::filesystem::remove(path);
-    return path.string();
-}
+using Scratch = engine::test::TempFolder;
 } // namespace
 
 TEST(Program, HeadlessRunOfSomeFramesOnEachScreen) {
-    const std::string prefs = freshPrefsPath("screens.sqlite");
+    const Scratch scratch("mj-app-test");
+    const std::string prefs = scratch.file("screens.sqlite");
     for (const char* screen : {"0", "1) SelectQuestions", "2) Scene1"}) {
         const ProgramRun r =
             run({"--headless", "--frames", "120", "--seed", "1", "--prefs", prefs, "--tables", "4", "--screen", screen});
@@ -179,7 +172,8 @@ TEST(Program, HeadlessRunOfSomeFramesOnEachScreen) {
 }
 
 TEST(Program, AGameStartedWithoutTablesAsksAllTwelveAndSaysSo) {
-    const std::string prefs = freshPrefsPath("all-tables.sqlite");
+    const Scratch scratch("mj-app-test");
+    const std::string prefs = scratch.file("all-tables.sqlite");
     const ProgramRun game = run({"--headless", "--prefs", prefs, "--screen", "2) Scene1", "--frames", "3"});
     EXPECT_EQ(game.status, 0);
     EXPECT_EQ(game.err, "multiplyjump: no --tables given, so the game asks all twelve times tables\n");
@@ -189,7 +183,8 @@ TEST(Program, AGameStartedWithoutTablesAsksAllTwelveAndSaysSo) {
 }
 
 TEST(Program, AGameStartedFromTheCommandLineStoresItsDefaults) {
-    const std::string prefs = freshPrefsPath("dump.sqlite");
+    const Scratch scratch("mj-app-test");
+    const std::string prefs = scratch.file("dump.sqlite");
     ASSERT_EQ(run({"--headless", "--prefs", prefs, "--screen", "2) Scene1", "--tables", "7", "--frames", "5"}).status, 0);
     ProgramRun dump = run({"--prefs", prefs, "--dump-prefs"});
     ASSERT_EQ(dump.status, 0) << dump.err;
@@ -211,7 +206,8 @@ TEST(Program, AGameStartedFromTheCommandLineStoresItsDefaults) {
 TEST(Program, TapsPressTheButtonsUnderThem) {
     for (int taps : {2, 3}) {
         SCOPED_TRACE(std::to_string(taps) + " taps");
-        const std::string prefs = freshPrefsPath(taps == 3 ? "taps3.sqlite" : "taps2.sqlite");
+        const Scratch scratch("mj-app-test");
+        const std::string prefs = scratch.file(taps == 3 ? "taps3.sqlite" : "taps2.sqlite");
         std::vector<std::string> args = {"--headless", "--prefs", prefs, "--frames", "6"};
         for (int i = 0; i < taps; ++i) args.insert(args.end(), {"--tap", std::to_string(2 + i) + ":640,328"});
         ASSERT_EQ(run(args).status, 0);
@@ -221,7 +217,8 @@ TEST(Program, TapsPressTheButtonsUnderThem) {
 }
 
 TEST(Program, LogStartupPrintsTheFirstFramesTimeOnce) {
-    const std::string prefs = freshPrefsPath("startup.sqlite");
+    const Scratch scratch("mj-app-test");
+    const std::string prefs = scratch.file("startup.sqlite");
     const ProgramRun r = run({"--headless", "--prefs", prefs, "--frames", "4", "--log-startup"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string prefix = "multiplyjump: first frame drawn after ";

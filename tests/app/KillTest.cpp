@@ -7,6 +7,7 @@
 #include "engine/prefs/SqlitePrefs.h"
 #include "game/shared/StoredKeys.h"
 #include "tests/app/ProgramProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,20 +43,12 @@ using Values = std::map<std::string, long>;
 constexpr std::string_view kCommitted = "multiplyjump: committed ";
 constexpr std::string_view kSees = "multiplyjump: autoplay sees ";
 
-struct Scratch {
-    explicit Scratch(const fs::path& base) {
-        std::string pattern = (base / "mj-kill-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed in " + base.string());
-        path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    std::string store() const { return path + "/prefs.sqlite"; }
-    std::string path;
+// A store's folder, with the temporary folder of the programs run on it: a
+// program killed while it looks at a copy of the store leaves the copy there.
+struct Scratch : engine::test::TempFolder {
+    explicit Scratch(const fs::path& base) : TempFolder("mj-kill", base) { fs::create_directory(tmp()); }
+    std::string store() const { return file("prefs.sqlite"); }
+    std::string tmp() const { return file("tmp"); }
 };
 
 // Where the program was when the kill came. A level-up is a kill while
@@ -291,8 +284,11 @@ bool lockIsFree(const std::string& path) {
 // A scratch folder in memory when the machine has one: a kill needs no
 // disk to prove anything (what a killed process wrote is in the page cache
 // all the same), and without the disk's syncs the runs reach every screen
-// in a fraction of the time.
+// in a fraction of the time. MJ_TEST_MEMORY_DIR names one, as TMPDIR names
+// the ordinary temporary folder: the test run gives each a fresh folder of
+// its own and checks that nothing is left in either.
 fs::path memoryFolder() {
+    if (const char* chosen = std::getenv("MJ_TEST_MEMORY_DIR"); chosen != nullptr && *chosen != '\0') return chosen;
     struct statfs info {};
     constexpr long kTmpfsMagic = 0x01021994;
     if (::statfs("/dev/shm", &info) == 0 && long(info.f_type) == kTmpfsMagic && ::access("/dev/shm", W_OK) == 0)
@@ -343,8 +339,9 @@ constexpr auto kGiveUp = std::chrono::seconds(40);
 // Starts the program and kills it where the aim says, reading its lines as
 // they come to learn how long things take.
 template <class Uniform>
-KilledRun runAndKill(const std::vector<std::string>& args, const Aim& aim, Durations& durations, Uniform& uniform) {
-    apptest::ProgramProcess child(MJ_PROGRAM_PATH, args);
+KilledRun runAndKill(const std::vector<std::string>& args, const Scratch& scratch, const Aim& aim, Durations& durations,
+                     Uniform& uniform) {
+    apptest::ProgramProcess child(MJ_PROGRAM_PATH, args, {{"TMPDIR", scratch.tmp()}});
     // Times in milliseconds since the start; negative: not yet.
     const auto started = Clock::now();
     auto sinceStart = [&started] { return Millis(Clock::now() - started).count(); };
@@ -431,11 +428,11 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
     // A first look at the pace of each folder, on a store of its own that
     // is thrown away: from a fresh start to the second results panel.
     for (Series* s : {&inMemory, &onTheDisk}) {
-        Scratch look(fs::path(s->scratch->path).parent_path());
+        Scratch look(fs::path(s->scratch->path()).parent_path());
         const Aim secondResults{Aim::Kind::AfterSight, "results", 2, 0, "calibration"};
         const KilledRun killed = runAndKill({"--headless", "--autoplay", "0.7", "--log-commits", "--log-autoplay",
                                              "--prefs", look.store(), "--seed", "1"},
-                                            secondResults, s->durations, uniform);
+                                            look, secondResults, s->durations, uniform);
         ASSERT_FALSE(killed.missed) << "the first look never reached a second game's end: " << killed.ending.err;
     }
     // Aims and their weights: most where the commits are. A run on the disk,
@@ -504,7 +501,7 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
                                     (forTheTutorial ? ", a store of its own" : "") +
                                     ", aimed at " + aim.label + ")";
 
-        const KilledRun killed = runAndKill(args, aim, s.durations, uniform);
+        const KilledRun killed = runAndKill(args, *s.scratch, aim, s.durations, uniform);
         const auto& ending = killed.ending;
         missedAims += killed.missed;
         ASSERT_EQ(ending.status, 128 + SIGKILL) << context << " ended by itself, not by the kill: " << ending.err;
@@ -585,7 +582,7 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
     RecordProperty("missedAims", missedAims);
     RecordProperty("oneTransactionAhead", aheadByOne);
     RecordProperty("aheadKinds", kinds.empty() ? "none" : kinds);
-    RecordProperty("memoryFolder", inMemory.scratch->path);
+    RecordProperty("memoryFolder", inMemory.scratch->path());
     RecordProperty("seconds", std::to_string(seconds));
     std::cout << "kills " << kKills << " (" << diskKills << " on disk), landed: " << spread << "\naimed: " << aims
               << ", missed " << missedAims << "\none transaction ahead: " << aheadByOne << " (" << kinds << ")\n"

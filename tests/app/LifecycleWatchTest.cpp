@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "tests/support/TempFolder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -21,16 +22,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class LifecycleWatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-        std::string pattern = (fs::temp_directory_path() / "mj-lifecycle-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        path = folder + "/prefs.sqlite";
         auto opened = engine::SqlitePrefs::open(path, log);
         ASSERT_TRUE(opened.savesToDisk) << opened.refusal << warnings;
         store.reset(static_cast<engine::SqlitePrefs*>(opened.store.release()));
@@ -40,8 +35,6 @@ protected:
         store.reset();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
     static void send(Uint32 type) {
@@ -65,7 +58,9 @@ protected:
         return look.values ? look.values->getInt("coins") : -1;
     }
 
-    std::string folder, path, warnings;
+    engine::test::TempFolder folder{"mj-lifecycle"};
+    std::string path = folder.file("prefs.sqlite");
+    std::string warnings;
     engine::Log log{[this](engine::LogLevel level, std::string_view line) {
         if (level == engine::LogLevel::Warning) warnings += std::string(line) + "\n";
     }};

@@ -1,4 +1,5 @@
 #include "app/PicturesFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,13 +22,7 @@ namespace {
 // A scratch root holding "home" (with .config) and room for absolute paths.
 class ScratchRoot {
 public:
-    ScratchRoot() {
-        std::string pattern = (fs::temp_directory_path() / "mj-pictures-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
-        home = root + "/home";
-        fs::create_directories(home + "/.config");
-    }
-    ~ScratchRoot() { fs::remove_all(root); }
+    ScratchRoot() { fs::create_directories(home + "/.config"); }
     // "@ROOT" in text stands for the scratch root.
     std::string place(std::string text) const {
         for (std::size_t at; (at = text.find("@ROOT")) != std::string::npos;) text.replace(at, 5, root);
@@ -35,7 +30,8 @@ public:
     }
     void write(const std::string& path, const std::string& text) const { std::ofstream(path) << place(text); }
 
-    std::string root, home;
+    engine::test::TempFolder folder{"mj-pictures"};
+    std::string root = folder.path(), home = root + "/home";
 };
 
 struct FolderCase {

@@ -5,6 +5,7 @@
 #include "tests/app/ProgramProcess.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 #include <sqlite3.h>
 
@@ -39,22 +40,16 @@ using apptest::runProgramProcess;
 class Scratch {
 public:
     Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "mj-where-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root = pattern;
         fs::create_directories(home());
         fs::create_directories(dataHome());
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
     std::string home() const { return root + "/home"; }
     std::string dataHome() const { return root + "/data"; }
     std::string defaultStore() const { return dataHome() + "/MultiplyJump/multiplyjump/prefs.sqlite"; }
     Environment env() const { return {{"HOME", home()}, {"XDG_DATA_HOME", dataHome()}}; }
 
-    std::string root;
+    engine::test::TempFolder folder{"mj-where"};
+    std::string root = folder.path();
 };
 
 // Opens regular files only: a FIFO would block the test.

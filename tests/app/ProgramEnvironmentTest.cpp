@@ -2,6 +2,7 @@
 // display, no sound card. The suite's own environment (CI sets the dummy
 // drivers) is never what the child sees.
 #include "tests/app/ProgramProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +23,11 @@ using apptest::Environment;
 
 class ScratchDir {
 public:
-    ScratchDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "mj-env-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    std::filesystem::path path_;
+    engine::test::TempFolder folder_{"mj-env"};
+    std::filesystem::path path_ = folder_.path();
 };
 
 // The given changes, with HOME and the data and config folders pointed into

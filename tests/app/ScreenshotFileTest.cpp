@@ -1,4 +1,5 @@
 #include "app/ScreenshotFile.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,6 @@ std::string contents(const std::string& path) {
 
 class ScratchFolder {
 public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "mj-shotfile-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~ScratchFolder() { fs::remove_all(path); }
     std::string file(const std::string& name, const std::string& text) const {
         std::ofstream(path + "/" + name) << text;
         return path + "/" + name;
@@ -51,7 +47,8 @@ public:
     std::size_t count() const {
         return std::size_t(std::distance(fs::directory_iterator(path), fs::directory_iterator()));
     }
-    std::string path;
+    engine::test::TempFolder folder{"mj-shotfile"};
+    std::string path = folder.path();
 };
 
 struct Placing {

@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SdlWindow.h"
+#include "tests/support/TempFolder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -33,9 +34,6 @@ class ScreenshotKeyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
-        std::string pattern = (fs::temp_directory_path() / "mj-f12-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
-        home = root + "/home";
         fs::create_directories(home + "/.config");
         environment["HOME"] = home;
         window = std::make_unique<engine::SdlWindow>("test", 1280, 720);
@@ -49,7 +47,6 @@ protected:
             logged.push_back((level == engine::LogLevel::Info ? "info: " : "warning: ") + std::string(line));
         });
     }
-    void TearDown() override { fs::remove_all(root); }
 
     app::ScreenshotKey::Sources sources() {
         return {[this](const char* name) -> const char* {
@@ -86,7 +83,9 @@ protected:
         return app::ScreenshotFile::stem(local);
     }
 
-    std::string root, home;
+    // First, so that it goes last: after the renderer's saves.
+    engine::test::TempFolder folder{"mj-f12"};
+    std::string home = folder.file("home");
     std::map<std::string, std::string> environment;
     std::time_t now = 1798107300;
     engine::Engine engine;

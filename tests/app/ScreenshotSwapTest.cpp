@@ -3,6 +3,7 @@
 // is left that leads to it. Only a scratch folder is used.
 #include "app/ScreenshotFile.h"
 #include "engine/render/PngFile.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -30,12 +31,7 @@ std::string contents(const std::string& path) {
 
 class Scratch {
 public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "mj-swap-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-        std::ofstream(victim()) << "precious";
-    }
-    ~Scratch() { fs::remove_all(path); }
+    Scratch() { std::ofstream(victim()) << "precious"; }
     std::string victim() const { return path + "/victim.txt"; }
     // What another program does: the name now leads to the victim.
     void swap(const std::string& name) const {
@@ -48,7 +44,8 @@ public:
             EXPECT_FALSE(fs::is_symlink(e.symlink_status())) << e.path() << " leads elsewhere";
         EXPECT_EQ(contents(victim()), "precious");
     }
-    std::string path;
+    engine::test::TempFolder folder{"mj-swap"};
+    std::string path = folder.path();
 };
 
 const PngFile::Bytes kPicture{'p', 'i', 'c', 't', 'u', 'r', 'e'};

@@ -1,10 +1,10 @@
 #include "app/Program.h"
 #include "tests/app/ProgramProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,11 +13,8 @@
 
 namespace {
 
-std::filesystem::path scratch() {
-    const auto dir = std::filesystem::temp_directory_path() / ("mj-shot-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+// A folder of each test's own for its pictures and store, gone when it ends.
+using Scratch = engine::test::TempFolder;
 
 // Distinct colours on a coarse grid: a blank or one-colour frame has one or two.
 std::size_t colourVariety(SDL_Surface* s) {
@@ -33,7 +30,8 @@ std::size_t colourVariety(SDL_Surface* s) {
 } // namespace
 
 TEST(Screenshot, HeadlessFramesOfEveryScreenAreSavedWhole) {
-    const auto dir = scratch();
+    const Scratch scratch("mj-shot-test");
+    const std::filesystem::path dir = scratch.path();
     for (const char* screen : {"0", "1) SelectQuestions", "2) Scene1"}) {
         const auto png = dir / "shot.png";
         std::filesystem::remove(png);
@@ -53,7 +51,8 @@ TEST(Screenshot, HeadlessFramesOfEveryScreenAreSavedWhole) {
 }
 
 TEST(Screenshot, AnUnwritablePathFailsTheRunWithAMessage) {
-    const auto dir = scratch();
+    const Scratch scratch("mj-shot-test");
+    const std::filesystem::path dir = scratch.path();
     std::ostringstream out, err;
     const int status = app::runProgram({"--headless", "--prefs", (dir / "p.sqlite").string(), "--frames", "2",
                                         "--screenshot", "1:/nonexistent-folder/shot.png"},
@@ -76,9 +75,8 @@ class ScreenshotOnAFullDisk : public ::testing::TestWithParam<Room> {};
 // The whole program, with a file size limit standing in for a disk that fills
 // up: none at all, or a part of the picture.
 TEST_P(ScreenshotOnAFullDisk, FailsTheRunAndKeepsThePictureThatWasThere) {
-    const auto dir = scratch() / GetParam().name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const Scratch scratch("mj-shot-test");
+    const std::filesystem::path dir = scratch.path();
     const auto png = dir / "shot.png";
     std::ofstream(png) << "the last picture";
     // No home: the progress stays in memory, so only the picture is written.
@@ -96,7 +94,6 @@ TEST_P(ScreenshotOnAFullDisk, FailsTheRunAndKeepsThePictureThatWasThere) {
     EXPECT_EQ(text, "the last picture");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
         << "nothing half-written is left beside it";
-    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screenshot, ScreenshotOnAFullDisk,

@@ -6,6 +6,7 @@
 #include "engine/render/SdlWindow.h"
 #include "engine/render/Viewport.h"
 #include "game/shared/StoredKeys.h"
+#include "tests/support/TempFolder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -90,11 +91,7 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        std::string tmpl = (std::filesystem::temp_directory_path() / "mj-window-XXXXXX").string();
-        dir = ::mkdtemp(tmpl.data());
-        prefs = dir / "progress.sqlite";
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     void store(const std::map<std::string, std::int32_t>& values) {
         engine::Log log;
@@ -139,7 +136,9 @@ protected:
         return {r.x, r.y, r.w, r.h};
     }
 
-    std::filesystem::path dir, prefs;
+    engine::test::TempFolder scratch{"mj-window"};
+    std::filesystem::path dir = scratch.path();
+    std::filesystem::path prefs = dir / "progress.sqlite";
 };
 
 } // namespace

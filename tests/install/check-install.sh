@@ -14,6 +14,9 @@ need_tools desktop-file-validate appstreamcli xmllint man
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
+# The validators' own scratch files go with ours.
+mkdir "$scratch/tmp"
+export TMPDIR="$scratch/tmp"
 dest="$scratch/dest"
 # The folders an install makes follow the umask, as with any install.
 umask 022

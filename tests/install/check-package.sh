@@ -14,6 +14,9 @@ need_tools cpack dpkg-deb dpkg-shlibdeps dpkg-query lintian md5sum
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
+# The tools' own scratch files go with ours: lintian leaves one behind.
+mkdir "$scratch/tmp"
+export TMPDIR="$scratch/tmp"
 
 # Under a strict umask, which must not reach the package's modes.
 if ! (umask 077 && cd "$scratch" && cpack -G DEB -B "$scratch/out" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1); then

@@ -27,8 +27,8 @@ void makeRemovable(const std::string& path) {
 
 } // namespace
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mj-prefs-XXXXXX").string();
+TempFolder::TempFolder(std::string_view name, const std::filesystem::path& in) {
+    std::string pattern = (in / (std::string(name) + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
     path_ = pattern;
 }

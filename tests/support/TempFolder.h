@@ -1,15 +1,19 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace engine::test {
 
-// A fresh folder under the system's temporary folder, removed with all it
-// holds when the object goes, even after a test took its permissions away.
+// A fresh folder under the system's temporary folder (TMPDIR), removed with
+// all it holds when the object goes, however the test ends and even after it
+// took its permissions away. Its name starts with `name`, so that a folder
+// left by a crashed test says whose it was.
 class TempFolder {
 public:
-    TempFolder();
+    explicit TempFolder(std::string_view name = "mj-prefs",
+                        const std::filesystem::path& in = std::filesystem::temp_directory_path());
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

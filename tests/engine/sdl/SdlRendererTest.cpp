@@ -8,11 +8,11 @@
 #include "engine/render/UIPanel.h"
 #include "engine/render/UISlider.h"
 #include "engine/render/UIText.h"
+#include "tests/support/TempFolder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -37,7 +37,8 @@ class Drawing : public ::testing::Test {
 protected:
     Engine engine;
     SdlRenderer* renderer = nullptr;
-    std::filesystem::path png;
+    test::TempFolder scratch{"mj-draw"};
+    std::filesystem::path png = scratch.file("frame.png");
 
     void SetUp() override {
         auto r = SdlRenderer::offscreen();
@@ -46,9 +47,7 @@ protected:
         engine.setRenderer(std::move(r));
         GameObject& cam = engine.createObject("camera");
         cam.addComponent<Camera>().background = {0, 0, 0, 1};
-        png = std::filesystem::temp_directory_path() / ("mj-draw-" + std::to_string(::getpid()) + ".png");
     }
-    void TearDown() override { std::filesystem::remove(png); }
 
     SpriteRenderer& sprite(const char* svg, Vec3 at, Vec2 size, int order = 0) {
         auto& sr = engine.createObject("s").addComponent<SpriteRenderer>();
@@ -313,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UnchangedFrames, AScreenshotFrameIsAlwaysDrawnAndAStillScreenOnceASecond) {
     StillScene s;
-    const auto png = std::filesystem::temp_directory_path() / ("mj-still-" + std::to_string(::getpid()) + ".png");
+    const test::TempFolder scratch("mj-still");
+    const std::filesystem::path png = scratch.file("shot.png");
     s.renderer->addScreenshot(5, png.string());
     for (int i = 0; i < 5; ++i) s.engine.runFrame();
     EXPECT_EQ(s.renderer->framesDrawn(), 2u) << "the first frame and the screenshot's";
@@ -321,7 +321,6 @@ TEST(UnchangedFrames, AScreenshotFrameIsAlwaysDrawnAndAStillScreenOnceASecond) {
     ASSERT_NE(shot, nullptr) << IMG_GetError();
     EXPECT_EQ(shot->w, 1280);
     SDL_FreeSurface(shot);
-    std::filesystem::remove(png);
     // 60 simulated frames a second: frame 65 is the first a whole second after frame 5.
     for (int frame = 6; frame <= 64; ++frame) s.engine.runFrame();
     EXPECT_EQ(s.renderer->framesDrawn(), 2u);
@@ -428,13 +427,13 @@ TEST(UnchangedFrames, AFrameToSaveIsDrawnChangedOrNot) {
     s.engine.runFrame();
     s.engine.runFrame();
     ASSERT_EQ(s.renderer->framesDrawn(), 1u);
-    const auto png = std::filesystem::temp_directory_path() / ("mj-still-next-" + std::to_string(::getpid()) + ".png");
+    const test::TempFolder scratch("mj-still-next");
+    const std::filesystem::path png = scratch.file("next.png");
     s.renderer->saveNextFrame(png.string());
     s.engine.runFrame();
     s.renderer->waitForSaves();
     EXPECT_EQ(s.renderer->framesDrawn(), 2u);
     EXPECT_TRUE(std::filesystem::is_regular_file(png));
-    std::filesystem::remove(png);
     s.engine.runFrame();
     EXPECT_EQ(s.renderer->framesDrawn(), 2u) << "only that one";
 }

@@ -5,6 +5,7 @@
 #include "engine/prefs/SqlitePrefs.h"
 #include "game/shared/StoredKeys.h"
 #include "tests/app/ProgramProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,22 +24,13 @@ using namespace std::chrono_literals;
 
 constexpr int kKills = 300;
 
-struct ScratchFolder {
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mj-kill-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
 TEST(CountingUnderKill, EveryTableAndTheLevelBarAddUpAfterEachKill) {
-    ScratchFolder folder;
-    const std::string store = folder.path + "/prefs.sqlite";
+    const engine::test::TempFolder folder("mj-kill");
+    const std::string store = folder.file("prefs.sqlite");
+    // A run killed while it looks at a copy of the store leaves the copy in
+    // its temporary folder: this one goes with the test's.
+    const std::string tmp = folder.file("tmp");
+    std::filesystem::create_directory(tmp);
     std::mt19937 random(20261224);
     int journalsLeft = 0;
     // Answers the program said were counted: each was committed by then.
@@ -46,7 +38,7 @@ TEST(CountingUnderKill, EveryTableAndTheLevelBarAddUpAfterEachKill) {
     std::int64_t counted = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         {
-            apptest::ProgramProcess game(MJ_COUNTING_LOOP_PATH, {store, std::to_string(kill)});
+            apptest::ProgramProcess game(MJ_COUNTING_LOOP_PATH, {store, std::to_string(kill)}, {{"TMPDIR", tmp}});
             // Every fourth kill may land in the start-up, where the defaults are made.
             if (kill % 4 == 0) {
                 std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));

@@ -4,6 +4,7 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "game/shared/StoredKeys.h"
 #include "tests/app/ProgramProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <sqlite3.h>
 
@@ -11,11 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 #include <map>
 #include <ostream>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -136,9 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The whole program mends before the first screen and says so once per key.
 TEST(StoredKeysRepairAtStart, TheGameMendsTheStoreBeforeItsFirstScreen) {
-    std::string folder = (std::filesystem::temp_directory_path() / "mj-repair-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    const std::string store = folder + "/prefs.sqlite";
+    const engine::test::TempFolder folder("mj-repair");
+    const std::string store = folder.file("prefs.sqlite");
     const std::vector<std::string> prefs{"--prefs", store};
     auto args = [&](std::vector<std::string> a) {
         a.insert(a.end(), prefs.begin(), prefs.end());
@@ -160,7 +158,6 @@ TEST(StoredKeysRepairAtStart, TheGameMendsTheStoreBeforeItsFirstScreen) {
     const auto dump = apptest::runProgramProcess(MJ_PROGRAM_PATH, args({"--dump-prefs"}));
     EXPECT_THAT(dump.out, HasSubstr("pointsCounter=4\n"));
     EXPECT_THAT(dump.out, HasSubstr("coins=0\n"));
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace
