@@ -78,6 +78,18 @@ bool displayAvailable() {
 #endif
 }
 
+// One line when the window draws otherwise than SDL alone would have, or
+// than the player asked: the first thing to know of a slow or blank window.
+void reportRenderer(const engine::SdlWindow& window, engine::Log& log) {
+    const engine::RendererChoice& choice = window.rendererChoice();
+    if (choice.softwareGlAvoided())
+        log.info("drawing in software: " + choice.reason +
+                 ", which draws with the processor anyway (--renderer gpu goes through it)");
+    else if (choice.way == engine::RendererChoice::Way::Gpu && window.drawsInSoftware())
+        log.warn(choice.reason + ", but no accelerated renderer could draw in the window (" +
+                 window.acceleratedFailure() + "), so it draws in software");
+}
+
 } // namespace
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -183,11 +195,12 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
     } else {
         try {
-            window = std::make_unique<engine::SdlWindow>(kWindowTitle, WindowPrefs::load(*opened.store));
+            window = std::make_unique<engine::SdlWindow>(kWindowTitle, WindowPrefs::load(*opened.store), cl.renderer);
         } catch (const std::exception& e) {
             err << "multiplyjump: " << e.what() << "\n";
             return 1;
         }
+        reportRenderer(*window, engine.log());
         if (!window->setIcon(game::SpriteLibrary::svg("appIcon")))
             engine.log().warn(std::string("the window's icon could not be drawn: ") + SDL_GetError());
         auto onScreen = std::make_unique<engine::SdlRenderer>(*window);

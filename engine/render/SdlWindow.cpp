@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_opengl.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace engine {
 
@@ -24,9 +26,61 @@ WindowRect placeFor(const WindowState& remembered, WindowRect usable, WindowFram
     return WindowPlacement::remembered(usable, frame, remembered.width, remembered.height);
 }
 
+// The accelerated render drivers in the order SDL tries them when
+// SDL_RENDER_DRIVER names none.
+std::vector<int> acceleratedDrivers() {
+    std::vector<int> found;
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED)) found.push_back(i);
+    }
+    return found;
+}
+
+// A hidden 1 x 1 window with a context of the kind SDL's first accelerated
+// renderer would make, asked its GL_RENDERER and closed again: it is never
+// mapped, and SDL unloads OpenGL with it.
+std::optional<std::string> probeGlRenderer() {
+    const std::vector<int> drivers = acceleratedDrivers();
+    if (drivers.empty()) return std::nullopt;
+    SDL_RendererInfo first{};
+    SDL_GetRenderDriverInfo(drivers.front(), &first);
+    const std::string driver = first.name ? first.name : "";
+    if (driver.rfind("opengl", 0) != 0) return driver;
+    const bool es = driver != "opengl";
+    if (es) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, driver == "opengles2" ? 2 : 1);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    }
+    std::optional<std::string> name;
+    if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
+        if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+            using GetString = const GLubyte*(APIENTRY*)(GLenum);
+            auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+            if (const GLubyte* text = getString ? getString(GL_RENDERER) : nullptr)
+                name = reinterpret_cast<const char*>(text);
+            SDL_GL_DeleteContext(context);
+        }
+        SDL_DestroyWindow(probe);
+    }
+    if (es) SDL_GL_ResetAttributes();
+    return name;
+}
+
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+    // By index, so that SDL_RENDER_DRIVER cannot turn it into another.
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0)
+            return SDL_CreateRenderer(window, i, SDL_RENDERER_SOFTWARE);
+    }
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 } // namespace
 
-void SdlWindow::startVideo() {
+void SdlWindow::startVideo(RendererRequest request) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
     // When no display answers, SDL falls back to drivers that show nothing,
@@ -46,10 +100,19 @@ void SdlWindow::startVideo() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    const char* renderDriver = std::getenv("SDL_RENDER_DRIVER");
+    choice_ = chooseRenderer(request, renderDriver ? renderDriver : "", probeGlRenderer);
+    // Left alone, SDL backs the window's pixels with a texture of an
+    // accelerated renderer: on a software OpenGL that costs as much as the
+    // drawing saved. SDL reads this when it first makes those pixels.
+    if (choice_.way == RendererChoice::Way::Software)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    else
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
 }
 
-SdlWindow::SdlWindow(const std::string& title, const WindowState& remembered) {
-    startVideo();
+SdlWindow::SdlWindow(const std::string& title, const WindowState& remembered, RendererRequest request) {
+    startVideo(request);
     const WindowRect usable = usableArea(0);
     WindowRect at = placeFor(remembered, usable, kAssumedFrame);
     window_ = SDL_CreateWindow(title.c_str(), at.x, at.y, at.width, at.height, kWindowFlags | SDL_WINDOW_HIDDEN);
@@ -79,8 +142,8 @@ SdlWindow::SdlWindow(const std::string& title, const WindowState& remembered) {
     }
 }
 
-SdlWindow::SdlWindow(const std::string& title, int width, int height) {
-    startVideo();
+SdlWindow::SdlWindow(const std::string& title, int width, int height, RendererRequest request) {
+    startVideo(request);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                kWindowFlags);
     if (!window_) {
@@ -93,15 +156,34 @@ SdlWindow::SdlWindow(const std::string& title, int width, int height) {
 }
 
 void SdlWindow::createRenderer() {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    constexpr Uint32 kAccelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    switch (choice_.way) {
+    case RendererChoice::Way::Software: renderer_ = createSoftwareRenderer(window_); break;
+    case RendererChoice::Way::Gpu:
+        SDL_ClearError();
+        for (int i : acceleratedDrivers())
+            if ((renderer_ = SDL_CreateRenderer(window_, i, kAccelerated))) break;
+        if (!renderer_) {
+            acceleratedFailure_ = *SDL_GetError() ? SDL_GetError() : "this SDL has no accelerated renderer";
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer_ = createSoftwareRenderer(window_);
+        }
+        break;
+    case RendererChoice::Way::AsSdlRenderDriver:
+        renderer_ = SDL_CreateRenderer(window_, -1, kAccelerated);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        break;
+    }
     if (!renderer_) {
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     }
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/RendererChoice.h"
 #include "engine/render/Viewport.h"
 #include "engine/render/WindowPlacement.h"
 
@@ -38,10 +39,11 @@ public:
     // out), at the remembered size when there is one (shrunk to fit when it no
     // longer does) or else at WindowPlacement::fitted's size; full screen
     // when it was. Throws std::runtime_error with SDL's reason when no window
-    // can be made.
-    SdlWindow(const std::string& title, const WindowState& remembered);
+    // can be made. `request` picks its renderer (see chooseRenderer).
+    SdlWindow(const std::string& title, const WindowState& remembered,
+              RendererRequest request = RendererRequest::Auto);
     // Opens at exactly this size, centred, whatever the display (tests).
-    SdlWindow(const std::string& title, int width, int height);
+    SdlWindow(const std::string& title, int width, int height, RendererRequest request = RendererRequest::Auto);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -89,10 +91,22 @@ public:
     // The frame the window manager reported (all zero without one).
     WindowFrame frame() const { return frame_; }
 
+    // How the renderer was chosen, and why.
+    const RendererChoice& rendererChoice() const { return choice_; }
+    // What the renderer made turned out to be: SDL's software one, chosen or
+    // fallen back to.
+    bool drawsInSoftware() const { return software_; }
+    // Why no accelerated renderer could be made, when one was tried and none
+    // could (SDL's words); empty otherwise.
+    const std::string& acceleratedFailure() const { return acceleratedFailure_; }
+
 private:
-    void startVideo();
+    void startVideo(RendererRequest request);
     void createRenderer();
 
+    RendererChoice choice_;
+    bool software_ = false;
+    std::string acceleratedFailure_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool fullscreen_ = false;
