@@ -83,8 +83,8 @@ bool displayAvailable() {
 void reportRenderer(const engine::SdlWindow& window, engine::Log& log) {
     const engine::RendererChoice& choice = window.rendererChoice();
     if (choice.softwareGlAvoided())
-        log.info("drawing in software: " + choice.reason +
-                 ", which draws with the processor anyway (--renderer gpu goes through it)");
+        log.info("drawing the window in software, as " + choice.reason +
+                 ", a software one (--renderer gpu uses it anyway)");
     else if (choice.way == engine::RendererChoice::Way::Gpu && window.drawsInSoftware())
         log.warn(choice.reason + ", but no accelerated renderer could draw in the window (" +
                  window.acceleratedFailure() + "), so it draws in software");
@@ -92,7 +92,8 @@ void reportRenderer(const engine::SdlWindow& window, engine::Log& log) {
 
 } // namespace
 
-int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const engine::GlRendererProbe& probe) {
     const auto started = std::chrono::steady_clock::now();
     auto refuse = [&err](const std::string& message) {
         err << "multiplyjump: " << message << "\n" << "Try 'multiplyjump --help'.\n";
@@ -195,7 +196,8 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
     } else {
         try {
-            window = std::make_unique<engine::SdlWindow>(kWindowTitle, WindowPrefs::load(*opened.store), cl.renderer);
+            window = std::make_unique<engine::SdlWindow>(kWindowTitle, WindowPrefs::load(*opened.store), cl.renderer,
+                                                          probe);
         } catch (const std::exception& e) {
             err << "multiplyjump: " << e.what() << "\n";
             return 1;

@@ -37,10 +37,11 @@ std::vector<int> acceleratedDrivers() {
     return found;
 }
 
-// A hidden 1 x 1 window with a context of the kind SDL's first accelerated
-// renderer would make, asked its GL_RENDERER and closed again: it is never
-// mapped, and SDL unloads OpenGL with it.
-std::optional<std::string> probeGlRenderer() {
+// What the first accelerated render driver draws through: OpenGL's name for
+// itself, or the driver's own name where it is not OpenGL. A hidden 1 x 1
+// window with a context of the kind that driver would make, asked its
+// GL_RENDERER and closed again; it is never mapped.
+std::optional<std::string> askFirstAcceleratedDriver() {
     const std::vector<int> drivers = acceleratedDrivers();
     if (drivers.empty()) return std::nullopt;
     SDL_RendererInfo first{};
@@ -68,6 +69,7 @@ std::optional<std::string> probeGlRenderer() {
     return name;
 }
 
+
 SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
     // By index, so that SDL_RENDER_DRIVER cannot turn it into another.
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
@@ -80,7 +82,14 @@ SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
 
 } // namespace
 
-void SdlWindow::startVideo(RendererRequest request) {
+std::optional<std::string> probeGlRenderer() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::nullopt;
+    std::optional<std::string> name = askFirstAcceleratedDriver();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return name;
+}
+
+void SdlWindow::startVideo(RendererRequest request, const GlRendererProbe& probe) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
     // When no display answers, SDL falls back to drivers that show nothing,
@@ -101,7 +110,7 @@ void SdlWindow::startVideo(RendererRequest request) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     const char* renderDriver = std::getenv("SDL_RENDER_DRIVER");
-    choice_ = chooseRenderer(request, renderDriver ? renderDriver : "", probeGlRenderer);
+    choice_ = chooseRenderer(request, renderDriver ? renderDriver : "", probe ? probe : GlRendererProbe(probeGlRenderer));
     // Left alone, SDL backs the window's pixels with a texture of an
     // accelerated renderer: on a software OpenGL that costs as much as the
     // drawing saved. SDL reads this when it first makes those pixels.
@@ -111,8 +120,9 @@ void SdlWindow::startVideo(RendererRequest request) {
         SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
 }
 
-SdlWindow::SdlWindow(const std::string& title, const WindowState& remembered, RendererRequest request) {
-    startVideo(request);
+SdlWindow::SdlWindow(const std::string& title, const WindowState& remembered, RendererRequest request,
+                     const GlRendererProbe& probe) {
+    startVideo(request, probe);
     const WindowRect usable = usableArea(0);
     WindowRect at = placeFor(remembered, usable, kAssumedFrame);
     window_ = SDL_CreateWindow(title.c_str(), at.x, at.y, at.width, at.height, kWindowFlags | SDL_WINDOW_HIDDEN);
@@ -143,7 +153,7 @@ SdlWindow::SdlWindow(const std::string& title, const WindowState& remembered, Re
 }
 
 SdlWindow::SdlWindow(const std::string& title, int width, int height, RendererRequest request) {
-    startVideo(request);
+    startVideo(request, {});
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                kWindowFlags);
     if (!window_) {

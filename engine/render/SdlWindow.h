@@ -24,6 +24,11 @@ struct WindowState {
     friend bool operator==(const WindowState&, const WindowState&) = default;
 };
 
+// What SDL's first accelerated renderer would draw through, asked in this
+// process (see GlRendererProbe). Asking loads that OpenGL's driver, which
+// stays loaded: a software one costs tens of megabytes.
+std::optional<std::string> probeGlRenderer();
+
 // The game's window and its SDL renderer: resizable, high-DPI aware, the
 // reference layout letterboxed inside.
 class SdlWindow {
@@ -39,9 +44,11 @@ public:
     // out), at the remembered size when there is one (shrunk to fit when it no
     // longer does) or else at WindowPlacement::fitted's size; full screen
     // when it was. Throws std::runtime_error with SDL's reason when no window
-    // can be made. `request` picks its renderer (see chooseRenderer).
+    // can be made. `request` picks its renderer (see chooseRenderer), asking
+    // `probe` when it must know the machine's OpenGL, or probeGlRenderer
+    // when it is empty.
     SdlWindow(const std::string& title, const WindowState& remembered,
-              RendererRequest request = RendererRequest::Auto);
+              RendererRequest request = RendererRequest::Auto, const GlRendererProbe& probe = {});
     // Opens at exactly this size, centred, whatever the display (tests).
     SdlWindow(const std::string& title, int width, int height, RendererRequest request = RendererRequest::Auto);
     ~SdlWindow();
@@ -101,7 +108,7 @@ public:
     const std::string& acceleratedFailure() const { return acceleratedFailure_; }
 
 private:
-    void startVideo(RendererRequest request);
+    void startVideo(RendererRequest request, const GlRendererProbe& probe);
     void createRenderer();
 
     RendererChoice choice_;
