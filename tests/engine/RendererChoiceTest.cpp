@@ -19,6 +19,8 @@ struct ChoiceCase {
     bool worthALine; // software chosen because the OpenGL draws with the processor
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.label; }
+
 class ChooseRenderer : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(ChooseRenderer, FollowsTheRequestThenTheEnvironmentThenTheOpenGL) {
