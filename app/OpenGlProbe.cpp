@@ -54,7 +54,8 @@ std::optional<std::string> OpenGlProbe::answer() {
     std::string said;
     bool ended = false;
     while (!ended) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        using std::chrono::milliseconds;
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd waiting{reading_, POLLIN, 0};
         const int ready = ::poll(&waiting, 1, int(left.count()));

@@ -81,13 +81,24 @@ bool displayAvailable() {
 // One line when the window draws otherwise than SDL alone would have, or
 // than the player asked: the first thing to know of a slow or blank window.
 void reportRenderer(const engine::SdlWindow& window, engine::Log& log) {
+    using Way = engine::RendererChoice::Way;
     const engine::RendererChoice& choice = window.rendererChoice();
-    if (choice.softwareGlAvoided())
-        log.info("drawing the window in software, as " + choice.reason +
-                 ", a software one (--renderer gpu uses it anyway)");
-    else if (choice.way == engine::RendererChoice::Way::Gpu && window.drawsInSoftware())
-        log.warn(choice.reason + ", but no accelerated renderer could draw in the window (" +
-                 window.acceleratedFailure() + "), so it draws in software");
+    const bool software = window.drawsInSoftware();
+    std::string line;
+    if (choice.softwareGlAvoided() && software)
+        line = "drawing the window in software, as " + choice.reason +
+               ", a software one (--renderer gpu uses it anyway)";
+    else if (choice.way == Way::Gpu && software)
+        line = choice.reason + ", but no accelerated renderer could draw in the window (" + window.fallbackReason() +
+               "), so it draws in software";
+    else if (choice.way == Way::Software && !software)
+        line = choice.reason + ", but SDL's software renderer cannot draw in this window (" + window.fallbackReason() +
+               "), so it draws with an accelerated one";
+    if (line.empty()) return;
+    if (choice.asked)
+        log.warn(line);
+    else
+        log.info(line);
 }
 
 } // namespace

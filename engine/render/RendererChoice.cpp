@@ -28,8 +28,8 @@ bool isSoftwareGl(std::string_view glRenderer) {
 
 RendererChoice chooseRenderer(RendererRequest request, std::string_view renderDriverEnv, const GlRendererProbe& probe) {
     using Way = RendererChoice::Way;
-    if (request == RendererRequest::Software) return {Way::Software, "--renderer software", std::nullopt};
-    if (request == RendererRequest::Gpu) return {Way::Gpu, "--renderer gpu", std::nullopt};
+    if (request == RendererRequest::Software) return {Way::Software, "--renderer software", std::nullopt, true};
+    if (request == RendererRequest::Gpu) return {Way::Gpu, "--renderer gpu", std::nullopt, true};
     if (!renderDriverEnv.empty())
         return {Way::AsSdlRenderDriver, "SDL_RENDER_DRIVER=" + std::string(renderDriverEnv), std::nullopt};
     std::optional<std::string> found = probe ? probe() : std::nullopt;

@@ -31,6 +31,8 @@ struct RendererChoice {
     // What the probe found when the choice needed it: the OpenGL renderer's
     // name; nullopt when there was none or it was not asked.
     std::optional<std::string> glRenderer;
+    // Ordered with --renderer rather than chosen.
+    bool asked = false;
     // Chosen because the machine's OpenGL draws with the processor: the case
     // worth a line in the log, since it is not what SDL would have done.
     bool softwareGlAvoided() const { return way == Way::Software && glRenderer.has_value(); }

@@ -14,6 +14,7 @@ namespace engine {
 namespace {
 
 constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+constexpr Uint32 kAcceleratedFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
 
 WindowRect usableArea(int display) {
     SDL_Rect r{};
@@ -69,7 +70,6 @@ std::optional<std::string> askFirstAcceleratedDriver() {
     return name;
 }
 
-
 SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
     // By index, so that SDL_RENDER_DRIVER cannot turn it into another.
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
@@ -78,6 +78,14 @@ SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
             return SDL_CreateRenderer(window, i, SDL_RENDERER_SOFTWARE);
     }
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+SDL_Renderer* createAcceleratedRenderer(SDL_Window* window) {
+    SDL_ClearError();
+    for (int i : acceleratedDrivers())
+        if (SDL_Renderer* made = SDL_CreateRenderer(window, i, kAcceleratedFlags)) return made;
+    if (!*SDL_GetError()) SDL_SetError("this SDL has no accelerated renderer");
+    return nullptr;
 }
 
 } // namespace
@@ -110,7 +118,8 @@ void SdlWindow::startVideo(RendererRequest request, const GlRendererProbe& probe
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     const char* renderDriver = std::getenv("SDL_RENDER_DRIVER");
-    choice_ = chooseRenderer(request, renderDriver ? renderDriver : "", probe ? probe : GlRendererProbe(probeGlRenderer));
+    const GlRendererProbe ask = probe ? probe : GlRendererProbe(probeGlRenderer);
+    choice_ = chooseRenderer(request, renderDriver ? renderDriver : "", ask);
     // Left alone, SDL backs the window's pixels with a texture of an
     // accelerated renderer: on a software OpenGL that costs as much as the
     // drawing saved. SDL reads this when it first makes those pixels.
@@ -166,21 +175,25 @@ SdlWindow::SdlWindow(const std::string& title, int width, int height, RendererRe
 }
 
 void SdlWindow::createRenderer() {
-    constexpr Uint32 kAccelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     switch (choice_.way) {
-    case RendererChoice::Way::Software: renderer_ = createSoftwareRenderer(window_); break;
+    case RendererChoice::Way::Software:
+        // Without pixels of its own a video driver (SDL 2's Wayland) leaves
+        // the software renderer nothing to draw on: drawing through OpenGL
+        // is slow there, but it draws.
+        if (!(renderer_ = createSoftwareRenderer(window_))) {
+            fallbackReason_ = SDL_GetError();
+            renderer_ = createAcceleratedRenderer(window_);
+        }
+        break;
     case RendererChoice::Way::Gpu:
-        SDL_ClearError();
-        for (int i : acceleratedDrivers())
-            if ((renderer_ = SDL_CreateRenderer(window_, i, kAccelerated))) break;
-        if (!renderer_) {
-            acceleratedFailure_ = *SDL_GetError() ? SDL_GetError() : "this SDL has no accelerated renderer";
+        if (!(renderer_ = createAcceleratedRenderer(window_))) {
+            fallbackReason_ = SDL_GetError();
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             renderer_ = createSoftwareRenderer(window_);
         }
         break;
     case RendererChoice::Way::AsSdlRenderDriver:
-        renderer_ = SDL_CreateRenderer(window_, -1, kAccelerated);
+        renderer_ = SDL_CreateRenderer(window_, -1, kAcceleratedFlags);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         break;
     }

@@ -103,9 +103,9 @@ public:
     // What the renderer made turned out to be: SDL's software one, chosen or
     // fallen back to.
     bool drawsInSoftware() const { return software_; }
-    // Why no accelerated renderer could be made, when one was tried and none
-    // could (SDL's words); empty otherwise.
-    const std::string& acceleratedFailure() const { return acceleratedFailure_; }
+    // Why the renderer chosen could not be made, when the window fell back
+    // to the other kind (SDL's words); empty otherwise.
+    const std::string& fallbackReason() const { return fallbackReason_; }
 
 private:
     void startVideo(RendererRequest request, const GlRendererProbe& probe);
@@ -113,7 +113,7 @@ private:
 
     RendererChoice choice_;
     bool software_ = false;
-    std::string acceleratedFailure_;
+    std::string fallbackReason_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool fullscreen_ = false;

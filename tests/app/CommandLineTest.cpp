@@ -261,6 +261,7 @@ TEST(Program, ABadRendererIsRefusedBeforeTheStoreIsMade) {
     const std::string prefs = freshPrefsPath("renderer-refused.sqlite");
     const ProgramRun r = run({"--prefs", prefs, "--screen", "2) Scene1", "--renderer", "fast"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "multiplyjump: --renderer takes software, gpu or auto, not 'fast'\nTry 'multiplyjump --help'.\n");
+    EXPECT_EQ(r.err,
+              "multiplyjump: --renderer takes software, gpu or auto, not 'fast'\nTry 'multiplyjump --help'.\n");
     EXPECT_FALSE(std::filesystem::exists(prefs));
 }

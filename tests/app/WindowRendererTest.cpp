@@ -191,7 +191,8 @@ TEST(OpenGlProbe, OnXvfbTheGameItselfNeverLoadsOpenGL) {
                                   {"SDL_AUDIODRIVER", "dummy"}, {"HOME", home.path()},
                                   {"SDL_RENDER_DRIVER", std::nullopt}});
     std::optional<std::string> line;
-    while ((line = game.readErrorLine(std::chrono::seconds(60))) && line->find("first frame drawn") == std::string::npos) {
+    while ((line = game.readErrorLine(std::chrono::seconds(60))) &&
+           line->find("first frame drawn") == std::string::npos) {
     }
     ASSERT_TRUE(line.has_value()) << "no first frame: " << game.errSoFar();
     const std::string maps = mappedFiles(game.pid());
