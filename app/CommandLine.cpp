@@ -91,6 +91,13 @@ std::string usageText(const std::vector<std::string>& screens) {
             "                      the bytes allocated and not yet freed\n"
             "  --ads local|none    where adverts come from: the game's own offline adverts\n"
             "                      (the default) or none at all\n"
+            "  --renderer software|gpu|auto\n"
+            "                      how the window draws: with the processor (SDL's\n"
+            "                      software renderer), through the graphics card, or\n"
+            "                      (auto, the default) through the card unless its OpenGL\n"
+            "                      is a software one (llvmpipe, softpipe, swrast) or\n"
+            "                      missing; software and gpu win over SDL_RENDER_DRIVER,\n"
+            "                      auto follows it when it is set\n"
             "  --log-commits       after each save that reached the disk, print one line\n"
             "                      \"multiplyjump: committed KEY=VALUE ...\" on stderr\n"
             "  --log-startup       print \"multiplyjump: first frame drawn after MS ms\" on\n"
@@ -208,6 +215,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 r.options.ads = AdsChoice::None;
             else
                 return fail("--ads takes local or none, not '" + v + "'");
+        } else if (a == "--renderer") {
+            if (!value(v)) return fail("--renderer needs software, gpu or auto");
+            const auto request = engine::rendererRequestNamed(v);
+            if (!request) return fail("--renderer takes software, gpu or auto, not '" + v + "'");
+            r.options.renderer = *request;
         } else if (a == "--random-input") {
             if (!flag(r.options.randomInput)) return fail(noValue);
         } else if (a == "--log-memory") {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/RendererChoice.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +15,8 @@ enum class AdsChoice { Local, None };
 struct CommandLine {
     bool headless = false;
     AdsChoice ads = AdsChoice::Local;
+    // How a window draws; headless runs draw off screen whatever it says.
+    engine::RendererRequest renderer = engine::RendererRequest::Auto;
     std::optional<std::uint64_t> frames;
     std::optional<std::uint64_t> seed;
     std::optional<std::string> prefsPath;

@@ -78,9 +78,33 @@ bool displayAvailable() {
 #endif
 }
 
+// One line when the window draws otherwise than SDL alone would have, or
+// than the player asked: the first thing to know of a slow or blank window.
+void reportRenderer(const engine::SdlWindow& window, engine::Log& log) {
+    using Way = engine::RendererChoice::Way;
+    const engine::RendererChoice& choice = window.rendererChoice();
+    const bool software = window.drawsInSoftware();
+    std::string line;
+    if (choice.softwareGlAvoided() && software)
+        line = "drawing the window in software, as " + choice.reason +
+               ", a software one (--renderer gpu uses it anyway)";
+    else if (choice.way == Way::Gpu && software)
+        line = choice.reason + ", but no accelerated renderer could draw in the window (" + window.fallbackReason() +
+               "), so it draws in software";
+    else if (choice.way == Way::Software && !software)
+        line = choice.reason + ", but SDL's software renderer cannot draw in this window (" + window.fallbackReason() +
+               "), so it draws with an accelerated one";
+    if (line.empty()) return;
+    if (choice.asked)
+        log.warn(line);
+    else
+        log.info(line);
+}
+
 } // namespace
 
-int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const engine::GlRendererProbe& probe) {
     const auto started = std::chrono::steady_clock::now();
     auto refuse = [&err](const std::string& message) {
         err << "multiplyjump: " << message << "\n" << "Try 'multiplyjump --help'.\n";
@@ -187,11 +211,13 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
     } else {
         try {
-            window = std::make_unique<engine::SdlWindow>(kWindowTitle, WindowPrefs::load(*opened.store));
+            window = std::make_unique<engine::SdlWindow>(kWindowTitle, WindowPrefs::load(*opened.store), cl.renderer,
+                                                          probe);
         } catch (const std::exception& e) {
             err << "multiplyjump: " << e.what() << "\n";
             return 1;
         }
+        reportRenderer(*window, engine.log());
         if (!window->setIcon(game::SpriteLibrary::svg("appIcon")))
             engine.log().warn(std::string("the window's icon could not be drawn: ") + SDL_GetError());
         auto onScreen = std::make_unique<engine::SdlRenderer>(*window);

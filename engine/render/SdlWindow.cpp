@@ -2,16 +2,19 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_opengl.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace engine {
 
 namespace {
 
 constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+constexpr Uint32 kAcceleratedFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
 
 WindowRect usableArea(int display) {
     SDL_Rect r{};
@@ -24,9 +27,77 @@ WindowRect placeFor(const WindowState& remembered, WindowRect usable, WindowFram
     return WindowPlacement::remembered(usable, frame, remembered.width, remembered.height);
 }
 
+// The accelerated render drivers in the order SDL tries them when
+// SDL_RENDER_DRIVER names none.
+std::vector<int> acceleratedDrivers() {
+    std::vector<int> found;
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED)) found.push_back(i);
+    }
+    return found;
+}
+
+// What the first accelerated render driver draws through: OpenGL's name for
+// itself, or the driver's own name where it is not OpenGL. A hidden 1 x 1
+// window with a context of the kind that driver would make, asked its
+// GL_RENDERER and closed again; it is never mapped.
+std::optional<std::string> askFirstAcceleratedDriver() {
+    const std::vector<int> drivers = acceleratedDrivers();
+    if (drivers.empty()) return std::nullopt;
+    SDL_RendererInfo first{};
+    SDL_GetRenderDriverInfo(drivers.front(), &first);
+    const std::string driver = first.name ? first.name : "";
+    if (driver.rfind("opengl", 0) != 0) return driver;
+    const bool es = driver != "opengl";
+    if (es) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, driver == "opengles2" ? 2 : 1);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    }
+    std::optional<std::string> name;
+    if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
+        if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+            using GetString = const GLubyte*(APIENTRY*)(GLenum);
+            auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+            if (const GLubyte* text = getString ? getString(GL_RENDERER) : nullptr)
+                name = reinterpret_cast<const char*>(text);
+            SDL_GL_DeleteContext(context);
+        }
+        SDL_DestroyWindow(probe);
+    }
+    if (es) SDL_GL_ResetAttributes();
+    return name;
+}
+
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+    // By index, so that SDL_RENDER_DRIVER cannot turn it into another.
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0)
+            return SDL_CreateRenderer(window, i, SDL_RENDERER_SOFTWARE);
+    }
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+SDL_Renderer* createAcceleratedRenderer(SDL_Window* window) {
+    SDL_ClearError();
+    for (int i : acceleratedDrivers())
+        if (SDL_Renderer* made = SDL_CreateRenderer(window, i, kAcceleratedFlags)) return made;
+    if (!*SDL_GetError()) SDL_SetError("this SDL has no accelerated renderer");
+    return nullptr;
+}
+
 } // namespace
 
-void SdlWindow::startVideo() {
+std::optional<std::string> probeGlRenderer() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::nullopt;
+    std::optional<std::string> name = askFirstAcceleratedDriver();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return name;
+}
+
+void SdlWindow::startVideo(RendererRequest request, const GlRendererProbe& probe) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
     // When no display answers, SDL falls back to drivers that show nothing,
@@ -46,10 +117,21 @@ void SdlWindow::startVideo() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    const char* renderDriver = std::getenv("SDL_RENDER_DRIVER");
+    const GlRendererProbe ask = probe ? probe : GlRendererProbe(probeGlRenderer);
+    choice_ = chooseRenderer(request, renderDriver ? renderDriver : "", ask);
+    // Left alone, SDL backs the window's pixels with a texture of an
+    // accelerated renderer: on a software OpenGL that costs as much as the
+    // drawing saved. SDL reads this when it first makes those pixels.
+    if (choice_.way == RendererChoice::Way::Software)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    else
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
 }
 
-SdlWindow::SdlWindow(const std::string& title, const WindowState& remembered) {
-    startVideo();
+SdlWindow::SdlWindow(const std::string& title, const WindowState& remembered, RendererRequest request,
+                     const GlRendererProbe& probe) {
+    startVideo(request, probe);
     const WindowRect usable = usableArea(0);
     WindowRect at = placeFor(remembered, usable, kAssumedFrame);
     window_ = SDL_CreateWindow(title.c_str(), at.x, at.y, at.width, at.height, kWindowFlags | SDL_WINDOW_HIDDEN);
@@ -79,8 +161,8 @@ SdlWindow::SdlWindow(const std::string& title, const WindowState& remembered) {
     }
 }
 
-SdlWindow::SdlWindow(const std::string& title, int width, int height) {
-    startVideo();
+SdlWindow::SdlWindow(const std::string& title, int width, int height, RendererRequest request) {
+    startVideo(request, {});
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                kWindowFlags);
     if (!window_) {
@@ -93,15 +175,38 @@ SdlWindow::SdlWindow(const std::string& title, int width, int height) {
 }
 
 void SdlWindow::createRenderer() {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    switch (choice_.way) {
+    case RendererChoice::Way::Software:
+        // Without pixels of its own a video driver (SDL 2's Wayland) leaves
+        // the software renderer nothing to draw on: drawing through OpenGL
+        // is slow there, but it draws.
+        if (!(renderer_ = createSoftwareRenderer(window_))) {
+            fallbackReason_ = SDL_GetError();
+            renderer_ = createAcceleratedRenderer(window_);
+        }
+        break;
+    case RendererChoice::Way::Gpu:
+        if (!(renderer_ = createAcceleratedRenderer(window_))) {
+            fallbackReason_ = SDL_GetError();
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer_ = createSoftwareRenderer(window_);
+        }
+        break;
+    case RendererChoice::Way::AsSdlRenderDriver:
+        renderer_ = SDL_CreateRenderer(window_, -1, kAcceleratedFlags);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        break;
+    }
     if (!renderer_) {
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     }
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 

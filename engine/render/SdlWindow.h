@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/RendererChoice.h"
 #include "engine/render/Viewport.h"
 #include "engine/render/WindowPlacement.h"
 
@@ -23,6 +24,11 @@ struct WindowState {
     friend bool operator==(const WindowState&, const WindowState&) = default;
 };
 
+// What SDL's first accelerated renderer would draw through, asked in this
+// process (see GlRendererProbe). Asking loads that OpenGL's driver, which
+// stays loaded: a software one costs tens of megabytes.
+std::optional<std::string> probeGlRenderer();
+
 // The game's window and its SDL renderer: resizable, high-DPI aware, the
 // reference layout letterboxed inside.
 class SdlWindow {
@@ -38,10 +44,13 @@ public:
     // out), at the remembered size when there is one (shrunk to fit when it no
     // longer does) or else at WindowPlacement::fitted's size; full screen
     // when it was. Throws std::runtime_error with SDL's reason when no window
-    // can be made.
-    SdlWindow(const std::string& title, const WindowState& remembered);
+    // can be made. `request` picks its renderer (see chooseRenderer), asking
+    // `probe` when it must know the machine's OpenGL, or probeGlRenderer
+    // when it is empty.
+    SdlWindow(const std::string& title, const WindowState& remembered,
+              RendererRequest request = RendererRequest::Auto, const GlRendererProbe& probe = {});
     // Opens at exactly this size, centred, whatever the display (tests).
-    SdlWindow(const std::string& title, int width, int height);
+    SdlWindow(const std::string& title, int width, int height, RendererRequest request = RendererRequest::Auto);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -89,10 +98,22 @@ public:
     // The frame the window manager reported (all zero without one).
     WindowFrame frame() const { return frame_; }
 
+    // How the renderer was chosen, and why.
+    const RendererChoice& rendererChoice() const { return choice_; }
+    // What the renderer made turned out to be: SDL's software one, chosen or
+    // fallen back to.
+    bool drawsInSoftware() const { return software_; }
+    // Why the renderer chosen could not be made, when the window fell back
+    // to the other kind (SDL's words); empty otherwise.
+    const std::string& fallbackReason() const { return fallbackReason_; }
+
 private:
-    void startVideo();
+    void startVideo(RendererRequest request, const GlRendererProbe& probe);
     void createRenderer();
 
+    RendererChoice choice_;
+    bool software_ = false;
+    std::string fallbackReason_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool fullscreen_ = false;

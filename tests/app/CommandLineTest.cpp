@@ -46,6 +46,25 @@ TEST(CommandLine, AdsComeFromTheLocalServiceUnlessToldNone) {
     EXPECT_NE(app::usageText({}).find("--ads local|none"), std::string::npos);
 }
 
+TEST(CommandLine, TheWindowDrawsAsTheMachineSuitsUnlessTold) {
+    using engine::RendererRequest;
+    struct Case {
+        std::vector<std::string> args;
+        RendererRequest renderer;
+    };
+    for (const Case& c : {Case{{}, RendererRequest::Auto}, Case{{"--renderer", "auto"}, RendererRequest::Auto},
+                          Case{{"--renderer=software"}, RendererRequest::Software},
+                          Case{{"--renderer", "gpu"}, RendererRequest::Gpu},
+                          Case{{"--renderer", "gpu", "--renderer", "software"}, RendererRequest::Software}}) {
+        const auto r = app::parseCommandLine(c.args);
+        ASSERT_TRUE(r.error.empty()) << r.error;
+        EXPECT_EQ(r.options.renderer, c.renderer) << testing::PrintToString(c.args);
+    }
+    const std::string help = app::usageText({});
+    EXPECT_NE(help.find("--renderer software|gpu|auto"), std::string::npos) << help;
+    EXPECT_NE(help.find("SDL_RENDER_DRIVER"), std::string::npos) << help;
+}
+
 struct BadArgs {
     const char* label;
     std::vector<std::string> args;
@@ -70,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(App, CommandLineRefuses,
                                            BadArgs{"AdsUnknown", {"--ads", "online"}, "'online'"},
                                            BadArgs{"AdsEmpty", {"--ads="}, "--ads"},
                                            BadArgs{"AdsMissing", {"--ads"}, "--ads"},
+                                           BadArgs{"RendererUnknown", {"--renderer", "opengl"}, "'opengl'"},
+                                           BadArgs{"RendererCapitalised", {"--renderer=GPU"}, "'GPU'"},
+                                           BadArgs{"RendererEmpty", {"--renderer="}, "--renderer"},
+                                           BadArgs{"RendererMissing", {"--renderer"}, "--renderer"},
                                            BadArgs{"FramesNegative", {"--frames", "-3"}, "'-3'"},
                                            BadArgs{"FramesMissing", {"--frames"}, "--frames"},
                                            BadArgs{"FramesTooLarge", {"--frames", "99999999999999999999999"}, "--frames"},
@@ -229,4 +252,13 @@ TEST(Program, LogStartupPrintsTheFirstFramesTimeOnce) {
     EXPECT_LT(ms, 60'000.0);
     EXPECT_EQ(r.err.substr(r.err.size() - 4), " ms\n");
     EXPECT_EQ(run({"--headless", "--prefs", prefs, "--frames", "4"}).err, "") << "silent without it";
+}
+
+TEST(Program, ABadRendererIsRefusedBeforeTheStoreIsMade) {
+    const std::string prefs = freshPrefsPath("renderer-refused.sqlite");
+    const ProgramRun r = run({"--prefs", prefs, "--screen", "2) Scene1", "--renderer", "fast"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "multiplyjump: --renderer takes software, gpu or auto, not 'fast'\nTry 'multiplyjump --help'.\n");
+    EXPECT_FALSE(std::filesystem::exists(prefs));
 }

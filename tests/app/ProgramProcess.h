@@ -40,6 +40,7 @@ public:
     // Standard error as read so far, less the lines readErrorLine took.
     const std::string& errSoFar() const { return errText_; }
     void kill();
+    pid_t pid() const { return pid_; }
 
     struct Ending {
         // The exit code, or 128 plus the signal that ended it.

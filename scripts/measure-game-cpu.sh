@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The game's CPU and memory while a game is being played, in a real window on
+# a virtual X display (Xvfb, from Debian's xvfb package; for measuring only),
+# for each way of drawing: --renderer auto (which picks software on Xvfb's
+# llvmpipe), gpu and software.
+#   scripts/measure-game-cpu.sh [PROGRAM] [SECONDS] [RUNS]
+# Each run plays "2) Scene1" with the autoplayer for 3 s of start-up and then
+# SECONDS (default 20) more, and prints the share of one core the process used
+# over those (user + system time of all its threads, from /proc/PID/stat) and
+# its peak resident memory (VmHWM from /proc/PID/status). Each way is run RUNS
+# times (default 3) and its median printed.
+set -euo pipefail
+program=${1:-build/app/multiplyjump}
+seconds=${2:-20}
+runs=${3:-3}
+[ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 1; }
+command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed (Debian's xvfb)" >&2; exit 77; }
+
+scratch=$(mktemp -d)
+game=
+xvfb=
+cleanup() {
+  if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number to the descriptor.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do
+  grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.1
+done
+number=$(head -n 1 "$scratch/display" 2>/dev/null || true)
+[[ "$number" =~ ^[0-9]+$ ]] || { echo "Xvfb gave no display number" >&2; exit 1; }
+# The display is ours: the server we started is alive, runs as us, and is the
+# one listening on the display's socket (Xvfb -displayfd writes no lock file).
+kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb on :$number is gone" >&2; exit 1; }
+[ "$(stat -c %u "/proc/$xvfb")" = "$(id -u)" ] || { echo "Xvfb on :$number is not ours" >&2; exit 1; }
+listening=$(awk -v p="/tmp/.X11-unix/X$number" '$6 == "01" && ($8 == p || $8 == "@" p) {print $7}' /proc/net/unix)
+ours=no
+for inode in $listening; do
+  for fd in "/proc/$xvfb/fd/"*; do
+    [ "$(readlink "$fd" 2>/dev/null)" = "socket:[$inode]" ] && ours=yes
+  done
+done
+[ "$ours" = yes ] || { echo "display :$number is served by another X server" >&2; exit 1; }
+display=:$number
+echo "Xvfb on $display, $seconds s per run, $runs runs per way"
+
+hz=$(getconf CLK_TCK)
+# Fields 14 and 15 after the command name: user and system time in clock ticks.
+cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
+peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
+median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+
+measure() { # WAY RUN: sets cpu (per cent of one core) and mb (peak)
+  local way=$1 run=$2 log="$scratch/$1-$2.log"
+  rm -f "$scratch/progress.sqlite"
+  env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER DISPLAY="$display" SDL_AUDIODRIVER=dummy HOME="$scratch" \
+    "$program" --prefs "$scratch/progress.sqlite" --screen "2) Scene1" --tables 3,7 --autoplay 0.8 \
+    --renderer "$way" >/dev/null 2>"$log" &
+  game=$!
+  sleep 3
+  kill -0 "$game" 2>/dev/null || { echo "the game ($way) stopped early:" >&2; cat "$log" >&2; exit 1; }
+  local before after peak
+  before=$(cpu_ticks "$game")
+  sleep "$seconds"
+  after=$(cpu_ticks "$game")
+  peak=$(peak_kb "$game")
+  kill "$game"
+  wait "$game" 2>/dev/null || true
+  game=
+  cpu=$(awk -v t="$((after - before))" -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / hz / s }')
+  mb=$(awk -v kb="$peak" 'BEGIN { printf "%.1f", kb / 1024 }')
+}
+
+for way in auto gpu software; do
+  : >"$scratch/$way.cpu"
+  : >"$scratch/$way.mem"
+  for run in $(seq "$runs"); do
+    measure "$way" "$run"
+    echo "$cpu" >>"$scratch/$way.cpu"
+    echo "$mb" >>"$scratch/$way.mem"
+    printf '%-9s run %d: %5.1f%% of one core, peak %5.1f MB\n' "$way" "$run" "$cpu" "$mb"
+    sed "s/^/          the game said: /" "$scratch/$way-$run.log"
+  done
+  printf '%-9s median: %5.1f%% of one core, peak %5.1f MB\n' "$way" \
+    "$(median <"$scratch/$way.cpu")" "$(median <"$scratch/$way.mem")"
+done
