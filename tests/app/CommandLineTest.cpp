@@ -255,7 +255,8 @@ TEST(Program, LogStartupPrintsTheFirstFramesTimeOnce) {
 }
 
 TEST(Program, ABadRendererIsRefusedBeforeTheStoreIsMade) {
-    const std::string prefs = freshPrefsPath("renderer-refused.sqlite");
+    const Scratch scratch("mj-app-test");
+    const std::string prefs = scratch.file("renderer-refused.sqlite");
     const ProgramRun r = run({"--prefs", prefs, "--screen", "2) Scene1", "--renderer", "fast"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err,
