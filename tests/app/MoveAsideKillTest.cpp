@@ -97,7 +97,9 @@ TEST(StoreMoveAsideKilled, AtEachStepKeepsEveryByteWithItsStoreAndTheNextStartPl
         }());
         ASSERT_FALSE(killed.timedOut);
         const bool lastStepPassed = killed.status == 0;
-        if (!lastStepPassed) ASSERT_EQ(killed.status, 128 + SIGKILL) << killed.err;
+        if (!lastStepPassed) {
+            ASSERT_EQ(killed.status, 128 + SIGKILL) << killed.err;
+        }
 
         const auto next = folders.run(MJ_PROGRAM_PATH, kGameRun);
         EXPECT_EQ(next.status, 0) << next.err;

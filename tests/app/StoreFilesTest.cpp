@@ -134,8 +134,12 @@ TEST_P(StoreCompanionNotAFile, IsRefusedAsTheStoreWouldBeAndNeverOpened) {
     ASSERT_FALSE(ending.timedOut) << "the game hung on " << companion;
     EXPECT_EQ(ending.status, row.given ? 2 : 0) << ending.err;
     EXPECT_EQ(linesWith(ending.err, companion), 1u) << ending.err;
-    if (!row.given) EXPECT_EQ(linesWith(ending.err, "keeping progress only until it closes"), 1u) << ending.err;
-    if (!row.window) EXPECT_EQ(lineCount(ending.err), 1u) << ending.err;
+    if (!row.given) {
+        EXPECT_EQ(linesWith(ending.err, "keeping progress only until it closes"), 1u) << ending.err;
+    }
+    if (!row.window) {
+        EXPECT_EQ(lineCount(ending.err), 1u) << ending.err;
+    }
     EXPECT_EQ(snapshot(folders.root()), before) << "nothing is touched";
 }
 

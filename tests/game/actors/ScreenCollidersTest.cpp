@@ -239,7 +239,9 @@ TEST(ScreenColliders, TheCharacterStopsAtEitherWallWithItsWholePictureOnScreen) 
         }
         const float atWall = child.position().x;
         for (int frame = 0; frame < 30; ++frame) s.engine.runFrame();
-        if (!c.button) EXPECT_GT(std::fabs(child.position().x - atWall), 1.f) << "it walks away";
+        if (!c.button) {
+            EXPECT_GT(std::fabs(child.position().x - atWall), 1.f) << "it walks away";
+        }
     }
 }
 
