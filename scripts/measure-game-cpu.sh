@@ -14,41 +14,9 @@ program=${1:-build/app/multiplyjump}
 seconds=${2:-20}
 runs=${3:-3}
 [ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 1; }
-command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed (Debian's xvfb)" >&2; exit 77; }
 
-scratch=$(mktemp -d)
-game=
-xvfb=
-cleanup() {
-  if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display itself and writes its number to the descriptor.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-  grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.1
-done
-number=$(head -n 1 "$scratch/display" 2>/dev/null || true)
-[[ "$number" =~ ^[0-9]+$ ]] || { echo "Xvfb gave no display number" >&2; exit 1; }
-# The display is ours: the server we started is alive, runs as us, and is the
-# one listening on the display's socket (Xvfb -displayfd writes no lock file).
-kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb on :$number is gone" >&2; exit 1; }
-[ "$(stat -c %u "/proc/$xvfb")" = "$(id -u)" ] || { echo "Xvfb on :$number is not ours" >&2; exit 1; }
-listening=$(awk -v p="/tmp/.X11-unix/X$number" '$6 == "01" && ($8 == p || $8 == "@" p) {print $7}' /proc/net/unix)
-ours=no
-for inode in $listening; do
-  for fd in "/proc/$xvfb/fd/"*; do
-    [ "$(readlink "$fd" 2>/dev/null)" = "socket:[$inode]" ] && ours=yes
-  done
-done
-[ "$ours" = yes ] || { echo "display :$number is served by another X server" >&2; exit 1; }
-display=:$number
+# shellcheck source=scripts/virtual-display.sh
+. "$(dirname "$0")/virtual-display.sh"
 echo "Xvfb on $display, $seconds s per run, $runs runs per way"
 
 hz=$(getconf CLK_TCK)
@@ -65,7 +33,8 @@ measure() { # WAY RUN: sets cpu (per cent of one core) and mb (peak)
     --renderer "$way" >/dev/null 2>"$log" &
   game=$!
   sleep 3
-  kill -0 "$game" 2>/dev/null || { echo "the game ($way) stopped early:" >&2; cat "$log" >&2; exit 1; }
+  vd_alive
+  kill -0 "$game" 2>/dev/null || { cp "$log" "$scratch/log"; vd_fail "the game ($way) stopped early"; }
   local before after peak
   before=$(cpu_ticks "$game")
   sleep "$seconds"

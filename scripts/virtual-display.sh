@@ -53,4 +53,14 @@ for ((vd_try = 0; vd_try < 100; vd_try++)); do
   sleep 0.1
 done
 [ -n "$vd_number" ] || vd_fail "Xvfb (pid $xvfb) did not say within 10 s which display it took"
+# And the server on that number's socket is the one we started, running as
+# us (Xvfb -displayfd writes no lock file to look at instead).
+[ "$(stat -c %u "/proc/$xvfb")" = "$(id -u)" ] || vd_fail "Xvfb on :$vd_number does not run as us"
+vd_ours=no
+for vd_inode in $(awk -v p="/tmp/.X11-unix/X$vd_number" '$6 == "01" && ($8 == p || $8 == "@" p) {print $7}' /proc/net/unix); do
+  for vd_fd in "/proc/$xvfb/fd/"*; do
+    [ "$(readlink "$vd_fd" 2>/dev/null)" = "socket:[$vd_inode]" ] && vd_ours=yes
+  done
+done
+[ "$vd_ours" = yes ] || vd_fail "display :$vd_number is served by another X server"
 display=:$vd_number
