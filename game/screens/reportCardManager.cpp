@@ -1,5 +1,6 @@
 #include "game/screens/reportCardManager.h"
 
+#include "engine/core/Translate.h"
 #include "game/screens/resultsManager.h"
 #include "game/shared/StoredKeys.h"
 
@@ -12,11 +13,11 @@ void reportCardManager::reportCardWithText() {
     auto set = [](engine::Ref<engine::UIText>& label, std::string text) {
         if (label) label->text = std::move(text);
     };
-    for (int k = 1; k <= kRows; ++k) set(timeTable[std::size_t(k - 1)], std::to_string(k) + "X:");
+    for (int k = 1; k <= kRows; ++k) set(timeTable[std::size_t(k - 1)], engine::trFormat("%sX:", std::to_string(k)));
     for (int k = 1; k <= kRows; ++k)
-        set(numCorrect[std::size_t(k - 1)], std::to_string(store.getInt(StoredKeys::corr(k))) + "/ ");
+        set(numCorrect[std::size_t(k - 1)], engine::trFormat("%s/ ", std::to_string(store.getInt(StoredKeys::corr(k)))));
     for (int k = 1; k <= kRows; ++k)
-        set(quesAsked[std::size_t(k - 1)], std::to_string(store.getInt(StoredKeys::totQues(k))) + " = ");
+        set(quesAsked[std::size_t(k - 1)], engine::trFormat("%s = ", std::to_string(store.getInt(StoredKeys::totQues(k)))));
     for (int k = 1; k <= kRows; ++k) {
         const int a = store.getInt(StoredKeys::totQues(k));
         // A table never asked keeps 0: there is nothing to divide by.
@@ -25,12 +26,12 @@ void reportCardManager::reportCardWithText() {
     for (int k = 1; k <= kRows; ++k)
         set(Percentage[std::size_t(k - 1)], store.getInt(StoredKeys::totQues(k)) != 0
                                                  ? resultsManager::percentageText(perc[std::size_t(k - 1)])
-                                                 : std::string("-"));
+                                                 : std::string(engine::tr("-")));
     // Summed in 64 bits: twelve large stored counts must not wrap the total.
     long long sum = 0;
     for (int k = 1; k <= kRows; ++k) sum += store.getInt(StoredKeys::totQues(k));
     totalQues = static_cast<std::int32_t>(sum);
-    set(totalQuestionsAsked, "Total Questions: " + std::to_string(sum));
+    set(totalQuestionsAsked, engine::trFormat("Total Questions: %s", std::to_string(sum)));
 }
 
 } // namespace game
