@@ -14,7 +14,8 @@ locale_t messagesLocale = nullptr;
 // Reads the digits of "%2$s" from after the "%"; 0 when it is not one.
 std::size_t position(std::string_view format, std::size_t& at) {
     std::size_t i = at, n = 0;
-    while (i < format.size() && format[i] >= '0' && format[i] <= '9' && n < 1000) n = n * 10 + std::size_t(format[i++] - '0');
+    while (i < format.size() && format[i] >= '0' && format[i] <= '9' && n < 1000)
+        n = n * 10 + std::size_t(format[i++] - '0');
     if (n == 0 || i + 1 >= format.size() || format[i] != '$' || format[i + 1] != 's') return 0;
     at = i + 2;
     return n;

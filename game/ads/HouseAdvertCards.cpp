@@ -31,7 +31,8 @@ engine::HouseAdverts houseAdvertCards(Art& art) {
     // A "~" joins the parts of a sum, so that no line ends inside one.
     for (const auto& c : cards) {
         std::string text;
-        for (const char* p = engine::tr(c.text); *p; ++p) text += *p == '~' ? std::string(kNoBreakSpace) : std::string(1, *p);
+        for (const char* p = engine::tr(c.text); *p; ++p)
+            text += *p == '~' ? std::string(kNoBreakSpace) : std::string(1, *p);
         adverts.cards.push_back({art.ui(c.picture), std::move(text)});
     }
     adverts.cardFrame = art.ui("adCard");

@@ -16,6 +16,7 @@ void buildHud(LayoutKit& kit, GameObject& canvas, GameManager& game, GameObject&
 
     GameObject& score = kit.image(canvas, "ScorePlate", {20, 97, 220, 64}, "hudPanel").gameObject();
     game.correctCounterText = &kit.label(score, "correctCounterText", {10, 0, 90, 64}, "0", 36, TextAlign::Right, true);
+    // TRANSLATORS: after the count of right answers, the length of the game, e.g. "/ 10".
     game.totalQuestionsAsked =
         &kit.label(score, "totalQuestionsAsked", {105, 0, 105, 64}, trFormat("/ %s", "10"), 36, TextAlign::Left, true);
 

@@ -34,6 +34,7 @@ GameObject& sumCheck(LayoutKit& kit, GameObject& canvas, parentsArea& parents) {
         b.onClick.push_back([&parents, d] { parents.digit(d); });
         if (d == 1) first = &b;
     }
+    // TRANSLATORS: the key that rubs out the last digit typed; the key is small.
     UIButton& padDelete = padKey(3, 0, "PadDelete", tr("Del"));
     padDelete.shortcuts = {Key::Backspace};
     padDelete.onClick.push_back([&parents] { parents.erase(); });

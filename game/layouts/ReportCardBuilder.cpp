@@ -25,7 +25,8 @@ void buildReportCard(LayoutKit& kit, GameObject& canvas) {
     StatisticsTable table = statisticsRows(kit, c, 142, 28, columns, 21);
     for (int row = 0; row < StatisticsTable::kRows; ++row)
         table.timeTable[std::size_t(row)]->text = trFormat("%sX:", std::to_string(row + 1));
-    UIText& total = kit.label(c, "TotalQuestions", {40, 482, 400, 34}, trFormat("Total Questions: %s", "0"), 22, TextAlign::Center, true);
+    UIText& total = kit.label(c, "TotalQuestions", {40, 482, 400, 34}, trFormat("Total Questions: %s", "0"), 22,
+                              TextAlign::Center, true);
     UIButton& reset = kit.button(c, "ResetButton", {130, 522, 52, 52}, "resetButton");
     kit.caption(reset, "ResetCaption", {190, 522, 150, 52}, tr("Reset"), 26, TextAlign::Left);
     UIButton& close = panelButton(kit.button(c, "CloseButton", {404, 52, 52, 52}, "closeButton"), {});

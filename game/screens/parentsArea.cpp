@@ -20,6 +20,7 @@ void parentsArea::newSum() {
     first_ = engine().random().range(11, 90);
     second_ = engine().random().range(11, 90);
     typed_.clear();
+    // TRANSLATORS: the sum a grown-up answers to reach the settings, e.g. "34 + 51 = ?".
     if (question) question->text = engine::trFormat("%s + %s = ?", std::to_string(first_), std::to_string(second_));
     if (entry) entry->text = typed_;
 }

@@ -17,6 +17,7 @@ float resultsManager::roundedPercentage(int c, int a) {
 }
 
 std::string resultsManager::percentageText(float rounded) {
+    // TRANSLATORS: a score, e.g. "75%".
     return engine::trFormat("%s%%", std::to_string(static_cast<long long>(rounded)));
 }
 
