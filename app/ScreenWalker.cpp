@@ -1,6 +1,7 @@
 #include "app/ScreenWalker.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Translate.h"
 #include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
 #include "engine/render/UIText.h"
@@ -208,7 +209,7 @@ void ScreenWalker::onSelection(engine::Input& input) {
         return;
     }
     if (settings_.tables.empty()) {
-        if (textOf("selectTableText") == "SELECT ALL TABLES") {
+        if (textOf("selectTableText") == engine::tr("SELECT ALL TABLES")) {
             tap(input, "SelectAllButton");
             return;
         }

@@ -3,6 +3,7 @@
 #include "app/PicturesFolder.h"
 #include "app/ScreenshotFile.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Translate.h"
 #include "engine/input/Input.h"
 #include "engine/render/SdlRenderer.h"
 
@@ -75,13 +76,14 @@ void ScreenshotKey::finish(Pending& pending, const std::string& error) {
     if (saved.path.empty()) return fail(saved.error);
     engine_.log().info("screenshot saved: " + saved.path);
     const std::string name = std::filesystem::path(saved.path).filename().string();
-    renderer_.showNotice("Screenshot saved: " + name + "\nin " + PicturesFolder::shown(pending.folder, pending.home),
-                         kNoticeSeconds);
+    renderer_.showNotice(
+        engine::trFormat("Screenshot saved: %s\nin %s", name, PicturesFolder::shown(pending.folder, pending.home)),
+        kNoticeSeconds);
 }
 
 void ScreenshotKey::fail(const std::string& reason) {
     engine_.log().warn("screenshot not saved: " + reason);
-    renderer_.showNotice("Screenshot not saved: " + reason, kNoticeSeconds);
+    renderer_.showNotice(engine::trFormat("Screenshot not saved: %s", reason), kNoticeSeconds);
 }
 
 } // namespace app

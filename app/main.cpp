@@ -1,10 +1,12 @@
 #include "app/OpenGlProbe.h"
 #include "app/Program.h"
+#include "engine/core/Translate.h"
 
 #include <cstdlib>
 #include <iostream>
 
 int main(int argc, char** argv) {
+    engine::startTranslations(MJ_LOCALE_DIR);
     std::vector<std::string> args(argv + 1, argv + argc);
     // Forked now, while the program is still one thread.
     std::unique_ptr<app::OpenGlProbe> openGl;

@@ -29,11 +29,12 @@ out="$folder"
 
 # shoot STORE ARG...: one headless run on the scratch store STORE; every
 # message it prints fails the script, since a picture made past a warning
-# may not show what it should.
+# may not show what it should. The pictures are of the English texts,
+# whatever language the machine that makes them speaks.
 shoot() {
   local store="$1"
   shift
-  if ! env -u MJ_FONT_DIR HOME="$scratch/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  if ! env -u MJ_FONT_DIR LC_ALL=C HOME="$scratch/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
       "$program" --headless --prefs "$scratch/$store.sqlite" "$@" >"$scratch/run.out" 2>"$scratch/run.err" ||
       grep -qvx 'multiplyjump: Normal Ad Plays' "$scratch/run.err"; then
     echo "make-screenshots: the run $* failed:" >&2

@@ -16,7 +16,7 @@ MJ_GAME_PACKAGES=(
 # asks for, lintian checks the package, libxml2-utils (xmllint) the icon and
 # metadata. x11-apps gives xwd, which reads the F12 notice back from the
 # screen; time gives the /usr/bin/time the benchmarks are measured with.
-MJ_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps
+MJ_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps gettext
   help2man desktop-file-utils appstream libxml2-utils man-db dpkg-dev file lintian time)
 
 mj_missing_packages() {

@@ -1,6 +1,7 @@
 #include "engine/ads/LocalAdPlayer.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Translate.h"
 #include "engine/render/RectTransform.h"
 #include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
@@ -88,7 +89,7 @@ void LocalAdPlayer::open(Pending advert) {
     modal.modal = true;
     image(panel, "Shade", {0, 0, 1280, 720}, plainPicture(), {0.06f, 0.08f, 0.2f, 0.72f});
     GameObject& frame = image(panel, "Card", {240, 60, 800, 560}, adverts.cardFrame).gameObject();
-    label(frame, "Badge", {44, 34, 240, 36}, "Advert", 22, TextAlign::Left, true, adverts.ink);
+    label(frame, "Badge", {44, 34, 240, 36}, tr("Advert"), 22, TextAlign::Left, true, adverts.ink);
     const AdCard* c = card(advert.id > 0 ? std::size_t(advert.id - 1) : 0);
     if (c) image(frame, "Picture", {300, 90, 200, 200}, c->picture);
     cardText_.reset(

@@ -1,5 +1,6 @@
 #include "engine/prefs/SqlitePrefs.h"
 
+#include "engine/core/Translate.h"
 #include "engine/prefs/MoveAside.h"
 #include "engine/prefs/StoreOpening.h"
 #include "engine/prefs/StoreReading.h"
@@ -198,7 +199,7 @@ bool SqlitePrefs::resume() {
             log_.warn("Progress can't be saved to " + path_ + " any more: " + reopened.refusal +
                       " The game goes on, keeping progress only until it closes.");
         }
-        if (!resumeFailing_ && !failing_ && noticeListener_) noticeListener_(kMemoryNotice);
+        if (!resumeFailing_ && !failing_ && noticeListener_) noticeListener_(tr(kMemoryNotice));
         resumeFailing_ = true;
         return false;
     }
@@ -313,7 +314,7 @@ void SqlitePrefs::saveUnsaved() {
             log_.warn("Could not save progress to " + path_ + " (" + why +
                       "). The game keeps it in memory and tries to save it again at the next change.");
         }
-        if (noticeListener_) noticeListener_(kMemoryNotice);
+        if (noticeListener_) noticeListener_(tr(kMemoryNotice));
         return;
     }
     if (commitListener_) {

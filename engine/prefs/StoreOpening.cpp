@@ -1,5 +1,6 @@
 #include "engine/prefs/StoreOpening.h"
 
+#include "engine/core/Translate.h"
 #include "engine/prefs/MoveAside.h"
 #include "engine/prefs/StoreReading.h"
 
@@ -44,7 +45,7 @@ OpenResult StoreOpening::withoutFolder(Log& log) {
              "The game goes on, keeping progress only until it closes.");
     OpenResult result;
     result.store = std::make_unique<MemoryPrefs>();
-    result.notice = kMemoryNotice;
+    result.notice = tr(kMemoryNotice);
     return result;
 }
 
@@ -61,7 +62,7 @@ OpenResult StoreOpening::fallBack(const std::string& reason, bool readWhatIsTher
     log_.warn(message);
     OpenResult result;
     result.store = std::move(values);
-    result.notice = kMemoryNotice;
+    result.notice = tr(kMemoryNotice);
     return result;
 }
 
@@ -252,8 +253,9 @@ OpenResult StoreOpening::opened(std::unique_ptr<PrefsStore> store) const {
     result.store = std::move(store);
     result.savesToDisk = true;
     if (!movedTo_.empty()) {
-        result.notice = "The saved progress could not be used, so the game starts afresh; the old file "
-                        "was moved to " + movedTo_ + ".";
+        result.notice = trFormat("The saved progress could not be used, so the game starts afresh; the old file "
+                                 "was moved to %s.",
+                                 movedTo_);
     }
     return result;
 }
@@ -263,7 +265,8 @@ std::optional<OpenResult> StoreOpening::putAside(const Check& check, const std::
     if (!movedTo_.empty()) {
         lock = FileLock();
         OpenResult result = fallBack("a fresh store could not be started (" + check.reason + ")", false);
-        result.notice += " The old saved progress was moved to " + movedTo_ + ".";
+        // TRANSLATORS: the first %s is the sentence about progress not being saved.
+        result.notice = trFormat("%s The old saved progress was moved to %s.", result.notice, movedTo_);
         return result;
     }
     const MoveResult moved = moveAside(path_, journalCopy, unfinishedMove_);

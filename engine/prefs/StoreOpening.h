@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Log.h"
+#include "engine/core/Translate.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/prefs/StoreCheck.h"
@@ -16,8 +17,9 @@
 // open() keeps the order of the steps; the steps and their words live here.
 namespace engine::prefs {
 
+// In English; whoever shows it passes it through tr().
 inline constexpr const char* kMemoryNotice =
-    "Progress is not being saved this time: coins, levels and scores will be lost when the game closes.";
+    trLater("Progress is not being saved this time: coins, levels and scores will be lost when the game closes.");
 
 // The store opened with SQLite and ready for writing (db), or what became of it.
 struct Ready {

@@ -1,5 +1,6 @@
 #include "game/layouts/GameActors.h"
 
+#include "engine/core/Translate.h"
 #include "game/actors/Player.h"
 #include "game/actors/theBomb.h"
 #include "game/quiz/GameManager.h"
@@ -15,11 +16,12 @@ void buildHud(LayoutKit& kit, GameObject& canvas, GameManager& game, GameObject&
 
     GameObject& score = kit.image(canvas, "ScorePlate", {20, 97, 220, 64}, "hudPanel").gameObject();
     game.correctCounterText = &kit.label(score, "correctCounterText", {10, 0, 90, 64}, "0", 36, TextAlign::Right, true);
+    // TRANSLATORS: after the count of right answers, the length of the game, e.g. "/ 10".
     game.totalQuestionsAsked =
-        &kit.label(score, "totalQuestionsAsked", {105, 0, 105, 64}, "/ 10", 36, TextAlign::Left, true);
+        &kit.label(score, "totalQuestionsAsked", {105, 0, 105, 64}, trFormat("/ %s", "10"), 36, TextAlign::Left, true);
 
     GameObject& level = kit.image(canvas, "LevelPlate", {880, 15, 380, 96}, "hudPanel").gameObject();
-    kit.label(level, "LevelCaption", {20, 4, 340, 30}, "Level", 22, TextAlign::Center, true);
+    kit.label(level, "LevelCaption", {20, 4, 340, 30}, tr("Level"), 22, TextAlign::Center, true);
     game.currentLevel = &kit.label(level, "currentLevel", {8, 36, 56, 50}, "0", 32, TextAlign::Center, true);
     UISlider& bar = kit.slider(level, "theSilder", {68, 46, 244, 30});
     bar.setMaxValue(5);

@@ -1,5 +1,6 @@
 #include "game/layouts/TitlePanels.h"
 
+#include "engine/core/Translate.h"
 #include "game/screens/parentsArea.h"
 
 namespace game {
@@ -11,7 +12,7 @@ namespace {
 // The sum a grown-up answers on a telephone pad: 1 2 3 on top, delete 0 OK
 // at the foot. Its close button sits under the title band, clear of its stars.
 GameObject& sumCheck(LayoutKit& kit, GameObject& canvas, parentsArea& parents) {
-    GameObject& pc = kit.popup(canvas, "ParentsCheck", {390, 40, 500, 600}, "For grown-ups", 30).gameObject();
+    GameObject& pc = kit.popup(canvas, "ParentsCheck", {390, 40, 500, 600}, tr("For grown-ups"), 30).gameObject();
     UIPanel& checkPanel = kit.modal(pc);
     parents.question = &kit.label(pc, "Question", {60, 150, 360, 50}, "", 36, TextAlign::Center, true);
     parents.entry = &kit.label(pc, "Entry", {150, 202, 200, 46}, "", 36, TextAlign::Center, true);
@@ -33,10 +34,11 @@ GameObject& sumCheck(LayoutKit& kit, GameObject& canvas, parentsArea& parents) {
         b.onClick.push_back([&parents, d] { parents.digit(d); });
         if (d == 1) first = &b;
     }
-    UIButton& padDelete = padKey(3, 0, "PadDelete", "Del");
+    // TRANSLATORS: the key that rubs out the last digit typed; the key is small.
+    UIButton& padDelete = padKey(3, 0, "PadDelete", tr("Del"));
     padDelete.shortcuts = {Key::Backspace};
     padDelete.onClick.push_back([&parents] { parents.erase(); });
-    UIButton& padOk = padKey(3, 2, "PadOk", "OK");
+    UIButton& padOk = padKey(3, 2, "PadOk", tr("OK"));
     padOk.shortcuts = {Key::Enter, Key::GamepadA};
     padOk.onClick.push_back([&parents] { parents.submit(); });
     checkPanel.setFirstFocus(*first);
@@ -44,7 +46,7 @@ GameObject& sumCheck(LayoutKit& kit, GameObject& canvas, parentsArea& parents) {
 }
 
 GameObject& settingsPanel(LayoutKit& kit, GameObject& canvas, parentsArea& parents) {
-    GameObject& ps = kit.popup(canvas, "ParentsSettings", {440, 200, 400, 300}, "For parents", 28).gameObject();
+    GameObject& ps = kit.popup(canvas, "ParentsSettings", {440, 200, 400, 300}, tr("For parents"), 28).gameObject();
     UIPanel& settingsModal = kit.modal(ps);
     // A switch that shows the state, with the state in words beside it.
     UIButton& advertsSwitch = kit.button(ps, "AdvertsSwitch", {252, 152, 110, 60}, "switchOn");

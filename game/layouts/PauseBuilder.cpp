@@ -1,6 +1,7 @@
 #include "game/layouts/GameActors.h"
 #include "game/layouts/GameSounds.h"
 
+#include "engine/core/Translate.h"
 #include "game/quiz/GameManager.h"
 #include "game/screens/PauseManager.h"
 #include "game/screens/soundButtonController.h"
@@ -34,11 +35,11 @@ void buildPause(LayoutKit& kit, GameObject& canvas, GameManager& game) {
     UIPanel& modal = kit.modal(p);
     kit.image(p, "Shade", {0, 0, 1280, 720}, "pauseShade");
     GameObject& card = kit.image(p, "Card", kCard, "selectTablePopup").gameObject();
-    kit.label(card, "Heading", {80, 59, 400, 56}, "Paused", 40, TextAlign::Center, true);
+    kit.label(card, "Heading", {80, 59, 400, 56}, tr("Paused"), 40, TextAlign::Center, true);
     UIButton& resume = kit.button(card, "ResumeButton", {210, 130, 140, 140}, "goButton");
     // Enter and A go on unless the arrows moved the focus to another button.
     resume.shortcuts = {Key::P, Key::GamepadStart, Key::Enter, Key::GamepadA};
-    kit.caption(resume, "ResumeCaption", {155, 270, 250, 40}, "Resume", 30);
+    kit.caption(resume, "ResumeCaption", {155, 270, 250, 40}, tr("Resume"), 30);
     modal.setBackButton(resume);
     modal.setFirstFocus(resume);
 
@@ -49,7 +50,7 @@ void buildPause(LayoutKit& kit, GameObject& canvas, GameManager& game) {
     // of a game: under the switches, two arrows down from Resume, and with no
     // key of its own, so no stray press leaves.
     UIButton& leave = kit.button(card, "LeaveGameButton", {135, 408, 290, 64}, "selectAllButton");
-    kit.label(leave.gameObject(), "Caption", {0, 0, 290, 64}, "Leave game", 28, TextAlign::Center, true,
+    kit.label(leave.gameObject(), "Caption", {0, 0, 290, 64}, tr("Leave game"), 28, TextAlign::Center, true,
               LayoutKit::kWhite);
     // As the back button: the screen load still happens in a paused frame and ends the pause.
     leave.onClick.push_back([&game] { game.previousPage(); });

@@ -1,5 +1,6 @@
 #include "game/layouts/GameActors.h"
 
+#include "engine/core/Translate.h"
 #include "game/layouts/StatisticsRows.h"
 #include "game/quiz/GameManager.h"
 #include "game/screens/resultsManager.h"
@@ -29,7 +30,7 @@ void buildResultsPanel(LayoutKit& kit, GameObject& canvas, GameManager& game) {
     UIImage& board = kit.image(canvas, "gameOverScreen", kBoard, "resultsBoard");
     GameObject& p = board.gameObject();
     kit.image(p, "Sheet", onBoard(kSheet), "resultsPanel");
-    kit.label(p, "Heading", onBoard({kSheet.x + 130, kSheet.y + 8, 220, 50}), "Well done!", 32, TextAlign::Center,
+    kit.label(p, "Heading", onBoard({kSheet.x + 130, kSheet.y + 8, 220, 50}), tr("Well done!"), 32, TextAlign::Center,
               true);
     // The table on the sheet; its heading row sits one row above `top`.
     const float columns[4] = {kSheet.x - kBoard.x + 85, kSheet.x - kBoard.x + 190, kSheet.x - kBoard.x + 295,
@@ -45,12 +46,12 @@ void buildResultsPanel(LayoutKit& kit, GameObject& canvas, GameManager& game) {
     // its buttons and not the jump (Space and the jump button still jump).
     replay.shortcuts = {Key::Enter, Key::GamepadA};
     replay.onClick.push_back([&game] { game.replayLevel(); });
-    kit.caption(replay, "ReplayCaption", onBoard({leftWing - 125, 340, 250, 50}), "Play again", 30);
+    kit.caption(replay, "ReplayCaption", onBoard({leftWing - 125, 340, 250, 50}), tr("Play again"), 30);
     UIButton& choose =
         kit.button(p, "ChooseTablesButton", onBoard({rightWing - 55, 222, 110, 110}), "chooseTablesButton");
     choose.shortcuts = {Key::GamepadB};
     choose.onClick.push_back([&game] { game.reSelectLevels(); });
-    kit.caption(choose, "ChooseTablesCaption", onBoard({rightWing - 125, 340, 250, 50}), "New tables", 30);
+    kit.caption(choose, "ChooseTablesCaption", onBoard({rightWing - 125, 340, 250, 50}), tr("New tables"), 30);
     p.setActive(false);
     game.gameOverScreen = &p;
 }

@@ -1,5 +1,6 @@
 #include "game/layouts/ScreenLayouts.h"
 
+#include "engine/core/Translate.h"
 #include "engine/render/UIPanel.h"
 #include "game/layouts/LayoutKit.h"
 #include "game/screens/levelSelection.h"
@@ -36,7 +37,7 @@ void buildSelectQuestionsScreen(Engine& engine) {
     // buttons and Enter or A press the one in focus.
     auto& screen = canvas.addComponent<UIPanel>();
     screen.keyboardFocus = true;
-    kit.label(canvas, "Heading", {240, 30, 800, 80}, "Choose your times tables", 48, TextAlign::Center, true);
+    kit.label(canvas, "Heading", {240, 30, 800, 80}, tr("Choose your times tables"), 48, TextAlign::Center, true);
     auto& selection = canvas.addComponent<levelSelection>();
     selection.OffButton = kit.art().ui(levelSelection::kOffPictureName);
     selection.OnButton = kit.art().ui("selectedButton");
@@ -60,21 +61,21 @@ void buildSelectQuestionsScreen(Engine& engine) {
 
     UIButton& all = kit.button(canvas, "SelectAllButton", {270, 490, 336, 126}, "selectAllButton");
     selection.selectTableText = &kit.label(all.gameObject(), "selectTableText", {28, 0, 280, 126},
-                                           "SELECT ALL TABLES", 26, TextAlign::Center, true, LayoutKit::kWhite);
+                                           tr("SELECT ALL TABLES"), 26, TextAlign::Center, true, LayoutKit::kWhite);
     all.onClick.push_back([&selection] { selection.selectTablesAll(); });
     UIButton& start = kit.button(canvas, "StartButton", {674, 490, 336, 126}, "startButton");
     start.shortcuts = {Key::Enter, Key::GamepadA};
     start.onClick.push_back([&selection] { selection.letsPlay(); });
-    kit.label(start.gameObject(), "Caption", {28, 0, 280, 126}, "START", 40, TextAlign::Center, true, LayoutKit::kWhite);
+    kit.label(start.gameObject(), "Caption", {28, 0, 280, 126}, tr("START"), 40, TextAlign::Center, true, LayoutKit::kWhite);
 
     // Above the start row: the pop-up does not hold the screen, and a further
     // start press while it shows must still reach the start button.
-    UIImage& popup = kit.popup(canvas, "selectATimeTable", {360, 45, 560, 420}, "Oops!", 34);
+    UIImage& popup = kit.popup(canvas, "selectATimeTable", {360, 45, 560, 420}, tr("Oops!"), 34);
     GameObject& p = popup.gameObject();
     // An unseen button with no action over the whole card: a press on the
     // card stops there instead of switching a table hidden underneath.
     kit.rect(p, "Card", {0, 0, 560, 420}).addComponent<UIButton>();
-    kit.label(p, "Text", {50, 110, 460, 140}, "Pick at least one times table to play!", 34, TextAlign::Center, true);
+    kit.label(p, "Text", {50, 110, 460, 140}, tr("Pick at least one times table to play!"), 34, TextAlign::Center, true);
     UIButton& ok = kit.button(p, "CloseButton", {225, 270, 110, 110}, "okButton");
     ok.shortcuts = {Key::Enter, Key::Escape, Key::GamepadA};
     ok.onClick.push_back([&selection] { selection.closeAtLeastOneTable(); });

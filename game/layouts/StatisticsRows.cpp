@@ -1,5 +1,7 @@
 #include "game/layouts/StatisticsRows.h"
 
+#include "engine/core/Translate.h"
+
 #include <algorithm>
 
 namespace game {
@@ -11,10 +13,11 @@ StatisticsTable statisticsRows(LayoutKit& kit, GameObject& panel, float top, flo
     // As wide as the columns are apart, so neighbours never overlap.
     float columnWidth = 1e9f;
     for (int c = 1; c < 4; ++c) columnWidth = std::min(columnWidth, columnsX[c] - columnsX[c - 1] - 2);
-    const char* headings[4] = {"Table", "Correct", "Asked", "Score"};
+    // The English words also name the labels, whatever language they show.
+    const char* headings[4] = {trLater("Table"), trLater("Correct"), trLater("Asked"), trLater("Score")};
     for (int c = 0; c < 4; ++c)
         kit.label(panel, std::string("Heading") + headings[c],
-                  {columnsX[c] - columnWidth / 2, top - rowHeight - 4, columnWidth, rowHeight}, headings[c],
+                  {columnsX[c] - columnWidth / 2, top - rowHeight - 4, columnWidth, rowHeight}, tr(headings[c]),
                   fontSize * 0.85f, TextAlign::Center, true);
     StatisticsTable table;
     StatisticsTable::Column* columns[4] = {&table.timeTable, &table.numCorrect, &table.quesAsked, &table.Percentage};

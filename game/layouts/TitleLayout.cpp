@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Translate.h"
 #include "game/layouts/GameSounds.h"
 #include "game/layouts/LayoutKit.h"
 #include "game/layouts/TitlePanels.h"
@@ -69,16 +70,16 @@ void buildTitleScreen(Engine& engine) {
     UIImage& board = kit.image(canvas, "TitleBoard", {290, 50, 700, 230}, "titleBoard");
     // The lettering stands between the star and the coin with air on both
     // sides; the picture's paper runs from x 32 to 668.
-    kit.label(board.gameObject(), "Title", {104, 40, 492, 100}, "MultiplyJump", 60, TextAlign::Center, true);
+    kit.label(board.gameObject(), "Title", {104, 40, 492, 100}, tr("MultiplyJump"), 60, TextAlign::Center, true);
     kit.image(board.gameObject(), "TitleStar", {38, 80, 58, 60}, "star");
     kit.image(board.gameObject(), "TitleCoin", {606, 82, 58, 62}, "goldCoin");
-    kit.label(board.gameObject(), "Subtitle", {40, 140, 620, 50}, "Times tables 1 to 12", 30);
+    kit.label(board.gameObject(), "Subtitle", {40, 140, 620, 50}, tr("Times tables 1 to 12"), 30);
 
     UIButton& go = kit.button(canvas, "GoButton", {540, 320, 200, 200}, "goButton");
     go.shortcuts = {Key::Enter, Key::GamepadA};
     auto& next = go.gameObject().addComponent<loadNextScreen>();
     go.onClick.push_back([&next] { next.LoadNextScreen(); });
-    kit.caption(go, "GoCaption", {490, 525, 300, 50}, "Play", 36);
+    kit.caption(go, "GoCaption", {490, 525, 300, 50}, tr("Play"), 36);
     // Nothing steers here: the arrows and the d-pad walk a focus over the
     // buttons, starting on Play, and Enter or A press the one in focus.
     auto& screen = canvas.addComponent<UIPanel>();
@@ -96,7 +97,7 @@ void buildTitleScreen(Engine& engine) {
     // strip. Made before the card and the tutorial so that they cover it.
     UIImage& noticeBoard = kit.image(canvas, "SaveNotice", {20, 290, 480, 360}, "selectTablePopup");
     GameObject& n = noticeBoard.gameObject();
-    kit.label(n, "Heading", {40, 36, 400, 48}, "Your saved progress", 28, TextAlign::Center, true);
+    kit.label(n, "Heading", {40, 36, 400, 48}, tr("Your saved progress"), 28, TextAlign::Center, true);
     UIText& noticeText = kit.label(n, "Text", {40, 96, 400, 170}, "", 20);
     UIButton& ok = panelButton(kit.button(n, "OkButton", {190, 272, 100, 70}, "okButton"), {});
     auto& notice = canvas.addComponent<SaveNotice>();
@@ -109,15 +110,15 @@ void buildTitleScreen(Engine& engine) {
     buildParentsArea(kit, canvas);
 
     auto& tutorial = canvas.addComponent<tutorialManager>();
-    tutorial.tutorialScreens[0] = &tutorialPage(kit, canvas, 0, "Butt the right answer!",
-                                                "Run under the box with the right answer. Jump and butt it!",
-                                                "Next", [&tutorial] { tutorial.answersButton(); });
-    tutorial.tutorialScreens[1] = &tutorialPage(kit, canvas, 1, "Coins and bombs",
-                                                "A right answer gives you a gold coin. 10 coins buy a bomb.",
-                                                "Next", [&tutorial] { tutorial.coinsBombButton(); });
-    tutorial.tutorialScreens[2] = &tutorialPage(kit, canvas, 2, "Watch out for zombies!",
-                                                "A wrong answer lets a zombie out. A bomb stops it!",
-                                                "Let's go!", [&tutorial] { tutorial.closeTutorial(); });
+    tutorial.tutorialScreens[0] = &tutorialPage(kit, canvas, 0, tr("Butt the right answer!"),
+                                                tr("Run under the box with the right answer. Jump and butt it!"),
+                                                tr("Next"), [&tutorial] { tutorial.answersButton(); });
+    tutorial.tutorialScreens[1] = &tutorialPage(kit, canvas, 1, tr("Coins and bombs"),
+                                                tr("A right answer gives you a gold coin. 10 coins buy a bomb."),
+                                                tr("Next"), [&tutorial] { tutorial.coinsBombButton(); });
+    tutorial.tutorialScreens[2] = &tutorialPage(kit, canvas, 2, tr("Watch out for zombies!"),
+                                                tr("A wrong answer lets a zombie out. A bomb stops it!"),
+                                                tr("Let's go!"), [&tutorial] { tutorial.closeTutorial(); });
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "game/quiz/GameManager.h"
 
+#include "engine/core/Translate.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/PrefsTransaction.h"
 #include "engine/render/SpriteRenderer.h"
@@ -36,7 +37,7 @@ void GameManager::onStart() {
     s.correctBoxPos = GameState::kNoQuestion;
     theResultMan.reset(engine().findComponent<resultsManager>());
     numOfQuestionsAsked = kGameLengths[engine().random().range(0, 3)];
-    setText(totalQuestionsAsked, "/ " + std::to_string(numOfQuestionsAsked));
+    setText(totalQuestionsAsked, trFormat("/ %s", std::to_string(numOfQuestionsAsked)));
     if (gameOverScreen) gameOverScreen->setActive(false);
     for (std::size_t i = 0; i < correctCounter.size(); ++i) {
         correctCounter[i] = 0;
@@ -114,7 +115,7 @@ void GameManager::timesTablesToTest() {
         setText(panel.Percentage[std::size_t(i)], "");
     }
     for (std::size_t i = 0; i < tables.size() && i < std::size_t(StatisticsTable::kRows); ++i)
-        setText(panel.timeTable[i], std::to_string(tables[i]) + "X:");
+        setText(panel.timeTable[i], trFormat("%sX:", std::to_string(tables[i])));
 }
 
 void GameManager::setSprite(GameObject* place, const SpriteRef& sprite) {

@@ -1,5 +1,6 @@
 #include "game/screens/levelSelection.h"
 
+#include "engine/core/Translate.h"
 #include "engine/input/Input.h"
 #include "engine/render/UIImage.h"
 #include "game/shared/AudioManager.h"
@@ -85,11 +86,11 @@ void levelSelection::selectTablesAll() {
     std::vector<int>& list = selected(engine());
     if (activateAllQuestions) {
         activateAllQuestions = false;
-        if (selectTableText) selectTableText->text = "SELECT ALL TABLES";
+        if (selectTableText) selectTableText->text = engine::tr("SELECT ALL TABLES");
         for (int e = 0; e < 12; ++e) showPicture(e, OffButton);
         list.clear();
     } else {
-        if (selectTableText) selectTableText->text = "DESELECT ALL TABLES";
+        if (selectTableText) selectTableText->text = engine::tr("DESELECT ALL TABLES");
         activateAllQuestions = true;
         for (int e = 0; e < 12; ++e) showPicture(e, OnButton);
         list.clear();

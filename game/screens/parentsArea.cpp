@@ -1,5 +1,6 @@
 #include "game/screens/parentsArea.h"
 
+#include "engine/core/Translate.h"
 #include "game/shared/StoredKeys.h"
 
 namespace game {
@@ -19,7 +20,8 @@ void parentsArea::newSum() {
     first_ = engine().random().range(11, 90);
     second_ = engine().random().range(11, 90);
     typed_.clear();
-    if (question) question->text = std::to_string(first_) + " + " + std::to_string(second_) + " = ?";
+    // TRANSLATORS: the sum a grown-up answers to reach the settings, e.g. "34 + 51 = ?".
+    if (question) question->text = engine::trFormat("%s + %s = ?", std::to_string(first_), std::to_string(second_));
     if (entry) entry->text = typed_;
 }
 
@@ -57,7 +59,7 @@ void parentsArea::closeSettings() {
 
 void parentsArea::showAdvertsState() {
     const bool on = engine().prefs().getInt(StoredKeys::kAdsOff) != 1;
-    if (advertsCaption) advertsCaption->text = on ? "Adverts: on" : "Adverts: off";
+    if (advertsCaption) advertsCaption->text = on ? engine::tr("Adverts: on") : engine::tr("Adverts: off");
     if (advertsSwitch) advertsSwitch->sprite = on ? switchOn : switchOff;
 }
 

@@ -1,5 +1,6 @@
 #include "game/screens/resultsManager.h"
 
+#include "engine/core/Translate.h"
 #include "game/quiz/GameManager.h"
 #include "game/shared/GameState.h"
 
@@ -16,7 +17,8 @@ float resultsManager::roundedPercentage(int c, int a) {
 }
 
 std::string resultsManager::percentageText(float rounded) {
-    return std::to_string(static_cast<long long>(rounded)) + "%";
+    // TRANSLATORS: a score, e.g. "75%".
+    return engine::trFormat("%s%%", std::to_string(static_cast<long long>(rounded)));
 }
 
 void resultsManager::onStart() {
@@ -31,15 +33,15 @@ void resultsManager::onStart() {
         auto set = [](engine::Ref<engine::UIText>& label, std::string text) {
             if (label) label->text = std::move(text);
         };
-        set(timeTable[i], std::to_string(t) + "X:");
-        set(numCorrect[i], std::to_string(c) + "/ ");
-        set(quesAsked[i], std::to_string(a) + " = ");
+        set(timeTable[i], engine::trFormat("%sX:", std::to_string(t)));
+        set(numCorrect[i], engine::trFormat("%s/ ", std::to_string(c)));
+        set(quesAsked[i], engine::trFormat("%s = ", std::to_string(a)));
         if (a != 0) {
             perc = roundedPercentage(c, a);
             set(Percentage[i], percentageText(perc));
         } else {
             perc = 0;
-            set(Percentage[i], "-");
+            set(Percentage[i], engine::tr("-"));
         }
     }
 }
