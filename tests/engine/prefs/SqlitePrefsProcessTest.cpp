@@ -1,7 +1,7 @@
 // The store across processes: locked-out folders seen by an ordinary user,
 // a full disk, a game killed mid-write, and a second copy of the game. Each
 // case runs the game's side in a forked child that reports back line by line.
-#include "ChildProcess.h"
+#include "ForkedChild.h"
 #include "LogRecorder.h"
 #include "tests/support/TempFolder.h"
 #include "TestFiles.h"
@@ -33,7 +33,7 @@
 namespace engine {
 namespace {
 
-using test::ChildProcess;
+using test::ForkedChild;
 using test::LogRecorder;
 using test::TempFolder;
 using ::testing::HasSubstr;
@@ -44,14 +44,14 @@ constexpr const char* kInfoTag = "info: ";
 constexpr const char* kFactTag = "fact ";
 
 // The child's log goes up the pipe, so the parent counts its lines.
-Log logThrough(ChildProcess::Link& link) {
+Log logThrough(ForkedChild::Link& link) {
     return Log([&link](LogLevel level, std::string_view message) {
         const char* tag = level == LogLevel::Warning ? kWarningTag : level == LogLevel::Info ? kInfoTag : "error: ";
         link.say(tag + std::string(message));
     });
 }
 
-void tell(ChildProcess::Link& link, const std::string& name, const std::string& value) {
+void tell(ForkedChild::Link& link, const std::string& name, const std::string& value) {
     link.say(kFactTag + name + "=" + value);
 }
 
@@ -67,7 +67,7 @@ struct ChildReport {
     std::string transcript;
 };
 
-ChildReport finish(ChildProcess& child) {
+ChildReport finish(ForkedChild& child) {
     ChildReport report;
     for (const std::string& line : child.readAll()) {
         report.transcript += line + "\n";
@@ -83,7 +83,7 @@ ChildReport finish(ChildProcess& child) {
 }
 
 // The game as the child plays it: open, show the stored stars, play on.
-int playBriefly(ChildProcess::Link& link, const std::string& path) {
+int playBriefly(ForkedChild::Link& link, const std::string& path) {
     Log log = logThrough(link);
     auto opened = SqlitePrefs::open(path, log);
     if (opened.store == nullptr) {
@@ -159,8 +159,8 @@ TEST_P(SqlitePrefsLockout, GamePlaysFromMemoryWithOneWarningAndTheFileUntouched)
     folder.openToEveryone();
     if (row.lockOut) row.lockOut(path);
 
-    ChildProcess child([&](ChildProcess::Link& link) { return playBriefly(link, path); },
-                       ChildProcess::User::Unprivileged);
+    ForkedChild child([&](ForkedChild::Link& link) { return playBriefly(link, path); },
+                       ForkedChild::User::Unprivileged);
     const ChildReport report = finish(child);
     folder.restorePermissions();
 
@@ -271,8 +271,8 @@ TEST_P(SqlitePrefsFullDisk, AtStartTheGamePlaysFromMemoryWithOneWarning) {
     if (seeded) seedStore(path);
     const auto before = snapshot(folder);
 
-    ChildProcess child([&](ChildProcess::Link& link) {
-        if (!limitFileSize(kTinyFileSize)) return ChildProcess::kSetupFailed;
+    ForkedChild child([&](ForkedChild::Link& link) {
+        if (!limitFileSize(kTinyFileSize)) return ForkedChild::kSetupFailed;
         return playBriefly(link, path);
     });
     const ChildReport report = finish(child);
@@ -305,13 +305,13 @@ protected:
 
 TEST_P(SqlitePrefsDiskFillsDuringPlay, ValuesWaitInMemoryAndAreSavedTogetherOnceWritingWorks) {
     const bool spaceComesBack = GetParam();
-    ChildProcess child([&](ChildProcess::Link& link) {
+    ForkedChild child([&](ForkedChild::Link& link) {
         Log log = logThrough(link);
         auto opened = SqlitePrefs::open(path, log);
         auto* store = dynamic_cast<SqlitePrefs*>(opened.store.get());
-        if (store == nullptr) return ChildProcess::kSetupFailed;
+        if (store == nullptr) return ForkedChild::kSetupFailed;
         store->setInt("stars", 1);
-        if (!limitFileSize(kTinyFileSize)) return ChildProcess::kSetupFailed;
+        if (!limitFileSize(kTinyFileSize)) return ForkedChild::kSetupFailed;
         store->setInt("stars", 2);
         store->setInt("jumps", 5);
         store->setInt("jumps", 6);
@@ -320,7 +320,7 @@ TEST_P(SqlitePrefsDiskFillsDuringPlay, ValuesWaitInMemoryAndAreSavedTogetherOnce
         tell(link, "stars", valueOf(*store, "stars"));
         tell(link, "jumps", valueOf(*store, "jumps"));
         if (spaceComesBack) {
-            if (!liftFileSizeLimit()) return ChildProcess::kSetupFailed;
+            if (!liftFileSizeLimit()) return ForkedChild::kSetupFailed;
             store->setInt("level", 3);
             tell(link, "unsavedAfter", std::to_string(store->unsavedCount()));
             tell(link, "failingAfter", store->saveFailing() ? "yes" : "no");
@@ -369,10 +369,10 @@ protected:
 
 TEST_P(SqlitePrefsKilledMidWrite, LosesNoAcknowledgedValue) {
     const std::vector<std::string> keys{"stars", "jumps", "level"};
-    ChildProcess child([&](ChildProcess::Link& link) {
+    ForkedChild child([&](ForkedChild::Link& link) {
         Log log = logThrough(link);
         auto opened = SqlitePrefs::open(path, log);
-        if (!opened.savesToDisk) return ChildProcess::kSetupFailed;
+        if (!opened.savesToDisk) return ForkedChild::kSetupFailed;
         for (int round = 1; round < 1000000; ++round) {
             for (const std::string& key : keys) {
                 opened.store->setInt(key, round);
@@ -420,11 +420,11 @@ INSTANTIATE_TEST_SUITE_P(KillTimes, SqlitePrefsKilledMidWrite,
 // The first copy of the game: it opens the store at `path`, stores "stars"
 // = 6, says "ready" and keeps the store open until the parent lets it go;
 // then it stores `thenStars`, when given, and quits.
-std::function<int(ChildProcess::Link&)> firstCopy(const std::string& path, std::optional<int> thenStars = {}) {
-    return [path, thenStars](ChildProcess::Link& link) {
+std::function<int(ForkedChild::Link&)> firstCopy(const std::string& path, std::optional<int> thenStars = {}) {
+    return [path, thenStars](ForkedChild::Link& link) {
         Log log = logThrough(link);
         auto opened = SqlitePrefs::open(path, log);
-        if (!opened.savesToDisk) return ChildProcess::kSetupFailed;
+        if (!opened.savesToDisk) return ForkedChild::kSetupFailed;
         opened.store->setInt("stars", 6);
         link.say("ready");
         link.waitForParent();
@@ -441,7 +441,7 @@ protected:
 
 TEST_P(SqlitePrefsSecondCopy, IsRefusedWhileTheFirstRunsAndWelcomeAfter) {
     const bool firstIsKilled = GetParam();
-    ChildProcess child(firstCopy(path));
+    ForkedChild child(firstCopy(path));
     ASSERT_EQ(child.readLine(10s), "ready");
 
     LogRecorder recorder;
@@ -488,7 +488,7 @@ protected:
 // one came by.
 TEST_P(SqlitePrefsSecondCopyRoute, IsRefusedAndThenReachesTheSameStore) {
     const std::string second = GetParam().prepare(folder, path);
-    ChildProcess child(firstCopy(path, 7));
+    ForkedChild child(firstCopy(path, 7));
     ASSERT_EQ(child.readLine(10s), "ready");
     if (GetParam().meanwhile) GetParam().meanwhile(path);
 
@@ -555,12 +555,12 @@ TEST(SqlitePrefsOldLockFile, IsLeftAsItIsAndNeverRelied) {
 // Leaves the state of a game killed in the middle of a commit: the changed
 // pages are in the file and the journal that undoes them beside it.
 void leaveHotJournal(const std::string& path, const std::string& sql) {
-    ChildProcess child([&](ChildProcess::Link& link) {
+    ForkedChild child([&](ForkedChild::Link& link) {
         sqlite3* db = nullptr;
-        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return ChildProcess::kSetupFailed;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return ForkedChild::kSetupFailed;
         if (sqlite3_exec(db, ("BEGIN IMMEDIATE; " + sql).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
             sqlite3_db_cacheflush(db) != SQLITE_OK) {
-            return ChildProcess::kSetupFailed;
+            return ForkedChild::kSetupFailed;
         }
         link.say("flushed");
         link.waitForParent();
@@ -601,10 +601,10 @@ TEST(SqlitePrefsTransaction, AKillInsideTheScopeKeepsNoneOfItsWrites) {
     TempFolder folder;
     const std::string path = folder.file("prefs.sqlite");
     seedStore(path);
-    ChildProcess child([&](ChildProcess::Link& link) {
+    ForkedChild child([&](ForkedChild::Link& link) {
         Log log = logThrough(link);
         auto opened = SqlitePrefs::open(path, log);
-        if (!opened.savesToDisk) return ChildProcess::kSetupFailed;
+        if (!opened.savesToDisk) return ForkedChild::kSetupFailed;
         PrefsTransaction scope(*opened.store);
         opened.store->setInt("stars", 4);
         {
@@ -639,7 +639,7 @@ protected:
 
 TEST_P(SqlitePrefsDefaultPath, LeadsToAStoreOrToMemoryWithOneWarning) {
     const bool hasDataFolder = GetParam().hasDataFolder;
-    ChildProcess child([&](ChildProcess::Link& link) {
+    ForkedChild child([&](ForkedChild::Link& link) {
         ::unsetenv("HOME");
         ::unsetenv("XDG_DATA_HOME");
         if (hasDataFolder) ::setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
@@ -647,7 +647,7 @@ TEST_P(SqlitePrefsDefaultPath, LeadsToAStoreOrToMemoryWithOneWarning) {
         const std::string path = SqlitePrefs::defaultPath();
         tell(link, "path", path);
         auto opened = SqlitePrefs::open(path, log);
-        if (opened.store == nullptr) return ChildProcess::kSetupFailed;
+        if (opened.store == nullptr) return ForkedChild::kSetupFailed;
         tell(link, "savesToDisk", opened.savesToDisk ? "yes" : "no");
         opened.store->setInt("stars", 4);
         tell(link, "stars", valueOf(*opened.store, "stars"));

@@ -2,7 +2,7 @@
 // background asks: the file and its lock let go, the values kept, what is
 // set meanwhile saved afterwards, and a file that can't be had back met
 // with one warning and play from memory.
-#include "ChildProcess.h"
+#include "ForkedChild.h"
 #include "LogRecorder.h"
 #include "tests/support/TempFolder.h"
 #include "TestFiles.h"
@@ -24,7 +24,7 @@
 namespace engine {
 namespace {
 
-using test::ChildProcess;
+using test::ForkedChild;
 using test::LogRecorder;
 using test::TempFolder;
 using ::testing::HasSubstr;
@@ -101,7 +101,7 @@ TEST_F(SqlitePrefsSuspendTest, AnotherProcessCanTakeTheStoreWhileSuspended) {
     store->setNoticeListener([&notices](const std::string& notice) { notices.push_back(notice); });
     LogRecorder quiet;
     store->suspend();
-    ChildProcess other([this](ChildProcess::Link& link) {
+    ForkedChild other([this](ForkedChild::Link& link) {
         LogRecorder log;
         auto opened = SqlitePrefs::open(path, log.log());
         link.say(opened.savesToDisk ? "took it" : "refused: " + opened.refusal);
