@@ -1,6 +1,7 @@
 #include "ActorProbes.h"
 #include "ActorTestSupport.h"
 
+#include "../BombButtonSupport.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
@@ -8,7 +9,6 @@
 #include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
 #include "game/actors/coinScript.h"
-#include "game/actors/theBomb.h"
 #include "game/shared/GameState.h"
 #include "game/shared/StoredKeys.h"
 
@@ -96,12 +96,7 @@ TEST_P(CoinPickup, CountsFlagsAndRemovesIt) {
     if (c.coins) stored.push_back({StoredKeys::kCoins, *c.coins});
     if (c.effect) stored.push_back({StoredKeys::kEffect, *c.effect});
     ActorField field(stored);
-    GameObject& button = field.engine.createObject("BombButton");
-    button.addComponent<UIImage>();
-    auto& pressable = button.addComponent<UIButton>();
-    auto& bombButton = button.addComponent<game::theBomb>();
-    bombButton.bombOn = makeSprite("bombOn");
-    bombButton.bombOff = makeSprite("bombOff");
+    auto [button, pressable, bombButton] = testsupport::addBombButton(field.engine);
     bombButton.checkStatus();
     const bool litBefore = pressable.interactable;
     const std::string pictureBefore = button.getComponent<UIImage>()->spriteName();

@@ -2,6 +2,7 @@
 #include "ActorTestSupport.h"
 #include "ScreenControls.h"
 
+#include "../BombButtonSupport.h"
 #include "../quiz/QuizTestSupport.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CircleCollider.h"
@@ -12,7 +13,6 @@
 #include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
 #include "game/actors/Player.h"
-#include "game/actors/theBomb.h"
 #include "game/layouts/PlayField.h"
 
 #include <gtest/gtest.h>
@@ -90,17 +90,6 @@ game::Player& playerOf(ActorField& f) { return *f.character->getComponent<game::
 engine::Rigidbody& bodyOf(GameObject& c) { return *c.getComponent<engine::Rigidbody>(); }
 float animSpeed(GameObject& c) { return c.getComponent<engine::Animator>()->getFloat("speed"); }
 
-// A bomb button of the HUD's kind beside the actors' field.
-engine::UIButton& addBombButton(ActorField& f) {
-    game::LayoutKit kit(f.engine);
-    GameObject& canvas = kit.canvas("Canvas");
-    engine::UIButton& b = kit.button(canvas, "BombButton", {980, 588, 124, 124}, "bombOff");
-    auto& state = b.gameObject().addComponent<game::theBomb>();
-    state.bombOn = kit.art().ui("bombOn");
-    state.bombOff = kit.art().ui("bombOff");
-    return b;
-}
-
 using actortest::buttonNamed;
 using actortest::characterOf;
 using actortest::fingerDown;
@@ -137,7 +126,7 @@ TEST_P(BombPurchase, CostsTenCoinsInOneCommitOrNothing) {
     store.values["effect"] = c.effect;
     if (c.coins) store.values["coins"] = *c.coins;
     f.engine.setPrefs(&store);
-    engine::UIButton& button = addBombButton(f);
+    engine::UIButton& button = testsupport::addBombButton(f.engine).button;
     f.frames(30);
     store.commits = 0;
 
