@@ -58,7 +58,7 @@ protected:
         return look.values ? look.values->getInt("coins") : -1;
     }
 
-    engine::test::TempFolder folder{"mj-lifecycle"};
+    testsupport::TempFolder folder{"mj-lifecycle"};
     std::string path = folder.file("prefs.sqlite");
     std::string warnings;
     engine::Log log{[this](engine::LogLevel level, std::string_view line) {

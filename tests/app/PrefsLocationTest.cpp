@@ -31,11 +31,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using apptest::Environment;
-using filetest::runSql;
-using filetest::snapshot;
-using filetest::writeBytes;
-using apptest::runProgramProcess;
+using testsupport::Environment;
+using testsupport::runSql;
+using testsupport::snapshot;
+using testsupport::writeBytes;
+using testsupport::runProgramProcess;
 
 class Scratch {
 public:
@@ -48,7 +48,7 @@ public:
     std::string defaultStore() const { return dataHome() + "/MultiplyJump/multiplyjump/prefs.sqlite"; }
     Environment env() const { return {{"HOME", home()}, {"XDG_DATA_HOME", dataHome()}}; }
 
-    engine::test::TempFolder folder{"mj-where"};
+    testsupport::TempFolder folder{"mj-where"};
     std::string root = folder.path();
 };
 
@@ -321,7 +321,7 @@ TEST(StoreSecondCopy, ThroughASymlinkIsRefusedWithStatus1AndTheFirstPlaysOn) {
     const std::string path = scratch.root + "/prefs.sqlite";
     const std::string link = scratch.root + "/link.sqlite";
     fs::create_symlink(path, link);
-    apptest::ProgramProcess first(MJ_PROGRAM_PATH, {"--headless", "--frames", "1000000000", "--prefs", path},
+    testsupport::ProgramProcess first(MJ_PROGRAM_PATH, {"--headless", "--frames", "1000000000", "--prefs", path},
                                   scratch.env());
     ASSERT_TRUE(waitForStore(path));
     const auto second = runProgramProcess(MJ_PROGRAM_PATH, {"--headless", "--frames", "3", "--prefs", link}, scratch.env());

@@ -7,7 +7,7 @@
 
 extern char** environ;
 
-namespace apptest {
+namespace testsupport {
 
 ProgramProcess::ProgramProcess(const std::string& program, const std::vector<std::string>& args,
                                const Environment& env, int errorPipeBytes, long fileSizeLimit) {
@@ -67,4 +67,4 @@ ProgramProcess::Ending runProgramProcess(const std::string& program, const std::
     return process.finish();
 }
 
-} // namespace apptest
+} // namespace testsupport

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace apptest {
+namespace testsupport {
 
 // Changes to the test's own environment for one child: a value sets the
 // variable, nothing removes it.
@@ -64,4 +64,4 @@ private:
 ProgramProcess::Ending runProgramProcess(const std::string& program, const std::vector<std::string>& args,
                                          const Environment& env = {}, long fileSizeLimit = 0);
 
-} // namespace apptest
+} // namespace testsupport

@@ -28,12 +28,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using apptest::Environment;
-using filetest::readBytes;
-using filetest::runSql;
-using filetest::snapshot;
-using filetest::writeBytes;
-using Ending = apptest::ProgramProcess::Ending;
+using testsupport::Environment;
+using testsupport::readBytes;
+using testsupport::runSql;
+using testsupport::snapshot;
+using testsupport::writeBytes;
+using Ending = testsupport::ProgramProcess::Ending;
 
 class Folders {
 public:
@@ -52,12 +52,12 @@ public:
     }
 
 private:
-    engine::test::TempFolder scratch;
+    testsupport::TempFolder scratch;
 };
 
 // A run that hangs is ended and reported as timed out, well before ctest's own limit.
 Ending run(const Folders& folders, const std::vector<std::string>& args) {
-    apptest::ProgramProcess process(MJ_PROGRAM_PATH, args, folders.env());
+    testsupport::ProgramProcess process(MJ_PROGRAM_PATH, args, folders.env());
     return process.finish(std::chrono::seconds(60));
 }
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-namespace engine::test {
+namespace testsupport {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::vector<std::string> ForkedChild::readAll() {
 
 void ForkedChild::release() { closeFd(toChild_); }
 
-} // namespace engine::test
+} // namespace testsupport

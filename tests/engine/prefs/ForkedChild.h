@@ -10,7 +10,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace engine::test {
+namespace testsupport {
 
 // A forked copy of the test process that runs one function and talks back
 // through a pipe, line by line. Used where a test needs what one process
@@ -56,4 +56,4 @@ private:
     int toChild_ = -1;
 };
 
-} // namespace engine::test
+} // namespace testsupport

@@ -1,11 +1,11 @@
 #include "LogRecorder.h"
 
-namespace engine::test {
+namespace testsupport {
 
 LogRecorder::LogRecorder()
-    : log_([this](LogLevel level, std::string_view message) { lines_.emplace_back(level, std::string(message)); }) {}
+    : log_([this](engine::LogLevel level, std::string_view message) { lines_.emplace_back(level, std::string(message)); }) {}
 
-std::vector<std::string> LogRecorder::lines(LogLevel level) const {
+std::vector<std::string> LogRecorder::lines(engine::LogLevel level) const {
     std::vector<std::string> result;
     for (const auto& [lineLevel, text] : lines_) {
         if (lineLevel == level) result.push_back(text);
@@ -16,10 +16,10 @@ std::vector<std::string> LogRecorder::lines(LogLevel level) const {
 std::string LogRecorder::dump() const {
     std::string text;
     for (const auto& [level, line] : lines_) {
-        text += level == LogLevel::Info ? "info: " : level == LogLevel::Warning ? "warning: " : "error: ";
+        text += level == engine::LogLevel::Info ? "info: " : level == engine::LogLevel::Warning ? "warning: " : "error: ";
         text += line + "\n";
     }
     return text;
 }
 
-} // namespace engine::test
+} // namespace testsupport

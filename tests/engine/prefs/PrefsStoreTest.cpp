@@ -18,8 +18,8 @@
 namespace engine {
 namespace {
 
-using test::LogRecorder;
-using test::TempFolder;
+using testsupport::LogRecorder;
+using testsupport::TempFolder;
 
 struct StoreMaker {
     std::string name;
@@ -123,7 +123,7 @@ TEST(SqlitePrefsTransaction, CommitsOnceAtTheEndOfTheOutermostScope) {
     ASSERT_TRUE(opened.savesToDisk);
     PrefsStore& store = *opened.store;
     const auto onDisk = [&](const char* key) {
-        return test::queryText(path, std::string("SELECT value FROM prefs WHERE key = '") + key + "'").value_or("missing");
+        return testsupport::queryText(path, std::string("SELECT value FROM prefs WHERE key = '") + key + "'").value_or("missing");
     };
     store.setInt("coins", 1);
     {

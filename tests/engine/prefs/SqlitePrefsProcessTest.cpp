@@ -33,9 +33,9 @@
 namespace engine {
 namespace {
 
-using test::ForkedChild;
-using test::LogRecorder;
-using test::TempFolder;
+using testsupport::ForkedChild;
+using testsupport::LogRecorder;
+using testsupport::TempFolder;
 using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 
@@ -115,7 +115,7 @@ std::string folderOf(const std::string& path) { return std::filesystem::path(pat
 std::map<std::string, std::string> snapshot(const TempFolder& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
-        if (entry.is_regular_file()) files[entry.path().string()] = test::readBytes(entry.path().string()).value_or("?");
+        if (entry.is_regular_file()) files[entry.path().string()] = testsupport::readBytes(entry.path().string()).value_or("?");
     }
     return files;
 }
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string& path) {
                     seedStore(path);
                     chmodOrFail(path, 0666);
-                    test::writeBytes(path + ".lock", "");
+                    testsupport::writeBytes(path + ".lock", "");
                     chmodOrFail(path + ".lock", 0666);
                 },
                 [](const std::string& path) { chmodOrFail(folderOf(path), 0555); }, true, true},
@@ -223,9 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
         Lockout{"BadFileInReadOnlyFolder", "save/prefs.sqlite",
                 [](const std::string& path) {
                     std::filesystem::create_directories(folderOf(path));
-                    test::writeBytes(path, "not a store");
+                    testsupport::writeBytes(path, "not a store");
                     chmodOrFail(path, 0666);
-                    test::writeBytes(path + ".lock", "");
+                    testsupport::writeBytes(path + ".lock", "");
                     chmodOrFail(path + ".lock", 0666);
                 },
                 [](const std::string& path) { chmodOrFail(folderOf(path), 0555); }, false, false},
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         Lockout{"BadFileThatCannotBeMovedAside", "shared/prefs.sqlite",
                 [](const std::string& path) {
                     std::filesystem::create_directories(folderOf(path));
-                    test::writeBytes(path, "not a store");
+                    testsupport::writeBytes(path, "not a store");
                     chmodOrFail(path, 0666);
                 },
                 [](const std::string& path) { chmodOrFail(folderOf(path), 01777); }, false, false, true},
@@ -408,7 +408,7 @@ TEST_P(SqlitePrefsKilledMidWrite, LosesNoAcknowledgedValue) {
     // A journal the kill left before it was ever valid stays until the next
     // write; after that only the store remains: the lock is on the file itself.
     opened.store->setInt("stars", 0);
-    EXPECT_EQ(test::namesIn(folder.path()), (std::vector<std::string>{"prefs.sqlite"}));
+    EXPECT_EQ(testsupport::namesIn(folder.path()), (std::vector<std::string>{"prefs.sqlite"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(KillTimes, SqlitePrefsKilledMidWrite,
@@ -532,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P(
               }},
         Route{"OldLockFileDeletedMeanwhile",
               [](const TempFolder&, const std::string& path) {
-                  test::writeBytes(path + ".lock", "");
+                  testsupport::writeBytes(path + ".lock", "");
                   return path;
               },
               [](const std::string& path) { ASSERT_EQ(std::remove((path + ".lock").c_str()), 0); }}),
@@ -541,15 +541,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SqlitePrefsOldLockFile, IsLeftAsItIsAndNeverRelied) {
     TempFolder folder;
     const std::string path = folder.file("prefs.sqlite");
-    test::writeBytes(path + ".lock", "left by an older version");
+    testsupport::writeBytes(path + ".lock", "left by an older version");
     LogRecorder recorder;
     {
         auto opened = SqlitePrefs::open(path, recorder.log());
         ASSERT_TRUE(opened.savesToDisk);
         opened.store->setInt("stars", 1);
     }
-    EXPECT_EQ(test::readBytes(path + ".lock"), "left by an older version");
-    EXPECT_EQ(test::namesIn(folder.path()), (std::vector<std::string>{"prefs.sqlite", "prefs.sqlite.lock"}));
+    EXPECT_EQ(testsupport::readBytes(path + ".lock"), "left by an older version");
+    EXPECT_EQ(testsupport::namesIn(folder.path()), (std::vector<std::string>{"prefs.sqlite", "prefs.sqlite.lock"}));
 }
 
 // Leaves the state of a game killed in the middle of a commit: the changed
@@ -569,7 +569,7 @@ void leaveHotJournal(const std::string& path, const std::string& sql) {
     ASSERT_EQ(child.readLine(10s), "flushed");
     child.kill();
     ASSERT_EQ(child.wait(), 128 + SIGKILL);
-    ASSERT_TRUE(test::exists(path + "-journal"));
+    ASSERT_TRUE(testsupport::exists(path + "-journal"));
 }
 
 TEST(SqlitePrefsAfterACrash, ALookReadsTheLastCommitAndWritesNothing) {
@@ -578,7 +578,7 @@ TEST(SqlitePrefsAfterACrash, ALookReadsTheLastCommitAndWritesNothing) {
     seedStore(path);
     leaveHotJournal(path, "UPDATE prefs SET value = 99 WHERE key = 'stars'; INSERT INTO prefs VALUES('half', 1);");
     const auto before = snapshot(folder);
-    const auto names = test::namesIn(folder.path());
+    const auto names = testsupport::namesIn(folder.path());
 
     LogRecorder recorder;
     const auto look = SqlitePrefs::openReadOnly(path, recorder.log());
@@ -587,14 +587,14 @@ TEST(SqlitePrefsAfterACrash, ALookReadsTheLastCommitAndWritesNothing) {
     EXPECT_EQ(look.values->getInt("stars"), 3);
     EXPECT_EQ(recorder.count(LogLevel::Warning), 0u) << recorder.dump();
     EXPECT_EQ(snapshot(folder), before);
-    EXPECT_EQ(test::namesIn(folder.path()), names);
+    EXPECT_EQ(testsupport::namesIn(folder.path()), names);
 
     // The game itself plays the journal back into the file.
     auto opened = SqlitePrefs::open(path, recorder.log());
     ASSERT_TRUE(opened.savesToDisk);
     EXPECT_EQ(opened.store->getInt("stars"), 3);
     EXPECT_FALSE(opened.store->hasKey("half"));
-    EXPECT_FALSE(test::exists(path + "-journal"));
+    EXPECT_FALSE(testsupport::exists(path + "-journal"));
 }
 
 TEST(SqlitePrefsTransaction, AKillInsideTheScopeKeepsNoneOfItsWrites) {
@@ -663,7 +663,7 @@ TEST_P(SqlitePrefsDefaultPath, LeadsToAStoreOrToMemoryWithOneWarning) {
         EXPECT_THAT(path, ::testing::EndsWith("/prefs.sqlite"));
         EXPECT_EQ(report.facts.at("savesToDisk"), "yes");
         EXPECT_TRUE(report.warnings.empty()) << report.transcript;
-        EXPECT_TRUE(test::exists(path));
+        EXPECT_TRUE(testsupport::exists(path));
     } else {
         EXPECT_EQ(path, "");
         EXPECT_EQ(report.facts.at("savesToDisk"), "no");

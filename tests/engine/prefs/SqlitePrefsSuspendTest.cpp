@@ -24,9 +24,9 @@
 namespace engine {
 namespace {
 
-using test::ForkedChild;
-using test::LogRecorder;
-using test::TempFolder;
+using testsupport::ForkedChild;
+using testsupport::LogRecorder;
+using testsupport::TempFolder;
 using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 using Values = std::map<std::string, std::int32_t>;
@@ -174,7 +174,7 @@ TEST_P(SqlitePrefsLostOnResume, PlaysFromMemoryWithOneWarning) {
     store->setNoticeListener([&notices](const std::string& notice) { notices.push_back(notice); });
     store->suspend();
     const auto keep = GetParam().spoil(path, folder);
-    const auto before = test::readBytes(path);
+    const auto before = testsupport::readBytes(path);
     store->setInt("b", 2);
     EXPECT_FALSE(store->resume());
     EXPECT_TRUE(store->suspended());
@@ -187,7 +187,7 @@ TEST_P(SqlitePrefsLostOnResume, PlaysFromMemoryWithOneWarning) {
     EXPECT_EQ(store->getInt("a"), 1);
     EXPECT_EQ(store->getInt("b"), 2);
     EXPECT_EQ(store->getInt("c"), 3);
-    EXPECT_EQ(test::readBytes(path), before) << "the file is left as it was found";
+    EXPECT_EQ(testsupport::readBytes(path), before) << "the file is left as it was found";
     EXPECT_TRUE(commits.empty());
     // The family is told on screen too, once.
     store->setNoticeListener(nullptr);
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         LostFile{"ReplacedByAnotherFile",
                  [](const std::string& path, TempFolder&) -> std::shared_ptr<void> {
                      std::filesystem::remove(path);
-                     test::writeBytes(path, "somebody's notes\n");
+                     testsupport::writeBytes(path, "somebody's notes\n");
                      return nullptr;
                  },
                  "is not the game's saved progress"},

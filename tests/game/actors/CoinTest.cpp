@@ -24,7 +24,7 @@
 #include <vector>
 
 using namespace engine;
-using actortest::ActorField;
+using testsupport::ActorField;
 using game::StoredKeys;
 
 namespace {
@@ -61,7 +61,7 @@ struct SightRecorder : Renderer {
     }
 };
 
-int framesUntilGone(ActorField& f, ObjectHandle h, int limit) { return actortest::framesUntilGone(f.engine, h, limit); }
+int framesUntilGone(ActorField& f, ObjectHandle h, int limit) { return testsupport::framesUntilGone(f.engine, h, limit); }
 
 GameObject& restingCoin(ActorField& f, Vec3 at = kAwayFromTheCharacter) {
     GameObject& coin = f.engine.spawn(f.parts.coin, at);
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Actors, CoinLateTouch,
                                            LateTouchCase{"BlinkingHidden", 421, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using actortest::TouchProbe;
+using testsupport::TouchProbe;
 
 // Even where a zombie's trigger is let through to the pick-up, the coin
 // stays: only the character collects it.

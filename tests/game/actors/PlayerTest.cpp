@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-using actortest::ActorField;
+using testsupport::ActorField;
 using engine::GameObject;
 using engine::PointerEvent;
 using engine::Vec2;
@@ -39,7 +39,7 @@ constexpr float kScale = 0.663f;
 // answer boxes' undersides.
 const float kGapToTheBoxes = game::kAnswerBoxY - game::kAnswerBoxHeight / 2 - (game::kPlayerStartY + game::kPlayerHeight);
 
-using actortest::countNamed;
+using testsupport::countNamed;
 
 std::vector<GameObject*> named(engine::Engine& e, const std::string& name) {
     std::vector<GameObject*> out;
@@ -90,13 +90,13 @@ game::Player& playerOf(ActorField& f) { return *f.character->getComponent<game::
 engine::Rigidbody& bodyOf(GameObject& c) { return *c.getComponent<engine::Rigidbody>(); }
 float animSpeed(GameObject& c) { return c.getComponent<engine::Animator>()->getFloat("speed"); }
 
-using actortest::buttonNamed;
-using actortest::characterOf;
-using actortest::fingerDown;
-using actortest::fingerUp;
-using actortest::standAt;
+using testsupport::buttonNamed;
+using testsupport::characterOf;
+using testsupport::fingerDown;
+using testsupport::fingerUp;
+using testsupport::standAt;
 
-bool anyBoxMoving(quiztest::GameScreen& s) {
+bool anyBoxMoving(testsupport::GameScreen& s) {
     for (int slot = 0; slot < 4; ++slot)
         if (s.answerBox(slot).isMoving) return true;
     return false;
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The HUD's bomb button reaches the character: a tap spends the coins and
 // refreshes the label and the button.
 TEST(CharacterOnTheGameScreen, TheBombButtonBuysABomb) {
-    quiztest::GameScreen s({3}, 1, {{"coins", 10}});
+    testsupport::GameScreen s({3}, 1, {{"coins", 10}});
     engine::UIButton& bomb = buttonNamed(s.engine, "BombButton");
     ASSERT_TRUE(bomb.interactable);
     fingerDown(s.engine, "BombButton");
@@ -222,7 +222,7 @@ TEST(CharacterOnTheGameScreen, TheBombButtonBuysABomb) {
 
 // The pad's A is the jump button's shortcut and X the bomb button's.
 TEST(CharacterOnTheGameScreen, ThePadJumpsWithAAndBuysWithX) {
-    quiztest::GameScreen s({3}, 1, {{"coins", 10}});
+    testsupport::GameScreen s({3}, 1, {{"coins", 10}});
     GameObject& c = characterOf(s.engine);
     standAt(s, 0);
     s.engine.input().pushKeyPress(engine::Key::GamepadA);
@@ -381,7 +381,7 @@ TEST(CharacterReach, AJumpRisesPastTheBoxesAndAThrowStaysBelow) {
 TEST(CharacterOnTheGameScreen, AJumpFromStandingButtsTheBoxAbove) {
     for (int slot = 0; slot < 4; ++slot) {
         SCOPED_TRACE(slot);
-        quiztest::GameScreen s({6});
+        testsupport::GameScreen s({6});
         standAt(s, game::kAnswerBoxX[slot]);
         ASSERT_FALSE(anyBoxMoving(s));
         fingerDown(s.engine, "JumpButton");
@@ -399,7 +399,7 @@ TEST(CharacterOnTheGameScreen, AJumpFromStandingButtsTheBoxAbove) {
 TEST(CharacterOnTheGameScreen, AThrowFromStandingTouchesNoBox) {
     for (int slot = 0; slot < 4; ++slot) {
         SCOPED_TRACE(slot);
-        quiztest::GameScreen s({6});
+        testsupport::GameScreen s({6});
         standAt(s, game::kAnswerBoxX[slot]);
         bodyOf(characterOf(s.engine)).setVelocity({0, 15});
         for (int i = 0; i < 90; ++i) {
@@ -412,7 +412,7 @@ TEST(CharacterOnTheGameScreen, AThrowFromStandingTouchesNoBox) {
 }
 
 TEST(CharacterOnTheGameScreen, WalkingTheWholeWidthButtsNoBox) {
-    quiztest::GameScreen s({6});
+    testsupport::GameScreen s({6});
     GameObject& c = characterOf(s.engine);
     // Up to where the walls stop its picture.
     const float edge = s.engine.mainCamera()->halfExtents().x - game::kPlayerPictureSize.x * kScale / 2 - 0.05f;
@@ -532,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The physics step refreshes the coin label and the bomb button only while
 // a bomb can be bought; below that the other paths do it.
 TEST(CharacterOnTheGameScreen, TheStepRefreshesTheCoinsOnlyFromTen) {
-    quiztest::GameScreen s({3});
+    testsupport::GameScreen s({3});
     engine::UIButton& bomb = buttonNamed(s.engine, "BombButton");
     s.prefs.setInt("coins", 10);
     step(s.engine);

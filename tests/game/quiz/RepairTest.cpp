@@ -135,14 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The whole program mends before the first screen and says so once per key.
 TEST(StoredKeysRepairAtStart, TheGameMendsTheStoreBeforeItsFirstScreen) {
-    const engine::test::TempFolder folder("mj-repair");
+    const testsupport::TempFolder folder("mj-repair");
     const std::string store = folder.file("prefs.sqlite");
     const std::vector<std::string> prefs{"--prefs", store};
     auto args = [&](std::vector<std::string> a) {
         a.insert(a.end(), prefs.begin(), prefs.end());
         return a;
     };
-    ASSERT_EQ(apptest::runProgramProcess(MJ_PROGRAM_PATH, args({"--headless", "--frames", "1"})).status, 0);
+    ASSERT_EQ(testsupport::runProgramProcess(MJ_PROGRAM_PATH, args({"--headless", "--frames", "1"})).status, 0);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES('pointsCounter', 670), ('maxScore', 5), ('coins', -3)", nullptr,
@@ -150,12 +150,12 @@ TEST(StoredKeysRepairAtStart, TheGameMendsTheStoreBeforeItsFirstScreen) {
               SQLITE_OK);
     sqlite3_close(db);
 
-    const auto run = apptest::runProgramProcess(MJ_PROGRAM_PATH, args({"--headless", "--frames", "1"}));
+    const auto run = testsupport::runProgramProcess(MJ_PROGRAM_PATH, args({"--headless", "--frames", "1"}));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.err, HasSubstr("\"pointsCounter\" was 670"));
     EXPECT_THAT(run.err, HasSubstr("\"coins\" was -3"));
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
-    const auto dump = apptest::runProgramProcess(MJ_PROGRAM_PATH, args({"--dump-prefs"}));
+    const auto dump = testsupport::runProgramProcess(MJ_PROGRAM_PATH, args({"--dump-prefs"}));
     EXPECT_THAT(dump.out, HasSubstr("pointsCounter=4\n"));
     EXPECT_THAT(dump.out, HasSubstr("coins=0\n"));
 }
