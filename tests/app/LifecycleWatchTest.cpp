@@ -68,6 +68,8 @@ protected:
     std::unique_ptr<engine::SqlitePrefs> store;
 };
 
+} // namespace
+
 TEST_F(LifecycleWatchTest, BackgroundClosesTheStoreAndForegroundOpensItAgain) {
     app::LifecycleWatch watch(engine, store.get());
     EXPECT_FALSE(lockFree());
@@ -117,5 +119,3 @@ TEST_F(LifecycleWatchTest, GoneWatchHearsNothing) {
     EXPECT_FALSE(store->suspended());
     EXPECT_FALSE(engine.quitRequested());
 }
-
-} // namespace

@@ -79,6 +79,8 @@ std::string listing(const std::string& folder) {
     return names;
 }
 
+} // namespace
+
 TEST(StoreMoveAsideKilled, AtEachStepKeepsEveryByteWithItsStoreAndTheNextStartPlays) {
     // A move of three files takes a handful of steps; more means the hook never ends a run.
     constexpr int kMostSteps = 12;
@@ -111,5 +113,3 @@ TEST(StoreMoveAsideKilled, AtEachStepKeepsEveryByteWithItsStoreAndTheNextStartPl
     EXPECT_GT(step, 2) << "the move took steps the test could end it after";
     EXPECT_LE(step, kMostSteps);
 }
-
-} // namespace

@@ -122,6 +122,8 @@ protected:
     Scratch scratch;
 };
 
+} // namespace
+
 TEST_P(StoreLocation, IsTreatedAsItsRowSays) {
     const Place& place = GetParam();
     const std::string path = storePath();
@@ -182,6 +184,8 @@ TEST_P(StoreLocation, IsTreatedAsItsRowSays) {
         break;
     }
 }
+
+namespace {
 
 void makeEmpty(const Scratch&, const std::string& path, bool) { writeBytes(path, ""); }
 
@@ -303,8 +307,12 @@ std::vector<Place> places() {
     return rows;
 }
 
+} // namespace
+
 INSTANTIATE_TEST_SUITE_P(Rows, StoreLocation, ::testing::ValuesIn(places()),
                          [](const ::testing::TestParamInfo<Place>& info) { return info.param.name; });
+
+namespace {
 
 // The first copy holds the store once its id is in the header: the lock is
 // taken before SQLite writes anything.
@@ -315,6 +323,8 @@ bool waitForStore(const std::string& path) {
     }
     return false;
 }
+
+} // namespace
 
 TEST(StoreSecondCopy, ThroughASymlinkIsRefusedWithStatus1AndTheFirstPlaysOn) {
     Scratch scratch;
@@ -342,6 +352,8 @@ TEST(StoreLocationGiven, TheDeviceNullIsRefusedUntouched) {
     EXPECT_NE(run.err.find("/dev/null is a device"), std::string::npos) << run.err;
 }
 
+namespace {
+
 struct RefusedArgument {
     std::string name;
     std::vector<std::string> args;
@@ -350,6 +362,8 @@ struct RefusedArgument {
 void PrintTo(const RefusedArgument& row, std::ostream* out) { *out << row.name; }
 
 class RefusedArguments : public ::testing::TestWithParam<RefusedArgument> {};
+
+} // namespace
 
 TEST_P(RefusedArguments, TouchNoFileOrFolder) {
     Scratch scratch;
@@ -443,5 +457,3 @@ TEST(StoreDefaultPath, RelativeHomeOrDataHomeIsIgnoredAndTheGamePlaysFromMemory)
         EXPECT_EQ(snapshot(scratch.root), before) << "nothing is made under the relative folder";
     }
 }
-
-} // namespace

@@ -111,6 +111,8 @@ void PrintTo(const OddCompanion& row, std::ostream* out) { *out << row.name; }
 
 class StoreCompanionNotAFile : public ::testing::TestWithParam<OddCompanion> {};
 
+} // namespace
+
 // SQLite opens the journal to see whether it is hot: a FIFO there held the
 // game before its first frame.
 TEST_P(StoreCompanionNotAFile, IsRefusedAsTheStoreWouldBeAndNeverOpened) {
@@ -170,6 +172,8 @@ TEST(StoreCompanionNotAFile, ADumpIsRefusedAndOpensNothing) {
     EXPECT_EQ(snapshot(folders.root()), before);
 }
 
+namespace {
+
 // ------------------------------------------------------------ a WAL of another database
 
 // The WAL of another copy of the store (the same pages, coins 555) beside
@@ -198,6 +202,8 @@ struct WalRun {
 void PrintTo(const WalRun& row, std::ostream* out) { *out << row.name; }
 
 class StoreForeignWal : public ::testing::TestWithParam<WalRun> {};
+
+} // namespace
 
 TEST_P(StoreForeignWal, IsNeverPlayedIntoTheStore) {
     const WalRun& row = GetParam();
@@ -243,6 +249,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoreForeignWal,
                                            WalRun{"DumpDefault", false, true}, WalRun{"DumpGiven", true, true}),
                          [](const ::testing::TestParamInfo<WalRun>& info) { return info.param.name; });
 
+namespace {
+
 // ------------------------------------------------------------ a symlink in the data folder
 
 enum class Behind { FromMemory, Used, MovedAside, Created };
@@ -275,6 +283,8 @@ void damagedGameStore(const Folders& folders, const std::string& path) {
 }
 
 class StoreDefaultLink : public ::testing::TestWithParam<LinkedFile> {};
+
+} // namespace
 
 TEST_P(StoreDefaultLink, IsFollowedOnlyToTheGamesOwnFileOrAMissingOne) {
     const LinkedFile& row = GetParam();
@@ -325,5 +335,3 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoreDefaultLink,
                                            LinkedFile{"DamagedGameStore", damagedGameStore, Behind::MovedAside},
                                            LinkedFile{"Missing", nullptr, Behind::Created}),
                          [](const ::testing::TestParamInfo<LinkedFile>& info) { return info.param.name; });
-
-} // namespace

@@ -100,6 +100,8 @@ bool isTableCount(const std::string& key, const char* prefix) {
 
 class Soak : public ::testing::TestWithParam<std::uint64_t> {};
 
+} // namespace
+
 TEST_P(Soak, AnHourOfRandomPlayKeepsTheStoreTheCountsAndTheMemoryInOrder) {
     Scratch scratch;
     const auto started = std::chrono::steady_clock::now();
@@ -198,5 +200,3 @@ TEST_P(Soak, AnHourOfRandomPlayKeepsTheStoreTheCountsAndTheMemoryInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Hour, Soak, ::testing::ValuesIn(kSeeds),
                          [](const auto& info) { return "Seed" + std::to_string(info.param); });
-
-} // namespace

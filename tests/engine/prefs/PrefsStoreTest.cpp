@@ -15,7 +15,8 @@
 #include <ostream>
 #include <string>
 
-namespace engine {
+using namespace engine;
+
 namespace {
 
 using testsupport::LogRecorder;
@@ -40,6 +41,8 @@ protected:
     LogRecorder recorder;
     std::unique_ptr<PrefsStore> store;
 };
+
+} // namespace
 
 TEST_P(PrefsStoreContract, MissingKeyReadsZeroAndIsAbsent) {
     store->setInt("present", 5);
@@ -149,6 +152,3 @@ TEST(MemoryPrefs, ListsItsKeysInByteOrder) {
     EXPECT_EQ(prefs.keys(), (std::vector<std::string>{"B", "a", "ab", "b"}));
     EXPECT_EQ(prefs.size(), 4u);
 }
-
-} // namespace
-} // namespace engine

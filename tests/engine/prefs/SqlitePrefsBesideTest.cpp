@@ -28,6 +28,8 @@ struct Beside {
 
 class SqlitePrefsLeftAlone : public ::testing::TestWithParam<Beside> {};
 
+} // namespace
+
 TEST_P(SqlitePrefsLeftAlone, PlaysFromMemoryWithTheTitlesNotice) {
     testsupport::TempFolder scratch;
     const std::string store = scratch.file("prefs.sqlite");
@@ -51,5 +53,3 @@ INSTANTIATE_TEST_SUITE_P(
                                  fs::create_symlink(scratch.file("notes.txt"), store);
                              }}),
     [](const ::testing::TestParamInfo<Beside>& info) { return std::string(info.param.name); });
-
-} // namespace

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+using namespace engine;
+
 namespace {
 
 using testsupport::LogRecorder;
@@ -65,6 +66,8 @@ std::string judge(const std::string& folder, const std::string& path, const std:
     return {};
 }
 
+} // namespace
+
 TEST(SqlitePrefsFlip, NoFlippedByteStartsAfreshWithoutMovingTheFileAside) {
     TempFolder folder;
     const std::string made = folder.file("made.sqlite");
@@ -105,6 +108,3 @@ TEST(SqlitePrefsFlip, NoFlippedByteStartsAfreshWithoutMovingTheFileAside) {
                       << "): " << first;
     }
 }
-
-} // namespace
-} // namespace engine

@@ -30,7 +30,8 @@
 #include <thread>
 #include <vector>
 
-namespace engine {
+using namespace engine;
+
 namespace {
 
 using testsupport::ForkedChild;
@@ -150,6 +151,8 @@ protected:
     TempFolder folder;
 };
 
+} // namespace
+
 TEST_P(SqlitePrefsLockout, GamePlaysFromMemoryWithOneWarningAndTheFileUntouched) {
     const Lockout& row = GetParam();
     if (row.needsRoot && ::geteuid() != 0) GTEST_SKIP() << "only root can leave a file the child may not move";
@@ -185,7 +188,11 @@ TEST_P(SqlitePrefsLockout, GamePlaysFromMemoryWithOneWarningAndTheFileUntouched)
     }
 }
 
+namespace {
+
 void chmodOrFail(const std::string& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path; }
+
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Places, SqlitePrefsLockout,
@@ -241,6 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
         Lockout{"NoHomeFolder", "", nullptr, nullptr, false, false}),
     [](const ::testing::TestParamInfo<Lockout>& info) { return info.param.name; });
 
+namespace {
+
 // A file-size limit makes every write past it fail as on a full disk;
 // SIGXFSZ is ignored so the write reports EFBIG instead of ending the game.
 bool limitFileSize(rlim_t bytes) {
@@ -265,6 +274,8 @@ protected:
     TempFolder folder;
     std::string path = folder.file("prefs.sqlite");
 };
+
+} // namespace
 
 TEST_P(SqlitePrefsFullDisk, AtStartTheGamePlaysFromMemoryWithOneWarning) {
     const bool seeded = GetParam();
@@ -297,11 +308,15 @@ INSTANTIATE_TEST_SUITE_P(Stores, SqlitePrefsFullDisk, ::testing::Bool(),
                              return info.param ? "ExistingStore" : "NoStoreYet";
                          });
 
+namespace {
+
 class SqlitePrefsDiskFillsDuringPlay : public ::testing::TestWithParam<bool> {
 protected:
     TempFolder folder;
     std::string path = folder.file("prefs.sqlite");
 };
+
+} // namespace
 
 TEST_P(SqlitePrefsDiskFillsDuringPlay, ValuesWaitInMemoryAndAreSavedTogetherOnceWritingWorks) {
     const bool spaceComesBack = GetParam();
@@ -361,11 +376,15 @@ INSTANTIATE_TEST_SUITE_P(Endings, SqlitePrefsDiskFillsDuringPlay, ::testing::Boo
                              return info.param ? "SpaceComesBack" : "StillFullWhenTheGameCloses";
                          });
 
+namespace {
+
 class SqlitePrefsKilledMidWrite : public ::testing::TestWithParam<std::chrono::microseconds> {
 protected:
     TempFolder folder;
     std::string path = folder.file("prefs.sqlite");
 };
+
+} // namespace
 
 TEST_P(SqlitePrefsKilledMidWrite, LosesNoAcknowledgedValue) {
     const std::vector<std::string> keys{"stars", "jumps", "level"};
@@ -417,6 +436,8 @@ INSTANTIATE_TEST_SUITE_P(KillTimes, SqlitePrefsKilledMidWrite,
                              return "After" + std::to_string(info.param.count()) + "us";
                          });
 
+namespace {
+
 // The first copy of the game: it opens the store at `path`, stores "stars"
 // = 6, says "ready" and keeps the store open until the parent lets it go;
 // then it stores `thenStars`, when given, and quits.
@@ -438,6 +459,8 @@ protected:
     TempFolder folder;
     std::string path = folder.file("prefs.sqlite");
 };
+
+} // namespace
 
 TEST_P(SqlitePrefsSecondCopy, IsRefusedWhileTheFirstRunsAndWelcomeAfter) {
     const bool firstIsKilled = GetParam();
@@ -468,6 +491,8 @@ INSTANTIATE_TEST_SUITE_P(Endings, SqlitePrefsSecondCopy, ::testing::Bool(),
                              return info.param ? "FirstIsKilled" : "FirstQuits";
                          });
 
+namespace {
+
 struct Route {
     std::string name;
     // Sets up the second copy's way to the store at path and returns it.
@@ -483,6 +508,8 @@ protected:
     TempFolder folder;
     std::string path = folder.file("prefs.sqlite");
 };
+
+} // namespace
 
 // Two copies on one store overwrite each other's counts, whatever name each
 // one came by.
@@ -552,6 +579,8 @@ TEST(SqlitePrefsOldLockFile, IsLeftAsItIsAndNeverRelied) {
     EXPECT_EQ(testsupport::namesIn(folder.path()), (std::vector<std::string>{"prefs.sqlite", "prefs.sqlite.lock"}));
 }
 
+namespace {
+
 // Leaves the state of a game killed in the middle of a commit: the changed
 // pages are in the file and the journal that undoes them beside it.
 void leaveHotJournal(const std::string& path, const std::string& sql) {
@@ -571,6 +600,8 @@ void leaveHotJournal(const std::string& path, const std::string& sql) {
     ASSERT_EQ(child.wait(), 128 + SIGKILL);
     ASSERT_TRUE(testsupport::exists(path + "-journal"));
 }
+
+} // namespace
 
 TEST(SqlitePrefsAfterACrash, ALookReadsTheLastCommitAndWritesNothing) {
     TempFolder folder;
@@ -625,6 +656,8 @@ TEST(SqlitePrefsTransaction, AKillInsideTheScopeKeepsNoneOfItsWrites) {
     EXPECT_EQ(look.values->getInt("stars"), 3);
 }
 
+namespace {
+
 struct Home {
     std::string name;
     bool hasDataFolder;
@@ -636,6 +669,8 @@ class SqlitePrefsDefaultPath : public ::testing::TestWithParam<Home> {
 protected:
     TempFolder folder;
 };
+
+} // namespace
 
 TEST_P(SqlitePrefsDefaultPath, LeadsToAStoreOrToMemoryWithOneWarning) {
     const bool hasDataFolder = GetParam().hasDataFolder;
@@ -674,6 +709,3 @@ TEST_P(SqlitePrefsDefaultPath, LeadsToAStoreOrToMemoryWithOneWarning) {
 INSTANTIATE_TEST_SUITE_P(Homes, SqlitePrefsDefaultPath,
                          ::testing::Values(Home{"DataFolderSet", true}, Home{"NoHomeAtAll", false}),
                          [](const ::testing::TestParamInfo<Home>& info) { return info.param.name; });
-
-} // namespace
-} // namespace engine

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+using namespace engine;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,6 +71,8 @@ class SqlitePrefsRemoved : public ::testing::TestWithParam<Removal> {
 protected:
     TempFolder scratch;
 };
+
+} // namespace
 
 TEST_P(SqlitePrefsRemoved, SavesNowhereWarnsOnceAndMakesNothingInItsPlace) {
     const Removal& row = GetParam();
@@ -161,6 +164,3 @@ TEST(SqlitePrefsRemovedAndBack, SavesAgainWhenThePathNamesTheSameFileAgain) {
     EXPECT_EQ(stored.values->getInt("jumps"), 5);
     EXPECT_EQ(stored.values->getInt("level"), 3);
 }
-
-} // namespace
-} // namespace engine

@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+using namespace engine;
+
 namespace {
 
 using testsupport::ForkedChild;
@@ -68,6 +69,8 @@ protected:
     std::vector<SqlitePrefs::Committed> commits;
     std::unique_ptr<SqlitePrefs> store;
 };
+
+} // namespace
 
 TEST_F(SqlitePrefsSuspendTest, LetsGoOfTheFileAndSavesWhatWasSetMeanwhileOnResume) {
     EXPECT_FALSE(anotherCopyCanOpen()) << "held while open";
@@ -155,6 +158,8 @@ TEST_F(SqlitePrefsSuspendTest, DestroyedWhileSuspendedItSavesWhatWaits) {
     EXPECT_EQ(recorder.count(LogLevel::Warning), 0u) << recorder.dump();
 }
 
+namespace {
+
 // A resume that can't have the file back: play goes on from memory, with
 // one warning however often it is tried, and the file stays as it was.
 struct LostFile {
@@ -168,6 +173,8 @@ struct LostFile {
 void PrintTo(const LostFile& c, std::ostream* out) { *out << c.label; }
 
 class SqlitePrefsLostOnResume : public SqlitePrefsSuspendTest, public ::testing::WithParamInterface<LostFile> {};
+
+} // namespace
 
 TEST_P(SqlitePrefsLostOnResume, PlaysFromMemoryWithOneWarning) {
     std::vector<std::string> notices;
@@ -223,6 +230,3 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "does not exist"}),
     [](const auto& info) { return std::string(info.param.label); });
-
-} // namespace
-} // namespace engine

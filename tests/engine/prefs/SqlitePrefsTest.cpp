@@ -19,7 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace engine {
+using namespace engine;
+
 namespace {
 
 using testsupport::LogRecorder;
@@ -73,6 +74,8 @@ protected:
     LogRecorder recorder;
     std::string path = folder.file("prefs.sqlite");
 };
+
+} // namespace
 
 TEST_F(SqlitePrefsTest, ValuesSurviveClosingAndReopening) {
     const std::vector<std::pair<std::string, std::int32_t>> values{
@@ -147,6 +150,8 @@ TEST_F(SqlitePrefsTest, SecondOpenOfTheSamePathIsRefusedWhileTheFirstLives) {
     EXPECT_EQ(reopenedValue("stars"), 3);
 }
 
+namespace {
+
 struct BadFile {
     std::string name;
     std::function<void(const std::string& path)> make;
@@ -157,6 +162,8 @@ struct BadFile {
 void PrintTo(const BadFile& row, std::ostream* out) { *out << row.name; }
 
 class SqlitePrefsBadFile : public SqlitePrefsTest, public ::testing::WithParamInterface<BadFile> {};
+
+} // namespace
 
 TEST_P(SqlitePrefsBadFile, IsMovedAsideWithOneLineAndAFreshStoreTakesItsPlace) {
     GetParam().make(path);
@@ -194,6 +201,8 @@ TEST_P(SqlitePrefsBadFile, IsMovedAsideWithOneLineAndAFreshStoreTakesItsPlace) {
     EXPECT_FALSE(store->hasKey("stars"));
     EXPECT_EQ(badFilesIn(folder).size(), 1u);
 }
+
+namespace {
 
 std::string pseudoRandomBytes(std::size_t size) {
     std::string bytes(size, '\0');
@@ -240,6 +249,8 @@ void makeStoreWithManyRows(const std::string& path) {
     for (int i = 0; i < 300; ++i) sql += "INSERT INTO prefs VALUES('key" + std::to_string(i) + "', " + std::to_string(i) + ");";
     ASSERT_EQ(testsupport::runSql(path, sql + "COMMIT;"), "");
 }
+
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SqlitePrefsBadFile,
@@ -321,6 +332,8 @@ TEST_F(SqlitePrefsTest, BadFilesMovedAsideInTheSameSecondKeepTheirOwnNames) {
     EXPECT_EQ(moved, (std::vector<std::string>{"first bad file", "second bad file", "third bad file"}));
 }
 
+namespace {
+
 struct BadValue {
     std::string name;
     std::string sqlLiteral;
@@ -329,6 +342,8 @@ struct BadValue {
 void PrintTo(const BadValue& row, std::ostream* out) { *out << row.name; }
 
 class SqlitePrefsBadValue : public SqlitePrefsTest, public ::testing::WithParamInterface<BadValue> {};
+
+} // namespace
 
 TEST_P(SqlitePrefsBadValue, ReadsAsMissingIsLoggedOnceAndStaysInTheFile) {
     {
@@ -429,10 +444,14 @@ TEST_F(SqlitePrefsTest, ReadOnlyLookSkipsValuesThatDontFit) {
     EXPECT_EQ(recorder.count(LogLevel::Warning), 1u) << recorder.dump();
 }
 
+namespace {
+
 std::string applicationIdBytes(const std::string& path) {
     const auto bytes = testsupport::readBytes(path);
     return bytes && bytes->size() >= 72 ? bytes->substr(68, 4) : "";
 }
+
+} // namespace
 
 TEST_F(SqlitePrefsTest, EveryStoreCarriesTheGamesApplicationId) {
     openClean().reset();
@@ -514,6 +533,8 @@ TEST_F(SqlitePrefsTest, AFlippedByteOnlyTheFullCheckSeesMovesTheStoreAside) {
     EXPECT_THAT(warnings[0], HasSubstr("damaged"));
 }
 
+namespace {
+
 struct HardLinkCase {
     std::string name;
     SqlitePrefs::Location location;
@@ -522,6 +543,8 @@ struct HardLinkCase {
 void PrintTo(const HardLinkCase& row, std::ostream* out) { *out << row.name; }
 
 class SqlitePrefsHardLink : public SqlitePrefsTest, public ::testing::WithParamInterface<HardLinkCase> {};
+
+} // namespace
 
 // SQLite names its journal after the path, so a journal left through one
 // name is missed through the other, and a killed write reads as damage.
@@ -574,6 +597,3 @@ TEST_F(SqlitePrefsTest, ReadOnlyLookAtAFifoNeitherHangsNorReads) {
     EXPECT_EQ(look.values, nullptr);
     EXPECT_THAT(look.refusal, HasSubstr("named pipe"));
 }
-
-} // namespace
-} // namespace engine

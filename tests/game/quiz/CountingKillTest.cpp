@@ -24,6 +24,8 @@ using namespace std::chrono_literals;
 
 constexpr int kKills = 300;
 
+} // namespace
+
 TEST(CountingUnderKill, EveryTableAndTheLevelBarAddUpAfterEachKill) {
     const testsupport::TempFolder folder("mj-kill");
     const std::string store = folder.file("prefs.sqlite");
@@ -78,5 +80,3 @@ TEST(CountingUnderKill, EveryTableAndTheLevelBarAddUpAfterEachKill) {
     RecordProperty("answersCounted", std::to_string(counted));
     RecordProperty("killsThatLeftAJournal", std::to_string(journalsLeft));
 }
-
-} // namespace

@@ -60,6 +60,8 @@ void PrintTo(const Mend& row, std::ostream* out) { *out << row.name; }
 
 class StoredKeysRepair : public ::testing::TestWithParam<Mend> {};
 
+} // namespace
+
 TEST_P(StoredKeysRepair, MendsOnlyWhatTheGameNeverWritesWithOneWarningEach) {
     const Mend& row = GetParam();
     CountingStore store;
@@ -84,6 +86,8 @@ TEST_P(StoredKeysRepair, MendsOnlyWhatTheGameNeverWritesWithOneWarningEach) {
     EXPECT_EQ(store.commits, 1);
 }
 
+namespace {
+
 Values defaults() {
     Values v{{"coins", 20}, {"currentLevel", 0}, {"pointsCounter", 0}, {"maxScore", 5}};
     for (int t = 1; t <= 12; ++t) {
@@ -97,6 +101,8 @@ Values with(Values base, const Values& changes) {
     for (const auto& [key, value] : changes) base[key] = value;
     return base;
 }
+
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, StoredKeysRepair,
@@ -159,5 +165,3 @@ TEST(StoredKeysRepairAtStart, TheGameMendsTheStoreBeforeItsFirstScreen) {
     EXPECT_THAT(dump.out, HasSubstr("pointsCounter=4\n"));
     EXPECT_THAT(dump.out, HasSubstr("coins=0\n"));
 }
-
-} // namespace
