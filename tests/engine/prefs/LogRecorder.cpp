@@ -2,10 +2,12 @@
 
 namespace testsupport {
 
-LogRecorder::LogRecorder()
-    : log_([this](engine::LogLevel level, std::string_view message) { lines_.emplace_back(level, std::string(message)); }) {}
+using engine::LogLevel;
 
-std::vector<std::string> LogRecorder::lines(engine::LogLevel level) const {
+LogRecorder::LogRecorder()
+    : log_([this](LogLevel level, std::string_view message) { lines_.emplace_back(level, std::string(message)); }) {}
+
+std::vector<std::string> LogRecorder::lines(LogLevel level) const {
     std::vector<std::string> result;
     for (const auto& [lineLevel, text] : lines_) {
         if (lineLevel == level) result.push_back(text);
@@ -16,7 +18,7 @@ std::vector<std::string> LogRecorder::lines(engine::LogLevel level) const {
 std::string LogRecorder::dump() const {
     std::string text;
     for (const auto& [level, line] : lines_) {
-        text += level == engine::LogLevel::Info ? "info: " : level == engine::LogLevel::Warning ? "warning: " : "error: ";
+        text += level == LogLevel::Info ? "info: " : level == LogLevel::Warning ? "warning: " : "error: ";
         text += line + "\n";
     }
     return text;
