@@ -146,8 +146,8 @@ TEST(AutoplayRun, HeadlessPrintsOneSummaryLineAtExitOnAnyScreen) {
         SCOPED_TRACE(screen);
         Scratch scratch;
         const auto r = testsupport::runProgramProcess(MJ_PROGRAM_PATH,
-                                                  {"--headless", "--screen", screen, "--tables", "6", "--autoplay", "1",
-                                                   "--frames", "90", "--prefs", scratch.store()});
+                                                      {"--headless", "--screen", screen, "--tables", "6", "--autoplay",
+                                                       "1", "--frames", "90", "--prefs", scratch.store()});
         ASSERT_EQ(r.status, 0) << r.err;
         const auto s = parseSummary(r.out);
         ASSERT_TRUE(s) << r.out;
@@ -177,10 +177,10 @@ class AutoplayRuns : public ::testing::TestWithParam<WholeRun> {};
 TEST_P(AutoplayRuns, PlayThroughTheButtonsAndTheStoreAgreesWithWhatWasSeen) {
     const auto& c = GetParam();
     Scratch scratch;
-    const auto r = testsupport::runProgramProcess(
-        MJ_PROGRAM_PATH, {"--headless", "--screen", "2) Scene1", "--tables", "3,7", "--seed", std::to_string(c.seed),
-                          "--autoplay", std::to_string(c.accuracy), "--frames", std::to_string(c.frames), "--prefs",
-                          scratch.store()});
+    const auto r = testsupport::runProgramProcess(MJ_PROGRAM_PATH,
+                                                  {"--headless", "--screen", "2) Scene1", "--tables", "3,7", "--seed",
+                                                   std::to_string(c.seed), "--autoplay", std::to_string(c.accuracy),
+                                                   "--frames", std::to_string(c.frames), "--prefs", scratch.store()});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto s = parseSummary(r.out);
     ASSERT_TRUE(s) << "one summary line, not: " << r.out;

@@ -28,9 +28,9 @@ using testsupport::kCommittedPrefix;
 
 TEST(CommitLog, ReplayingTheLinesGivesWhatTheStoreHolds) {
     Scratch scratch;
-    const auto run = testsupport::runProgramProcess(
-        MJ_PROGRAM_PATH, {"--headless", "--prefs", scratch.store(), "--tables", "4,6", "--seed", "5", "--autoplay",
-                          "0.7", "--frames", "9000", "--log-commits"});
+    const auto run = testsupport::runProgramProcess(MJ_PROGRAM_PATH, {"--headless", "--prefs", scratch.store(),
+                                                                      "--tables", "4,6", "--seed", "5", "--autoplay",
+                                                                      "0.7", "--frames", "9000", "--log-commits"});
     ASSERT_EQ(run.status, 0) << run.err;
 
     KeyValues replayed;
@@ -56,8 +56,8 @@ TEST(CommitLog, ReplayingTheLinesGivesWhatTheStoreHolds) {
 TEST(CommitLog, WithoutTheOptionNothingIsPrinted) {
     Scratch scratch;
     const auto run = testsupport::runProgramProcess(
-        MJ_PROGRAM_PATH, {"--headless", "--prefs", scratch.store(), "--screen", "2) Scene1", "--tables", "4",
-                          "--seed", "5", "--autoplay", "1", "--frames", "1200"});
+        MJ_PROGRAM_PATH, {"--headless", "--prefs", scratch.store(), "--screen", "2) Scene1", "--tables", "4", "--seed",
+                          "5", "--autoplay", "1", "--frames", "1200"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("committed"), std::string::npos) << run.err;
 }

@@ -32,10 +32,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::Environment;
+using testsupport::runProgramProcess;
 using testsupport::runSql;
 using testsupport::snapshot;
 using testsupport::writeBytes;
-using testsupport::runProgramProcess;
 
 class Scratch {
 public:
@@ -332,7 +332,7 @@ TEST(StoreSecondCopy, ThroughASymlinkIsRefusedWithStatus1AndTheFirstPlaysOn) {
     const std::string link = scratch.root + "/link.sqlite";
     fs::create_symlink(path, link);
     testsupport::ProgramProcess first(MJ_PROGRAM_PATH, {"--headless", "--frames", "1000000000", "--prefs", path},
-                                  scratch.env());
+                                      scratch.env());
     ASSERT_TRUE(waitForStore(path));
     const auto second = runProgramProcess(MJ_PROGRAM_PATH, {"--headless", "--frames", "3", "--prefs", link}, scratch.env());
     EXPECT_EQ(second.status, 1) << second.err;

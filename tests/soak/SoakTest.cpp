@@ -105,10 +105,10 @@ class Soak : public ::testing::TestWithParam<std::uint64_t> {};
 TEST_P(Soak, AnHourOfRandomPlayKeepsTheStoreTheCountsAndTheMemoryInOrder) {
     Scratch scratch;
     const auto started = std::chrono::steady_clock::now();
-    testsupport::ProgramProcess program(
-        MJ_PROGRAM_PATH, {"--headless", "--seed", std::to_string(GetParam()), "--autoplay", "random", "--random-input",
-                          "--log-commits", "--log-memory", "--frames", std::to_string(kHour), "--prefs",
-                          scratch.store()});
+    testsupport::ProgramProcess program(MJ_PROGRAM_PATH,
+                                        {"--headless", "--seed", std::to_string(GetParam()), "--autoplay", "random",
+                                         "--random-input", "--log-commits", "--log-memory", "--frames",
+                                         std::to_string(kHour), "--prefs", scratch.store()});
     const auto run = program.finish(std::chrono::minutes(40));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_FALSE(run.timedOut);

@@ -126,7 +126,8 @@ TEST(SqlitePrefsTransaction, CommitsOnceAtTheEndOfTheOutermostScope) {
     ASSERT_TRUE(opened.savesToDisk);
     PrefsStore& store = *opened.store;
     const auto onDisk = [&](const char* key) {
-        return testsupport::queryText(path, std::string("SELECT value FROM prefs WHERE key = '") + key + "'").value_or("missing");
+        return testsupport::queryText(path, std::string("SELECT value FROM prefs WHERE key = '") + key + "'")
+            .value_or("missing");
     };
     store.setInt("coins", 1);
     {

@@ -42,14 +42,15 @@ TEST_P(SqlitePrefsLeftAlone, PlaysFromMemoryWithTheTitlesNotice) {
     EXPECT_FALSE(memoryNotice().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, SqlitePrefsLeftAlone,
-    ::testing::Values(Beside{"JournalFifo",
-                             [](const testsupport::TempFolder&, const std::string& store) {
-                                 ASSERT_EQ(::mkfifo((store + "-journal").c_str(), 0644), 0);
-                             }},
-                      Beside{"LinkToAText", [](const testsupport::TempFolder& scratch, const std::string& store) {
-                                 testsupport::writeBytes(scratch.file("notes.txt"), "7 x 8 = 56\n");
-                                 fs::create_symlink(scratch.file("notes.txt"), store);
-                             }}),
-    [](const ::testing::TestParamInfo<Beside>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, SqlitePrefsLeftAlone,
+                         ::testing::Values(Beside{"JournalFifo",
+                                                  [](const testsupport::TempFolder&, const std::string& store) {
+                                                      ASSERT_EQ(::mkfifo((store + "-journal").c_str(), 0644), 0);
+                                                  }},
+                                           Beside{"LinkToAText",
+                                                  [](const testsupport::TempFolder& scratch, const std::string& store) {
+                                                      testsupport::writeBytes(scratch.file("notes.txt"),
+                                                                              "7 x 8 = 56\n");
+                                                      fs::create_symlink(scratch.file("notes.txt"), store);
+                                                  }}),
+                         [](const ::testing::TestParamInfo<Beside>& info) { return std::string(info.param.name); });

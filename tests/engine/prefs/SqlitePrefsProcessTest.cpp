@@ -3,10 +3,10 @@
 // case runs the game's side in a forked child that reports back line by line.
 #include "ForkedChild.h"
 #include "LogRecorder.h"
-#include "tests/support/TempFolder.h"
 #include "TestFiles.h"
 #include "engine/prefs/PrefsTransaction.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "tests/support/TempFolder.h"
 
 #include <sqlite3.h>
 
@@ -34,10 +34,10 @@ using namespace engine;
 
 namespace {
 
+using ::testing::HasSubstr;
 using testsupport::ForkedChild;
 using testsupport::LogRecorder;
 using testsupport::TempFolder;
-using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 
 constexpr const char* kWarningTag = "warning: ";
@@ -116,7 +116,8 @@ std::string folderOf(const std::string& path) { return std::filesystem::path(pat
 std::map<std::string, std::string> snapshot(const TempFolder& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
-        if (entry.is_regular_file()) files[entry.path().string()] = testsupport::readBytes(entry.path().string()).value_or("?");
+        if (entry.is_regular_file())
+            files[entry.path().string()] = testsupport::readBytes(entry.path().string()).value_or("?");
     }
     return files;
 }
@@ -163,7 +164,7 @@ TEST_P(SqlitePrefsLockout, GamePlaysFromMemoryWithOneWarningAndTheFileUntouched)
     if (row.lockOut) row.lockOut(path);
 
     ForkedChild child([&](ForkedChild::Link& link) { return playBriefly(link, path); },
-                       ForkedChild::User::Unprivileged);
+                      ForkedChild::User::Unprivileged);
     const ChildReport report = finish(child);
     folder.restorePermissions();
 
@@ -538,31 +539,30 @@ TEST_P(SqlitePrefsSecondCopyRoute, IsRefusedAndThenReachesTheSameStore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, SqlitePrefsSecondCopyRoute,
-    ::testing::Values(
-        Route{"SamePath", [](const TempFolder&, const std::string& path) { return path; }},
-        Route{"SymlinkToTheFile",
-              [](const TempFolder& folder, const std::string& path) {
-                  const std::string link = folder.file("link.sqlite");
-                  std::filesystem::create_symlink(path, link);
-                  return link;
-              }},
-        Route{"RelativeSymlinkBeforeTheStoreExists",
-              [](const TempFolder& folder, const std::string&) {
-                  const std::string link = folder.file("link.sqlite");
-                  std::filesystem::create_symlink("prefs.sqlite", link);
-                  return link;
-              }},
-        Route{"SymlinkedFolder",
-              [](const TempFolder& folder, const std::string&) {
-                  std::filesystem::create_directory_symlink(folder.path(), folder.file("alias"));
-                  return folder.file("alias/prefs.sqlite");
-              }},
-        Route{"OldLockFileDeletedMeanwhile",
-              [](const TempFolder&, const std::string& path) {
-                  testsupport::writeBytes(path + ".lock", "");
-                  return path;
-              },
-              [](const std::string& path) { ASSERT_EQ(std::remove((path + ".lock").c_str()), 0); }}),
+    ::testing::Values(Route{"SamePath", [](const TempFolder&, const std::string& path) { return path; }},
+                      Route{"SymlinkToTheFile",
+                            [](const TempFolder& folder, const std::string& path) {
+                                const std::string link = folder.file("link.sqlite");
+                                std::filesystem::create_symlink(path, link);
+                                return link;
+                            }},
+                      Route{"RelativeSymlinkBeforeTheStoreExists",
+                            [](const TempFolder& folder, const std::string&) {
+                                const std::string link = folder.file("link.sqlite");
+                                std::filesystem::create_symlink("prefs.sqlite", link);
+                                return link;
+                            }},
+                      Route{"SymlinkedFolder",
+                            [](const TempFolder& folder, const std::string&) {
+                                std::filesystem::create_directory_symlink(folder.path(), folder.file("alias"));
+                                return folder.file("alias/prefs.sqlite");
+                            }},
+                      Route{"OldLockFileDeletedMeanwhile",
+                            [](const TempFolder&, const std::string& path) {
+                                testsupport::writeBytes(path + ".lock", "");
+                                return path;
+                            },
+                            [](const std::string& path) { ASSERT_EQ(std::remove((path + ".lock").c_str()), 0); }}),
     [](const ::testing::TestParamInfo<Route>& info) { return info.param.name; });
 
 TEST(SqlitePrefsOldLockFile, IsLeftAsItIsAndNeverRelied) {

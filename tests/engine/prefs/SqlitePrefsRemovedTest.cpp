@@ -22,9 +22,9 @@ using namespace engine;
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
 using testsupport::LogRecorder;
 using testsupport::TempFolder;
-using ::testing::HasSubstr;
 
 // The sentence a store kept only in memory gives the player when it opens.
 std::string memoryNotice() {

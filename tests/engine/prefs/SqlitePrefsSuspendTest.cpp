@@ -4,10 +4,10 @@
 // with one warning and play from memory.
 #include "ForkedChild.h"
 #include "LogRecorder.h"
-#include "tests/support/TempFolder.h"
 #include "TestFiles.h"
 #include "engine/prefs/PrefsTransaction.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,10 +25,10 @@ using namespace engine;
 
 namespace {
 
+using ::testing::HasSubstr;
 using testsupport::ForkedChild;
 using testsupport::LogRecorder;
 using testsupport::TempFolder;
-using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 using Values = std::map<std::string, std::int32_t>;
 

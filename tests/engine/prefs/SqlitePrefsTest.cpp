@@ -23,9 +23,9 @@ using namespace engine;
 
 namespace {
 
+using ::testing::HasSubstr;
 using testsupport::LogRecorder;
 using testsupport::TempFolder;
-using ::testing::HasSubstr;
 
 constexpr const char* kOurTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);";
 
@@ -276,7 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
         // the whole file finds this before the first write trips on it.
         BadFile{"DamagedKeyIndex",
                 [](const std::string& path) {
-                    ASSERT_EQ(testsupport::runSql(path, std::string(kOurTable) + "INSERT INTO prefs VALUES('stars', 3);"), "");
+                    ASSERT_EQ(
+                        testsupport::runSql(path, std::string(kOurTable) + "INSERT INTO prefs VALUES('stars', 3);"),
+                        "");
                     const auto indexPage =
                         testsupport::queryText(path, "SELECT rootpage FROM sqlite_schema WHERE type = 'index'");
                     ASSERT_TRUE(indexPage.has_value());
@@ -286,36 +288,38 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"ForeignSchema",
                 [](const std::string& path) {
                     ASSERT_EQ(testsupport::runSql(path, "CREATE TABLE scores(name TEXT, points INTEGER);"
-                                                 "INSERT INTO scores VALUES('stars', 3);"),
+                                                        "INSERT INTO scores VALUES('stars', 3);"),
                               "");
                 }},
         BadFile{"PrefsTableOfAnotherShape",
                 [](const std::string& path) {
                     ASSERT_EQ(testsupport::runSql(path, "CREATE TABLE prefs(key TEXT, value TEXT);"
-                                                 "INSERT INTO prefs VALUES('stars', '3');"),
+                                                        "INSERT INTO prefs VALUES('stars', '3');"),
                               "");
                 }},
         BadFile{"PrefsTableWithAnExtraColumn",
                 [](const std::string& path) {
                     ASSERT_EQ(testsupport::runSql(path, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
-                                                 "value INTEGER NOT NULL, note TEXT);"
-                                                 "INSERT INTO prefs VALUES('stars', 3, 'x');"),
+                                                        "value INTEGER NOT NULL, note TEXT);"
+                                                        "INSERT INTO prefs VALUES('stars', 3, 'x');"),
                               "");
                 }},
         // Ours by its mark, but nothing the game can write to: never taken for a fresh store.
         BadFile{"MarkedWithPrefsAView",
                 [](const std::string& path) {
-                    ASSERT_EQ(testsupport::runSql(path, "PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) +
-                                                     "; CREATE TABLE t(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                                                     "INSERT INTO t VALUES('stars', 3);"
-                                                     "CREATE VIEW Prefs AS SELECT * FROM t;"),
+                    ASSERT_EQ(testsupport::runSql(
+                                  path, "PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) +
+                                            "; CREATE TABLE t(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                                            "INSERT INTO t VALUES('stars', 3);"
+                                            "CREATE VIEW Prefs AS SELECT * FROM t;"),
                               "");
                 }},
         BadFile{"PrefsIsAView",
                 [](const std::string& path) {
-                    ASSERT_EQ(testsupport::runSql(path, "CREATE TABLE t(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                                                 "INSERT INTO t VALUES('stars', 3);"
-                                                 "CREATE VIEW prefs AS SELECT * FROM t;"),
+                    ASSERT_EQ(testsupport::runSql(
+                                  path, "CREATE TABLE t(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                                        "INSERT INTO t VALUES('stars', 3);"
+                                        "CREATE VIEW prefs AS SELECT * FROM t;"),
                               "");
                 }}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; });
@@ -436,7 +440,8 @@ TEST_F(SqlitePrefsTest, ReadOnlyLookRefusesABadFileAndLeavesItWhereItIs) {
 }
 
 TEST_F(SqlitePrefsTest, ReadOnlyLookSkipsValuesThatDontFit) {
-    ASSERT_EQ(testsupport::runSql(path, std::string(kOurTable) + "INSERT INTO prefs VALUES('big', 5000000000), ('stars', 4);"),
+    ASSERT_EQ(testsupport::runSql(path, std::string(kOurTable) +
+                                            "INSERT INTO prefs VALUES('big', 5000000000), ('stars', 4);"),
               "");
     const auto look = SqlitePrefs::openReadOnly(path, recorder.log());
     ASSERT_NE(look.values, nullptr) << look.refusal;
@@ -474,7 +479,8 @@ TEST_F(SqlitePrefsTest, TablesBesideOursAreKept) {
         ASSERT_NE(store, nullptr);
         store->setInt("stars", 3);
     }
-    ASSERT_EQ(testsupport::runSql(path, "CREATE TABLE windows(width INTEGER, height INTEGER); INSERT INTO windows VALUES(800, 450);"),
+    ASSERT_EQ(testsupport::runSql(
+                  path, "CREATE TABLE windows(width INTEGER, height INTEGER); INSERT INTO windows VALUES(800, 450);"),
               "");
     EXPECT_EQ(reopenedValue("stars"), 3);
     EXPECT_EQ(testsupport::queryText(path, "SELECT width FROM windows"), "800");
@@ -482,7 +488,7 @@ TEST_F(SqlitePrefsTest, TablesBesideOursAreKept) {
 
 TEST_F(SqlitePrefsTest, AStoreWithOurIdButNoPrefsTableGetsTheTable) {
     ASSERT_EQ(testsupport::runSql(path, "PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) +
-                                     "; CREATE TABLE windows(width INTEGER);"),
+                                            "; CREATE TABLE windows(width INTEGER);"),
               "");
     {
         auto store = openClean();
@@ -495,10 +501,11 @@ TEST_F(SqlitePrefsTest, AStoreWithOurIdButNoPrefsTableGetsTheTable) {
 
 // SQLite finds a table under its name in any case; so does the game.
 TEST_F(SqlitePrefsTest, AMarkedStoreWhoseTableIsNamedInCapitalsKeepsItsValues) {
-    ASSERT_EQ(testsupport::runSql(path, "PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) +
-                                     "; CREATE TABLE PREFS(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                                     "INSERT INTO PREFS VALUES('stars', 3);"),
-              "");
+    ASSERT_EQ(
+        testsupport::runSql(path, "PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) +
+                                      "; CREATE TABLE PREFS(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                                      "INSERT INTO PREFS VALUES('stars', 3);"),
+        "");
     EXPECT_EQ(reopenedValue("stars"), 3);
     EXPECT_TRUE(badFilesIn(folder).empty());
 }
@@ -520,7 +527,8 @@ TEST_F(SqlitePrefsTest, AFlippedByteOnlyTheFullCheckSeesMovesTheStoreAside) {
     ASSERT_LT(at, pageStart + 4096);
     bytes[at] = 'k';
     testsupport::writeBytes(path, bytes);
-    ASSERT_EQ(testsupport::queryText(path, "PRAGMA quick_check"), "ok") << "the flip must be one the quick check misses";
+    ASSERT_EQ(testsupport::queryText(path, "PRAGMA quick_check"), "ok")
+        << "the flip must be one the quick check misses";
 
     auto opened = openStore();
     ASSERT_TRUE(opened.savesToDisk);

@@ -11,14 +11,14 @@
 #include <ostream>
 #include <string>
 
+using engine::GameObject;
+using engine::ObjectHandle;
+using engine::Vec3;
 using testsupport::characterOf;
 using testsupport::countNamed;
 using testsupport::fingerDown;
 using testsupport::fingerUp;
 using testsupport::standAt;
-using engine::GameObject;
-using engine::ObjectHandle;
-using engine::Vec3;
 
 // What a child meets on the real game screen when a zombie comes: where it
 // lands, and whether a bomb dropped in its way stops it.

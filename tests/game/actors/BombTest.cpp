@@ -16,8 +16,8 @@
 #include <vector>
 
 using namespace engine;
-using testsupport::ActorField;
 using game::StoredKeys;
+using testsupport::ActorField;
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include <vector>
 
 using namespace engine;
-using testsupport::ActorField;
 using game::StoredKeys;
+using testsupport::ActorField;
 
 namespace {
 
@@ -61,7 +61,9 @@ struct SightRecorder : Renderer {
     }
 };
 
-int framesUntilGone(ActorField& f, ObjectHandle h, int limit) { return testsupport::framesUntilGone(f.engine, h, limit); }
+int framesUntilGone(ActorField& f, ObjectHandle h, int limit) {
+    return testsupport::framesUntilGone(f.engine, h, limit);
+}
 
 GameObject& restingCoin(ActorField& f, Vec3 at = kAwayFromTheCharacter) {
     GameObject& coin = f.engine.spawn(f.parts.coin, at);

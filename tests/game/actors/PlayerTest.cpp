@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
-using testsupport::ActorField;
 using engine::GameObject;
 using engine::PointerEvent;
 using engine::Vec2;
 using engine::Vec3;
+using testsupport::ActorField;
 
 namespace {
 

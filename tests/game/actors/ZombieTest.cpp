@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-using testsupport::ActorField;
 using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
+using testsupport::ActorField;
 
 namespace {
 
