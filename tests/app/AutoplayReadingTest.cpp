@@ -14,7 +14,7 @@ namespace {
 struct Shown {
     const engine::GameObject* question[2] = {};
     const engine::GameObject* boxes[4] = {};
-    explicit Shown(quiztest::GameScreen& s) {
+    explicit Shown(testsupport::GameScreen& s) {
         for (int q = 0; q < 2; ++q) question[q] = s.game->questionBoxes[std::size_t(q)].get();
         for (int b = 0; b < 4; ++b) boxes[b] = &s.box(b);
     }
@@ -30,7 +30,7 @@ void show(engine::GameObject& box, const std::vector<std::string>& pictures) {
 
 TEST(AutoplayReading, ReadsEveryQuestionAndItsBoxesAsTheGameDrewThem) {
     // Tables with one- and two-digit factors, products up to 144 and factor 0.
-    quiztest::GameScreen s({1, 7, 10, 12}, 5);
+    testsupport::GameScreen s({1, 7, 10, 12}, 5);
     s.game->numOfQuestionsAsked = 1000;
     std::set<int> factorsSeen;
     for (int i = 0; i < 150; ++i) {
@@ -51,7 +51,7 @@ TEST(AutoplayReading, ReadsEveryQuestionAndItsBoxesAsTheGameDrewThem) {
 }
 
 TEST(AutoplayReading, ANumberIsReadOnlyFromDigitsAndLeadingBlanks) {
-    quiztest::GameScreen s({3});
+    testsupport::GameScreen s({3});
     engine::GameObject& box = s.box(0);
     const std::vector<std::string_view> places{"one", "two", "three"};
     struct Case {
@@ -79,7 +79,7 @@ TEST(AutoplayReading, ANumberIsReadOnlyFromDigitsAndLeadingBlanks) {
 }
 
 TEST(AutoplayReading, NoBoardWhileAnyBoxCannotBeRead) {
-    quiztest::GameScreen s({4});
+    testsupport::GameScreen s({4});
     Shown shown(s);
     ASSERT_TRUE(Autoplayer::readBoard(shown.question, shown.boxes));
     show(s.box(2), {"blankBox", "blankBox", "blankBox"});

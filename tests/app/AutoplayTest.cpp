@@ -32,7 +32,7 @@ using game::StoredKeys;
 using namespace std::chrono_literals;
 
 // A scratch folder of the test's own.
-struct Scratch : engine::test::TempFolder {
+struct Scratch : testsupport::TempFolder {
     std::string store() const { return file("prefs.sqlite"); }
 };
 
@@ -59,7 +59,7 @@ std::optional<Summary> parseSummary(const std::string& out) {
 
 // Every stored value, read with --dump-prefs.
 std::map<std::string, long> dumpPrefs(const std::string& store) {
-    const auto r = apptest::runProgramProcess(MJ_PROGRAM_PATH, {"--prefs", store, "--dump-prefs"});
+    const auto r = testsupport::runProgramProcess(MJ_PROGRAM_PATH, {"--prefs", store, "--dump-prefs"});
     EXPECT_EQ(r.status, 0) << r.err;
     std::map<std::string, long> values;
     std::istringstream in(r.out);
@@ -145,9 +145,9 @@ TEST(AutoplayRun, HeadlessPrintsOneSummaryLineAtExitOnAnyScreen) {
     for (const char* screen : {"2) Scene1", "0", "1"}) {
         SCOPED_TRACE(screen);
         Scratch scratch;
-        const auto r = apptest::runProgramProcess(MJ_PROGRAM_PATH,
-                                                  {"--headless", "--screen", screen, "--tables", "6", "--autoplay", "1",
-                                                   "--frames", "90", "--prefs", scratch.store()});
+        const auto r = testsupport::runProgramProcess(MJ_PROGRAM_PATH,
+                                                      {"--headless", "--screen", screen, "--tables", "6", "--autoplay",
+                                                       "1", "--frames", "90", "--prefs", scratch.store()});
         ASSERT_EQ(r.status, 0) << r.err;
         const auto s = parseSummary(r.out);
         ASSERT_TRUE(s) << r.out;
@@ -155,7 +155,7 @@ TEST(AutoplayRun, HeadlessPrintsOneSummaryLineAtExitOnAnyScreen) {
         EXPECT_EQ(s->coins, dumpPrefs(scratch.store())["coins"]);
     }
     Scratch scratch;
-    const auto plain = apptest::runProgramProcess(
+    const auto plain = testsupport::runProgramProcess(
         MJ_PROGRAM_PATH, {"--headless", "--screen", "2", "--frames", "30", "--prefs", scratch.store()});
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(plain.out, "") << "no summary without --autoplay";
@@ -177,10 +177,10 @@ class AutoplayRuns : public ::testing::TestWithParam<WholeRun> {};
 TEST_P(AutoplayRuns, PlayThroughTheButtonsAndTheStoreAgreesWithWhatWasSeen) {
     const auto& c = GetParam();
     Scratch scratch;
-    const auto r = apptest::runProgramProcess(
-        MJ_PROGRAM_PATH, {"--headless", "--screen", "2) Scene1", "--tables", "3,7", "--seed", std::to_string(c.seed),
-                          "--autoplay", std::to_string(c.accuracy), "--frames", std::to_string(c.frames), "--prefs",
-                          scratch.store()});
+    const auto r = testsupport::runProgramProcess(MJ_PROGRAM_PATH,
+                                                  {"--headless", "--screen", "2) Scene1", "--tables", "3,7", "--seed",
+                                                   std::to_string(c.seed), "--autoplay", std::to_string(c.accuracy),
+                                                   "--frames", std::to_string(c.frames), "--prefs", scratch.store()});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto s = parseSummary(r.out);
     ASSERT_TRUE(s) << "one summary line, not: " << r.out;
@@ -259,7 +259,7 @@ TEST_P(AutoplayFromTheTitle, GoesTheWholeWayRoundAndPlaysOnlyItsTables) {
                                      "--ads",      c.ads,    "--frames", "24000", "--prefs", scratch.store(),
                                      "--log-autoplay"};
     if (*c.tables) args.insert(args.end(), {"--tables", c.tables});
-    const auto r = apptest::runProgramProcess(MJ_PROGRAM_PATH, args);
+    const auto r = testsupport::runProgramProcess(MJ_PROGRAM_PATH, args);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto s = parseSummary(r.out);
     ASSERT_TRUE(s) << r.out;

@@ -66,6 +66,8 @@ struct Walk {
     }
 };
 
+} // namespace
+
 TEST(AutoplayWalk, FromTheTitleThroughTutorialSelectionGamesReportCardAndAdverts) {
     Walk w({4, 9});
     w.frames(60 * 60 * 6);
@@ -88,5 +90,3 @@ TEST(AutoplayWalk, FromTheTitleThroughTutorialSelectionGamesReportCardAndAdverts
     EXPECT_LE(w.advertFrames, walked.advertsClosed * (4 * 60 + 30));
     EXPECT_TRUE(walked.bannerSeen);
 }
-
-} // namespace

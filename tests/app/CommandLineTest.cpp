@@ -180,7 +180,7 @@ TEST(Program, HelpAndVersion) {
 
 namespace {
 // A folder of its own for each test's store, never the player's real one.
-using Scratch = engine::test::TempFolder;
+using Scratch = testsupport::TempFolder;
 } // namespace
 
 TEST(Program, HeadlessRunOfSomeFramesOnEachScreen) {

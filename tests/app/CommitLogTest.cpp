@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A scratch folder of the test's own.
-struct Scratch : engine::test::TempFolder {
+struct Scratch : testsupport::TempFolder {
     std::string store() const { return file("prefs.sqlite"); }
 };
 
@@ -28,9 +28,9 @@ using testsupport::kCommittedPrefix;
 
 TEST(CommitLog, ReplayingTheLinesGivesWhatTheStoreHolds) {
     Scratch scratch;
-    const auto run = apptest::runProgramProcess(
-        MJ_PROGRAM_PATH, {"--headless", "--prefs", scratch.store(), "--tables", "4,6", "--seed", "5", "--autoplay",
-                          "0.7", "--frames", "9000", "--log-commits"});
+    const auto run = testsupport::runProgramProcess(MJ_PROGRAM_PATH, {"--headless", "--prefs", scratch.store(),
+                                                                      "--tables", "4,6", "--seed", "5", "--autoplay",
+                                                                      "0.7", "--frames", "9000", "--log-commits"});
     ASSERT_EQ(run.status, 0) << run.err;
 
     KeyValues replayed;
@@ -48,16 +48,16 @@ TEST(CommitLog, ReplayingTheLinesGivesWhatTheStoreHolds) {
     EXPECT_GT(lines, 20) << run.err;
     EXPECT_GT(groups, 5) << run.err;
 
-    const auto dump = apptest::runProgramProcess(MJ_PROGRAM_PATH, {"--prefs", scratch.store(), "--dump-prefs"});
+    const auto dump = testsupport::runProgramProcess(MJ_PROGRAM_PATH, {"--prefs", scratch.store(), "--dump-prefs"});
     ASSERT_EQ(dump.status, 0) << dump.err;
     EXPECT_EQ(replayed, testsupport::pairsOf(dump.out));
 }
 
 TEST(CommitLog, WithoutTheOptionNothingIsPrinted) {
     Scratch scratch;
-    const auto run = apptest::runProgramProcess(
-        MJ_PROGRAM_PATH, {"--headless", "--prefs", scratch.store(), "--screen", "2) Scene1", "--tables", "4",
-                          "--seed", "5", "--autoplay", "1", "--frames", "1200"});
+    const auto run = testsupport::runProgramProcess(
+        MJ_PROGRAM_PATH, {"--headless", "--prefs", scratch.store(), "--screen", "2) Scene1", "--tables", "4", "--seed",
+                          "5", "--autoplay", "1", "--frames", "1200"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("committed"), std::string::npos) << run.err;
 }

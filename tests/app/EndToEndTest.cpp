@@ -293,6 +293,8 @@ const std::vector<std::uint64_t> kSeeds = {1, 2, 3};
 
 class EndToEnd : public ::testing::TestWithParam<bool> {};
 
+} // namespace
+
 TEST_P(EndToEnd, FromFirstStartToTheReportCardsReset) {
     const bool adsOff = GetParam();
     PathOutcome all;
@@ -319,5 +321,3 @@ INSTANTIATE_TEST_SUITE_P(App, EndToEnd, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "AdsOff" : "AdsOn");
                          });
-
-} // namespace

@@ -45,7 +45,7 @@ constexpr std::string_view kSees = "multiplyjump: autoplay sees ";
 
 // A store's folder, with the temporary folder of the programs run on it: a
 // program killed while it looks at a copy of the store leaves the copy there.
-struct Scratch : engine::test::TempFolder {
+struct Scratch : testsupport::TempFolder {
     explicit Scratch(const fs::path& base) : TempFolder("mj-kill", base) { fs::create_directory(tmp()); }
     std::string store() const { return file("prefs.sqlite"); }
     std::string tmp() const { return file("tmp"); }
@@ -329,7 +329,7 @@ struct Aim {
 };
 
 struct KilledRun {
-    apptest::ProgramProcess::Ending ending;
+    testsupport::ProgramProcess::Ending ending;
     bool missed = false; // the aim never showed
 };
 
@@ -341,7 +341,7 @@ constexpr auto kGiveUp = std::chrono::seconds(40);
 template <class Uniform>
 KilledRun runAndKill(const std::vector<std::string>& args, const Scratch& scratch, const Aim& aim, Durations& durations,
                      Uniform& uniform) {
-    apptest::ProgramProcess child(MJ_PROGRAM_PATH, args, {{"TMPDIR", scratch.tmp()}});
+    testsupport::ProgramProcess child(MJ_PROGRAM_PATH, args, {{"TMPDIR", scratch.tmp()}});
     // Times in milliseconds since the start; negative: not yet.
     const auto started = Clock::now();
     auto sinceStart = [&started] { return Millis(Clock::now() - started).count(); };
@@ -553,7 +553,7 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
         EXPECT_GT(asked, 0) << "the killed runs were answering";
     }
     for (Series* s : {&inMemory, &onTheDisk, &firstSteps}) {
-        const auto last = apptest::runProgramProcess(
+        const auto last = testsupport::runProgramProcess(
             MJ_PROGRAM_PATH, {"--headless", "--autoplay", "1", "--log-commits", "--log-autoplay", "--seed", "9",
                               "--frames", "3000", "--prefs", s->scratch->store()});
         ASSERT_EQ(last.status, 0) << last.err;

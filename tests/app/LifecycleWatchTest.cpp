@@ -58,7 +58,7 @@ protected:
         return look.values ? look.values->getInt("coins") : -1;
     }
 
-    engine::test::TempFolder folder{"mj-lifecycle"};
+    testsupport::TempFolder folder{"mj-lifecycle"};
     std::string path = folder.file("prefs.sqlite");
     std::string warnings;
     engine::Log log{[this](engine::LogLevel level, std::string_view line) {
@@ -67,6 +67,8 @@ protected:
     engine::Engine engine;
     std::unique_ptr<engine::SqlitePrefs> store;
 };
+
+} // namespace
 
 TEST_F(LifecycleWatchTest, BackgroundClosesTheStoreAndForegroundOpensItAgain) {
     app::LifecycleWatch watch(engine, store.get());
@@ -117,5 +119,3 @@ TEST_F(LifecycleWatchTest, GoneWatchHearsNothing) {
     EXPECT_FALSE(store->suspended());
     EXPECT_FALSE(engine.quitRequested());
 }
-
-} // namespace

@@ -23,8 +23,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using filetest::readBytes;
-using filetest::writeBytes;
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 const std::vector<std::string> kGameRun{"--headless", "--frames", "3", "--screen", "2) Scene1", "--tables", "3"};
 const std::string kJournal = "the journal of the damaged store\n";
@@ -34,16 +34,16 @@ const std::string kShm = "its shared memory\n";
 class Folders {
 public:
     std::string store() const { return scratch.file("data") + "/MultiplyJump/multiplyjump/prefs.sqlite"; }
-    apptest::Environment env() const {
+    testsupport::Environment env() const {
         return {{"HOME", scratch.file("home")}, {"XDG_DATA_HOME", scratch.file("data")}};
     }
-    apptest::ProgramProcess::Ending run(const std::string& program, std::vector<std::string> args) const {
-        apptest::ProgramProcess process(program, args, env());
+    testsupport::ProgramProcess::Ending run(const std::string& program, std::vector<std::string> args) const {
+        testsupport::ProgramProcess process(program, args, env());
         return process.finish(std::chrono::seconds(60));
     }
 
 private:
-    engine::test::TempFolder scratch;
+    testsupport::TempFolder scratch;
 };
 
 // A store the game made, one page of it overwritten, with a journal and a
@@ -79,6 +79,8 @@ std::string listing(const std::string& folder) {
     return names;
 }
 
+} // namespace
+
 TEST(StoreMoveAsideKilled, AtEachStepKeepsEveryByteWithItsStoreAndTheNextStartPlays) {
     // A move of three files takes a handful of steps; more means the hook never ends a run.
     constexpr int kMostSteps = 12;
@@ -113,5 +115,3 @@ TEST(StoreMoveAsideKilled, AtEachStepKeepsEveryByteWithItsStoreAndTheNextStartPl
     EXPECT_GT(step, 2) << "the move took steps the test could end it after";
     EXPECT_LE(step, kMostSteps);
 }
-
-} // namespace

@@ -30,7 +30,7 @@ public:
     }
     void write(const std::string& path, const std::string& text) const { std::ofstream(path) << place(text); }
 
-    engine::test::TempFolder folder{"mj-pictures"};
+    testsupport::TempFolder folder{"mj-pictures"};
     std::string root = folder.path(), home = root + "/home";
 };
 

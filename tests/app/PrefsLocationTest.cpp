@@ -31,11 +31,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using apptest::Environment;
-using filetest::runSql;
-using filetest::snapshot;
-using filetest::writeBytes;
-using apptest::runProgramProcess;
+using testsupport::Environment;
+using testsupport::runProgramProcess;
+using testsupport::runSql;
+using testsupport::snapshot;
+using testsupport::writeBytes;
 
 class Scratch {
 public:
@@ -48,7 +48,7 @@ public:
     std::string defaultStore() const { return dataHome() + "/MultiplyJump/multiplyjump/prefs.sqlite"; }
     Environment env() const { return {{"HOME", home()}, {"XDG_DATA_HOME", dataHome()}}; }
 
-    engine::test::TempFolder folder{"mj-where"};
+    testsupport::TempFolder folder{"mj-where"};
     std::string root = folder.path();
 };
 
@@ -122,6 +122,8 @@ protected:
     Scratch scratch;
 };
 
+} // namespace
+
 TEST_P(StoreLocation, IsTreatedAsItsRowSays) {
     const Place& place = GetParam();
     const std::string path = storePath();
@@ -182,6 +184,8 @@ TEST_P(StoreLocation, IsTreatedAsItsRowSays) {
         break;
     }
 }
+
+namespace {
 
 void makeEmpty(const Scratch&, const std::string& path, bool) { writeBytes(path, ""); }
 
@@ -303,8 +307,12 @@ std::vector<Place> places() {
     return rows;
 }
 
+} // namespace
+
 INSTANTIATE_TEST_SUITE_P(Rows, StoreLocation, ::testing::ValuesIn(places()),
                          [](const ::testing::TestParamInfo<Place>& info) { return info.param.name; });
+
+namespace {
 
 // The first copy holds the store once its id is in the header: the lock is
 // taken before SQLite writes anything.
@@ -316,13 +324,15 @@ bool waitForStore(const std::string& path) {
     return false;
 }
 
+} // namespace
+
 TEST(StoreSecondCopy, ThroughASymlinkIsRefusedWithStatus1AndTheFirstPlaysOn) {
     Scratch scratch;
     const std::string path = scratch.root + "/prefs.sqlite";
     const std::string link = scratch.root + "/link.sqlite";
     fs::create_symlink(path, link);
-    apptest::ProgramProcess first(MJ_PROGRAM_PATH, {"--headless", "--frames", "1000000000", "--prefs", path},
-                                  scratch.env());
+    testsupport::ProgramProcess first(MJ_PROGRAM_PATH, {"--headless", "--frames", "1000000000", "--prefs", path},
+                                      scratch.env());
     ASSERT_TRUE(waitForStore(path));
     const auto second = runProgramProcess(MJ_PROGRAM_PATH, {"--headless", "--frames", "3", "--prefs", link}, scratch.env());
     EXPECT_EQ(second.status, 1) << second.err;
@@ -342,6 +352,8 @@ TEST(StoreLocationGiven, TheDeviceNullIsRefusedUntouched) {
     EXPECT_NE(run.err.find("/dev/null is a device"), std::string::npos) << run.err;
 }
 
+namespace {
+
 struct RefusedArgument {
     std::string name;
     std::vector<std::string> args;
@@ -350,6 +362,8 @@ struct RefusedArgument {
 void PrintTo(const RefusedArgument& row, std::ostream* out) { *out << row.name; }
 
 class RefusedArguments : public ::testing::TestWithParam<RefusedArgument> {};
+
+} // namespace
 
 TEST_P(RefusedArguments, TouchNoFileOrFolder) {
     Scratch scratch;
@@ -443,5 +457,3 @@ TEST(StoreDefaultPath, RelativeHomeOrDataHomeIsIgnoredAndTheGamePlaysFromMemory)
         EXPECT_EQ(snapshot(scratch.root), before) << "nothing is made under the relative folder";
     }
 }
-
-} // namespace

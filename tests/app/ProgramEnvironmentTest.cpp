@@ -19,14 +19,14 @@
 
 namespace {
 
-using apptest::Environment;
+using testsupport::Environment;
 
 class ScratchDir {
 public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    engine::test::TempFolder folder_{"mj-env"};
+    testsupport::TempFolder folder_{"mj-env"};
     std::filesystem::path path_ = folder_.path();
 };
 
@@ -40,8 +40,8 @@ Environment environmentWith(const std::filesystem::path& scratch, Environment ch
 }
 
 // A run still going after 20 s is killed and fails as a hang, not a stuck suite.
-apptest::ProgramProcess::Ending runProgram(const std::vector<std::string>& args, const Environment& env) {
-    apptest::ProgramProcess process(MJ_PROGRAM_PATH, args, env);
+testsupport::ProgramProcess::Ending runProgram(const std::vector<std::string>& args, const Environment& env) {
+    testsupport::ProgramProcess process(MJ_PROGRAM_PATH, args, env);
     auto ending = process.finish(std::chrono::seconds(20));
     EXPECT_FALSE(ending.timedOut) << "still running after 20 s";
     return ending;

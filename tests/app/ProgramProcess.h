@@ -1,13 +1,14 @@
 #pragma once
 
+#include "tests/support/ChildProcess.h"
+
 #include <chrono>
 #include <map>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
-namespace apptest {
+namespace testsupport {
 
 // Changes to the test's own environment for one child: a value sets the
 // variable, nothing removes it.
@@ -16,7 +17,7 @@ using Environment = std::map<std::string, std::optional<std::string>>;
 // A program started as its own process, as a user would start it, with its
 // standard output and error read back. Ends the process if it is still
 // running when this object goes.
-class ProgramProcess {
+class ProgramProcess : public testsupport::ChildProcess {
 public:
     // A small errorPipeBytes (a page, 4096, at least) holds the child at its
     // next write once that much of its standard error is unread, so a test
@@ -25,22 +26,21 @@ public:
     // ignored: a write past it fails as on a disk with that much room left.
     ProgramProcess(const std::string& program, const std::vector<std::string>& args, const Environment& env = {},
                    int errorPipeBytes = 0, long fileSizeLimit = 0);
-    ~ProgramProcess();
-    ProgramProcess(const ProgramProcess&) = delete;
-    ProgramProcess& operator=(const ProgramProcess&) = delete;
 
     // The next line on standard output, or nothing if none came in time.
-    std::optional<std::string> readLine(std::chrono::milliseconds timeout);
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout) {
+        return ChildProcess::readLine(kOut, timeout);
+    }
     // The same for standard error, for watching a run's log as it goes.
-    std::optional<std::string> readErrorLine(std::chrono::milliseconds timeout);
+    std::optional<std::string> readErrorLine(std::chrono::milliseconds timeout) {
+        return ChildProcess::readLine(kErr, timeout);
+    }
     // Takes in whatever either stream has, waiting up to `timeout` for
     // something to come; false when nothing did. Keeps the pipes drained
     // while the program runs, so it never blocks on a full one.
     bool read(std::chrono::milliseconds timeout) { return pump(static_cast<int>(timeout.count())); }
     // Standard error as read so far, less the lines readErrorLine took.
-    const std::string& errSoFar() const { return errText_; }
-    void kill();
-    pid_t pid() const { return pid_; }
+    const std::string& errSoFar() const { return text(kErr); }
 
     struct Ending {
         // The exit code, or 128 plus the signal that ended it.
@@ -56,17 +56,12 @@ public:
     Ending finish(std::chrono::milliseconds timeout = std::chrono::seconds(120));
 
 private:
-    bool pump(int timeoutMs);
-
-    pid_t pid_ = -1;
-    int out_ = -1;
-    int err_ = -1;
-    std::string outText_;
-    std::string errText_;
+    static constexpr std::size_t kOut = 0;
+    static constexpr std::size_t kErr = 1;
 };
 
 // Runs the program to its end.
 ProgramProcess::Ending runProgramProcess(const std::string& program, const std::vector<std::string>& args,
                                          const Environment& env = {}, long fileSizeLimit = 0);
 
-} // namespace apptest
+} // namespace testsupport

@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using game::StoredKeys;
 
-using Scratch = engine::test::TempFolder;
+using Scratch = testsupport::TempFolder;
 
 // The sentence a store kept only in memory gives the player when it opens.
 std::string memoryNotice() {

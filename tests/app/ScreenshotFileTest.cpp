@@ -47,7 +47,7 @@ public:
     std::size_t count() const {
         return std::size_t(std::distance(fs::directory_iterator(path), fs::directory_iterator()));
     }
-    engine::test::TempFolder folder{"mj-shotfile"};
+    testsupport::TempFolder folder{"mj-shotfile"};
     std::string path = folder.path();
 };
 

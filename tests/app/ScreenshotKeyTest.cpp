@@ -84,7 +84,7 @@ protected:
     }
 
     // First, so that it goes last: after the renderer's saves.
-    engine::test::TempFolder folder{"mj-f12"};
+    testsupport::TempFolder folder{"mj-f12"};
     std::string home = folder.file("home");
     std::map<std::string, std::string> environment;
     std::time_t now = 1798107300;

@@ -44,7 +44,7 @@ public:
             EXPECT_FALSE(fs::is_symlink(e.symlink_status())) << e.path() << " leads elsewhere";
         EXPECT_EQ(contents(victim()), "precious");
     }
-    engine::test::TempFolder folder{"mj-swap"};
+    testsupport::TempFolder folder{"mj-swap"};
     std::string path = folder.path();
 };
 

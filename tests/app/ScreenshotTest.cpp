@@ -14,7 +14,7 @@
 namespace {
 
 // A folder of each test's own for its pictures and store, gone when it ends.
-using Scratch = engine::test::TempFolder;
+using Scratch = testsupport::TempFolder;
 
 // Distinct colours on a coarse grid: a blank or one-colour frame has one or two.
 std::size_t colourVariety(SDL_Surface* s) {
@@ -80,7 +80,7 @@ TEST_P(ScreenshotOnAFullDisk, FailsTheRunAndKeepsThePictureThatWasThere) {
     const auto png = dir / "shot.png";
     std::ofstream(png) << "the last picture";
     // No home: the progress stays in memory, so only the picture is written.
-    const auto run = apptest::runProgramProcess(
+    const auto run = testsupport::runProgramProcess(
         MJ_PROGRAM_PATH, {"--headless", "--frames", "2", "--screenshot", "1:" + png.string()},
         {{"HOME", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}}, GetParam().bytes);
     EXPECT_EQ(run.status, 1) << run.err;

@@ -51,7 +51,7 @@ constexpr int kCommitsBefore = 20;
 
 bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
-using Scratch = engine::test::TempFolder;
+using Scratch = testsupport::TempFolder;
 
 // A tool of the system by name, where root's PATH would find it.
 std::optional<std::string> findTool(const std::string& name) {
@@ -88,12 +88,12 @@ public:
             why = "mkfs.ext4 or mount is not installed";
             return nullptr;
         }
-        const auto made = apptest::runProgramProcess(*mkfs, {"-q", "-F", image, "8M"});
+        const auto made = testsupport::runProgramProcess(*mkfs, {"-q", "-F", image, "8M"});
         if (made.status != 0) {
             why = "mkfs.ext4 failed: " + made.err;
             return nullptr;
         }
-        const auto mounted = apptest::runProgramProcess(*mount, {"-o", "loop", image, dir});
+        const auto mounted = testsupport::runProgramProcess(*mount, {"-o", "loop", image, dir});
         if (mounted.status != 0) {
             why = "a loop device can't be mounted here: " + mounted.err;
             return nullptr;
@@ -155,7 +155,7 @@ using Values = testsupport::KeyValues;
 using testsupport::addPairs;
 
 Values dumped(const std::string& store) {
-    const auto dump = apptest::runProgramProcess(MJ_PROGRAM_PATH, {"--prefs", store, "--dump-prefs"});
+    const auto dump = testsupport::runProgramProcess(MJ_PROGRAM_PATH, {"--prefs", store, "--dump-prefs"});
     if (dump.status != 0) throw std::runtime_error("--dump-prefs failed: " + dump.err);
     Values values;
     addPairs(dump.out, values);
@@ -173,7 +173,7 @@ long totalAsked(const Values& values) {
 // log read line by line as it plays.
 class Play {
 public:
-    Play(const std::vector<std::string>& extra, const apptest::Environment& env = {}, int frames = 12000)
+    Play(const std::vector<std::string>& extra, const testsupport::Environment& env = {}, int frames = 12000)
         : process_(MJ_PROGRAM_PATH, arguments(extra, frames), env, kPipeBytes) {}
 
     // Reads the log until a line passes the test; false when none came
@@ -199,7 +199,7 @@ public:
     }
 
     // Lets it play to its last frame; the log's rest joins `lines`.
-    apptest::ProgramProcess::Ending finish() {
+    testsupport::ProgramProcess::Ending finish() {
         auto ending = process_.finish(120s);
         std::istringstream rest(ending.err);
         for (std::string line; std::getline(rest, line);) lines.push_back(line);
@@ -220,7 +220,7 @@ private:
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
-    apptest::ProgramProcess process_;
+    testsupport::ProgramProcess process_;
 };
 
 // What a finished run says about itself.
@@ -287,7 +287,7 @@ std::string joined(const std::vector<std::string>& lines) {
 
 // The checks every fault shares: the run ended well, with one warning that
 // names the store, and played on after it.
-void expectPlayedOnWithOneWarning(const apptest::ProgramProcess::Ending& ending, const Reading& r,
+void expectPlayedOnWithOneWarning(const testsupport::ProgramProcess::Ending& ending, const Reading& r,
                                   const std::vector<std::string>& lines, const std::string& store,
                                   const std::string& named) {
     ASSERT_FALSE(ending.timedOut);
@@ -386,7 +386,7 @@ TEST_P(StoreFullDisk, KeepsProgressInMemoryAndWhatWasSavedIntact) {
         }
     }
     const auto again =
-        apptest::runProgramProcess(MJ_PROGRAM_PATH, {"--headless", "--prefs", store, "--frames", "5"});
+        testsupport::runProgramProcess(MJ_PROGRAM_PATH, {"--headless", "--prefs", store, "--frames", "5"});
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.err.find("warning"), std::string::npos) << "the file opens as it did before\n" << again.err;
     expectHolds(dumped(store), acknowledged);
@@ -427,7 +427,7 @@ TEST(StoreWriteProtected, FileKeepsWhatWasSavedBefore) {
 
     ASSERT_EQ(setImmutable(store, false), 0);
     const auto again =
-        apptest::runProgramProcess(MJ_PROGRAM_PATH, {"--headless", "--prefs", store, "--frames", "5"});
+        testsupport::runProgramProcess(MJ_PROGRAM_PATH, {"--headless", "--prefs", store, "--frames", "5"});
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.err.find("warning"), std::string::npos) << "the file opens as it did before\n" << again.err;
     expectHolds(dumped(store), acknowledged);
@@ -477,7 +477,7 @@ TEST_P(StoreRemoved, NoSaveIsClaimedAfterItAndNothingIsMadeAgain) {
     const std::string store =
         row.given.empty() ? data + "/MultiplyJump/multiplyjump/prefs.sqlite" : scratch.file(row.given);
     fs::create_directories(fs::path(store).parent_path());
-    const apptest::Environment env{{"HOME", scratch.path()}, {"XDG_DATA_HOME", data}};
+    const testsupport::Environment env{{"HOME", scratch.path()}, {"XDG_DATA_HOME", data}};
     Play play(row.given.empty() ? std::vector<std::string>{} : std::vector<std::string>{"--prefs", store}, env);
     ASSERT_TRUE(play.untilCommits(kCommitsBefore)) << joined(play.lines);
     ASSERT_EQ(removeInOneStep(scratch, row.removed), "");

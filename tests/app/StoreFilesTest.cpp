@@ -28,12 +28,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using apptest::Environment;
-using filetest::readBytes;
-using filetest::runSql;
-using filetest::snapshot;
-using filetest::writeBytes;
-using Ending = apptest::ProgramProcess::Ending;
+using testsupport::Environment;
+using testsupport::readBytes;
+using testsupport::runSql;
+using testsupport::snapshot;
+using testsupport::writeBytes;
+using Ending = testsupport::ProgramProcess::Ending;
 
 class Folders {
 public:
@@ -52,12 +52,12 @@ public:
     }
 
 private:
-    engine::test::TempFolder scratch;
+    testsupport::TempFolder scratch;
 };
 
 // A run that hangs is ended and reported as timed out, well before ctest's own limit.
 Ending run(const Folders& folders, const std::vector<std::string>& args) {
-    apptest::ProgramProcess process(MJ_PROGRAM_PATH, args, folders.env());
+    testsupport::ProgramProcess process(MJ_PROGRAM_PATH, args, folders.env());
     return process.finish(std::chrono::seconds(60));
 }
 
@@ -110,6 +110,8 @@ struct OddCompanion {
 void PrintTo(const OddCompanion& row, std::ostream* out) { *out << row.name; }
 
 class StoreCompanionNotAFile : public ::testing::TestWithParam<OddCompanion> {};
+
+} // namespace
 
 // SQLite opens the journal to see whether it is hot: a FIFO there held the
 // game before its first frame.
@@ -174,6 +176,8 @@ TEST(StoreCompanionNotAFile, ADumpIsRefusedAndOpensNothing) {
     EXPECT_EQ(snapshot(folders.root()), before);
 }
 
+namespace {
+
 // ------------------------------------------------------------ a WAL of another database
 
 // The WAL of another copy of the store (the same pages, coins 555) beside
@@ -202,6 +206,8 @@ struct WalRun {
 void PrintTo(const WalRun& row, std::ostream* out) { *out << row.name; }
 
 class StoreForeignWal : public ::testing::TestWithParam<WalRun> {};
+
+} // namespace
 
 TEST_P(StoreForeignWal, IsNeverPlayedIntoTheStore) {
     const WalRun& row = GetParam();
@@ -247,6 +253,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoreForeignWal,
                                            WalRun{"DumpDefault", false, true}, WalRun{"DumpGiven", true, true}),
                          [](const ::testing::TestParamInfo<WalRun>& info) { return info.param.name; });
 
+namespace {
+
 // ------------------------------------------------------------ a symlink in the data folder
 
 enum class Behind { FromMemory, Used, MovedAside, Created };
@@ -279,6 +287,8 @@ void damagedGameStore(const Folders& folders, const std::string& path) {
 }
 
 class StoreDefaultLink : public ::testing::TestWithParam<LinkedFile> {};
+
+} // namespace
 
 TEST_P(StoreDefaultLink, IsFollowedOnlyToTheGamesOwnFileOrAMissingOne) {
     const LinkedFile& row = GetParam();
@@ -329,5 +339,3 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoreDefaultLink,
                                            LinkedFile{"DamagedGameStore", damagedGameStore, Behind::MovedAside},
                                            LinkedFile{"Missing", nullptr, Behind::Created}),
                          [](const ::testing::TestParamInfo<LinkedFile>& info) { return info.param.name; });
-
-} // namespace

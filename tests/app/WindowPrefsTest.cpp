@@ -136,7 +136,7 @@ protected:
         return {r.x, r.y, r.w, r.h};
     }
 
-    engine::test::TempFolder scratch{"mj-window"};
+    testsupport::TempFolder scratch{"mj-window"};
     std::filesystem::path dir = scratch.path();
     std::filesystem::path prefs = dir / "progress.sqlite";
 };

@@ -148,10 +148,10 @@ TEST(OpenGlProbe, OnXvfbTheWindowDrawsInSoftwareAndSaysWhyOnce) {
     for (const Run& run : {Run{{}, std::nullopt, true}, Run{{"--renderer", "software"}, std::nullopt, false},
                            Run{{"--renderer", "gpu"}, std::nullopt, false}, Run{{}, "software", false}}) {
         SCOPED_TRACE(testing::PrintToString(run.args) + " SDL_RENDER_DRIVER=" + run.renderDriver.value_or("unset"));
-        const engine::test::TempFolder home;
+        const testsupport::TempFolder home;
         std::vector<std::string> args = {"--prefs", home.file("p.sqlite"), "--frames", "5"};
         args.insert(args.end(), run.args.begin(), run.args.end());
-        apptest::ProgramProcess game(MJ_PROGRAM_PATH, args,
+        testsupport::ProgramProcess game(MJ_PROGRAM_PATH, args,
                                      {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", std::nullopt},
                                       {"SDL_AUDIODRIVER", "dummy"}, {"HOME", home.path()},
                                       {"SDL_RENDER_DRIVER", run.renderDriver}});
@@ -185,8 +185,8 @@ TEST(OpenGlProbe, OnXvfbTheGameItselfNeverLoadsOpenGL) {
     if (!haveXvfb()) GTEST_SKIP() << "skipped: Xvfb is not installed (Debian's xvfb)";
     const VirtualDisplay x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    const engine::test::TempFolder home;
-    apptest::ProgramProcess game(MJ_PROGRAM_PATH, {"--prefs", home.file("p.sqlite"), "--log-startup"},
+    const testsupport::TempFolder home;
+    testsupport::ProgramProcess game(MJ_PROGRAM_PATH, {"--prefs", home.file("p.sqlite"), "--log-startup"},
                                  {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", std::nullopt},
                                   {"SDL_AUDIODRIVER", "dummy"}, {"HOME", home.path()},
                                   {"SDL_RENDER_DRIVER", std::nullopt}});
@@ -204,8 +204,8 @@ TEST(OpenGlProbe, OnXvfbTheGameItselfNeverLoadsOpenGL) {
 // Asked for and impossible (the dummy video driver has no OpenGL), the
 // graphics card is replaced by software drawing, and the player told why.
 TEST(WindowRenderer, AGpuThatCannotDrawFallsBackToSoftwareWithOneWarning) {
-    const engine::test::TempFolder home;
-    const auto ending = apptest::runProgramProcess(
+    const testsupport::TempFolder home;
+    const auto ending = testsupport::runProgramProcess(
         MJ_PROGRAM_PATH, {"--prefs", home.file("p.sqlite"), "--frames", "3", "--renderer", "gpu"},
         {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"HOME", home.path()},
          {"SDL_RENDER_DRIVER", std::nullopt}});

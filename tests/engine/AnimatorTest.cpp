@@ -11,7 +11,7 @@
 #include <vector>
 
 using namespace engine;
-using namespace enginetest;
+using namespace testsupport;
 
 namespace {
 

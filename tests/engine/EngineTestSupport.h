@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace enginetest {
+namespace testsupport {
 
 // Everything the recorders saw, in order.
 struct EventLog {
@@ -81,4 +81,4 @@ inline engine::Routine waitThenMark(float seconds, std::uint64_t& resumedAtFrame
     resumedAtFrame = e.frameIndex();
 }
 
-} // namespace enginetest
+} // namespace testsupport

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace engine;
-using namespace enginetest;
+using namespace testsupport;
 
 namespace {
 

@@ -111,7 +111,7 @@ TEST(Translate, ShowsThePlayersCatalogueAndLeavesTheRestOfTheProgramInC) {
     }
     EXPECT_STREQ(tr("Paused"), "Paused") << "before any catalogue is bound";
 
-    engine::test::TempFolder folder;
+    testsupport::TempFolder folder;
     writeCatalogue(folder.file("xx/LC_MESSAGES/multiplyjump.mo"),
                    {{"Paused", "Pause \xE2\x80\x93 gr\xC3\xBC\xC3\x9F"}, {"Total Questions: %s", "%1$s Fragen"},
                     {"%s + %s = ?", "? = %2$s + %1$s"}});

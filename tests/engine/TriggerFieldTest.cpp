@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace engine;
-using namespace enginetest;
+using namespace testsupport;
 
 namespace {
 

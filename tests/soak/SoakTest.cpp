@@ -56,7 +56,7 @@ const std::uint64_t kSeeds[] = {1, 2, 3};
 #endif
 
 // A scratch folder of the test's own.
-struct Scratch : engine::test::TempFolder {
+struct Scratch : testsupport::TempFolder {
     std::string store() const { return file("prefs.sqlite"); }
 };
 
@@ -100,13 +100,15 @@ bool isTableCount(const std::string& key, const char* prefix) {
 
 class Soak : public ::testing::TestWithParam<std::uint64_t> {};
 
+} // namespace
+
 TEST_P(Soak, AnHourOfRandomPlayKeepsTheStoreTheCountsAndTheMemoryInOrder) {
     Scratch scratch;
     const auto started = std::chrono::steady_clock::now();
-    apptest::ProgramProcess program(
-        MJ_PROGRAM_PATH, {"--headless", "--seed", std::to_string(GetParam()), "--autoplay", "random", "--random-input",
-                          "--log-commits", "--log-memory", "--frames", std::to_string(kHour), "--prefs",
-                          scratch.store()});
+    testsupport::ProgramProcess program(MJ_PROGRAM_PATH,
+                                        {"--headless", "--seed", std::to_string(GetParam()), "--autoplay", "random",
+                                         "--random-input", "--log-commits", "--log-memory", "--frames",
+                                         std::to_string(kHour), "--prefs", scratch.store()});
     const auto run = program.finish(std::chrono::minutes(40));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_FALSE(run.timedOut);
@@ -182,7 +184,7 @@ TEST_P(Soak, AnHourOfRandomPlayKeepsTheStoreTheCountsAndTheMemoryInOrder) {
     }
 
     // Nothing reached the store without a line.
-    const auto dump = apptest::runProgramProcess(MJ_PROGRAM_PATH, {"--prefs", scratch.store(), "--dump-prefs"});
+    const auto dump = testsupport::runProgramProcess(MJ_PROGRAM_PATH, {"--prefs", scratch.store(), "--dump-prefs"});
     ASSERT_EQ(dump.status, 0) << dump.err;
     EXPECT_EQ(testsupport::pairsOf(dump.out), replayed);
 
@@ -198,5 +200,3 @@ TEST_P(Soak, AnHourOfRandomPlayKeepsTheStoreTheCountsAndTheMemoryInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Hour, Soak, ::testing::ValuesIn(kSeeds),
                          [](const auto& info) { return "Seed" + std::to_string(info.param); });
-
-} // namespace

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace filetest {
+namespace testsupport {
 
 // A regular file's bytes; nothing for anything else, never opened: a FIFO
 // would block the test.
@@ -57,4 +57,4 @@ inline std::map<std::string, std::string> snapshot(const std::string& folder) {
     return entries;
 }
 
-} // namespace filetest
+} // namespace testsupport

@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-namespace engine::test {
+namespace testsupport {
 
 namespace {
 
@@ -45,4 +45,4 @@ void TempFolder::openToEveryone() const { ::chmod(path_.c_str(), 0777); }
 
 void TempFolder::restorePermissions() const { makeRemovable(path_); }
 
-} // namespace engine::test
+} // namespace testsupport

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine::test {
+namespace testsupport {
 
 // A fresh folder under the system's temporary folder (TMPDIR), removed with
 // all it holds when the object goes, however the test ends and even after it
@@ -31,4 +31,4 @@ private:
     std::string path_;
 };
 
-} // namespace engine::test
+} // namespace testsupport

@@ -1,6 +1,8 @@
 #include "LogRecorder.h"
 
-namespace engine::test {
+namespace testsupport {
+
+using engine::LogLevel;
 
 LogRecorder::LogRecorder()
     : log_([this](LogLevel level, std::string_view message) { lines_.emplace_back(level, std::string(message)); }) {}
@@ -22,4 +24,4 @@ std::string LogRecorder::dump() const {
     return text;
 }
 
-} // namespace engine::test
+} // namespace testsupport

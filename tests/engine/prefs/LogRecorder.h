@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace engine::test {
+namespace testsupport {
 
 // A Log whose lines are kept for the test to look at.
 class LogRecorder {
@@ -16,16 +16,16 @@ public:
     LogRecorder(const LogRecorder&) = delete;
     LogRecorder& operator=(const LogRecorder&) = delete;
 
-    Log& log() { return log_; }
-    std::vector<std::string> lines(LogLevel level) const;
-    std::size_t count(LogLevel level) const { return lines(level).size(); }
+    engine::Log& log() { return log_; }
+    std::vector<std::string> lines(engine::LogLevel level) const;
+    std::size_t count(engine::LogLevel level) const { return lines(level).size(); }
     // Every line, one a row, for failure messages.
     std::string dump() const;
     void clear() { lines_.clear(); }
 
 private:
-    std::vector<std::pair<LogLevel, std::string>> lines_;
-    Log log_;
+    std::vector<std::pair<engine::LogLevel, std::string>> lines_;
+    engine::Log log_;
 };
 
-} // namespace engine::test
+} // namespace testsupport

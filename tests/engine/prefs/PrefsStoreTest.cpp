@@ -15,11 +15,12 @@
 #include <ostream>
 #include <string>
 
-namespace engine {
+using namespace engine;
+
 namespace {
 
-using test::LogRecorder;
-using test::TempFolder;
+using testsupport::LogRecorder;
+using testsupport::TempFolder;
 
 struct StoreMaker {
     std::string name;
@@ -40,6 +41,8 @@ protected:
     LogRecorder recorder;
     std::unique_ptr<PrefsStore> store;
 };
+
+} // namespace
 
 TEST_P(PrefsStoreContract, MissingKeyReadsZeroAndIsAbsent) {
     store->setInt("present", 5);
@@ -123,7 +126,8 @@ TEST(SqlitePrefsTransaction, CommitsOnceAtTheEndOfTheOutermostScope) {
     ASSERT_TRUE(opened.savesToDisk);
     PrefsStore& store = *opened.store;
     const auto onDisk = [&](const char* key) {
-        return test::queryText(path, std::string("SELECT value FROM prefs WHERE key = '") + key + "'").value_or("missing");
+        return testsupport::queryText(path, std::string("SELECT value FROM prefs WHERE key = '") + key + "'")
+            .value_or("missing");
     };
     store.setInt("coins", 1);
     {
@@ -149,6 +153,3 @@ TEST(MemoryPrefs, ListsItsKeysInByteOrder) {
     EXPECT_EQ(prefs.keys(), (std::vector<std::string>{"B", "a", "ab", "b"}));
     EXPECT_EQ(prefs.size(), 4u);
 }
-
-} // namespace
-} // namespace engine

@@ -23,13 +23,15 @@ std::string memoryNotice() {
 
 struct Beside {
     const char* name;
-    void (*make)(const engine::test::TempFolder& scratch, const std::string& store);
+    void (*make)(const testsupport::TempFolder& scratch, const std::string& store);
 };
 
 class SqlitePrefsLeftAlone : public ::testing::TestWithParam<Beside> {};
 
+} // namespace
+
 TEST_P(SqlitePrefsLeftAlone, PlaysFromMemoryWithTheTitlesNotice) {
-    engine::test::TempFolder scratch;
+    testsupport::TempFolder scratch;
     const std::string store = scratch.file("prefs.sqlite");
     GetParam().make(scratch, store);
     engine::Log quiet([](engine::LogLevel, std::string_view) {});
@@ -40,16 +42,15 @@ TEST_P(SqlitePrefsLeftAlone, PlaysFromMemoryWithTheTitlesNotice) {
     EXPECT_FALSE(memoryNotice().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, SqlitePrefsLeftAlone,
-    ::testing::Values(Beside{"JournalFifo",
-                             [](const engine::test::TempFolder&, const std::string& store) {
-                                 ASSERT_EQ(::mkfifo((store + "-journal").c_str(), 0644), 0);
-                             }},
-                      Beside{"LinkToAText", [](const engine::test::TempFolder& scratch, const std::string& store) {
-                                 engine::test::writeBytes(scratch.file("notes.txt"), "7 x 8 = 56\n");
-                                 fs::create_symlink(scratch.file("notes.txt"), store);
-                             }}),
-    [](const ::testing::TestParamInfo<Beside>& info) { return std::string(info.param.name); });
-
-} // namespace
+INSTANTIATE_TEST_SUITE_P(Rows, SqlitePrefsLeftAlone,
+                         ::testing::Values(Beside{"JournalFifo",
+                                                  [](const testsupport::TempFolder&, const std::string& store) {
+                                                      ASSERT_EQ(::mkfifo((store + "-journal").c_str(), 0644), 0);
+                                                  }},
+                                           Beside{"LinkToAText",
+                                                  [](const testsupport::TempFolder& scratch, const std::string& store) {
+                                                      testsupport::writeBytes(scratch.file("notes.txt"),
+                                                                              "7 x 8 = 56\n");
+                                                      fs::create_symlink(scratch.file("notes.txt"), store);
+                                                  }}),
+                         [](const ::testing::TestParamInfo<Beside>& info) { return std::string(info.param.name); });

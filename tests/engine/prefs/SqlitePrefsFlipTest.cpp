@@ -16,11 +16,12 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+using namespace engine;
+
 namespace {
 
-using test::LogRecorder;
-using test::TempFolder;
+using testsupport::LogRecorder;
+using testsupport::TempFolder;
 
 using Values = std::map<std::string, std::int32_t>;
 
@@ -44,11 +45,11 @@ std::string judge(const std::string& folder, const std::string& path, const std:
     if (!opened.store) return {};
     const auto warnings = recorder.lines(LogLevel::Warning);
     std::vector<std::string> aside;
-    for (const std::string& name : test::namesIn(folder)) {
+    for (const std::string& name : testsupport::namesIn(folder)) {
         if (name.rfind("prefs.sqlite.bad-", 0) == 0) aside.push_back(folder + "/" + name);
     }
     if (!aside.empty()) {
-        if (aside.size() != 1 || test::readBytes(aside[0]) != flipped) return "moved aside, but not as it was";
+        if (aside.size() != 1 || testsupport::readBytes(aside[0]) != flipped) return "moved aside, but not as it was";
         if (warnings.size() != 1 || warnings[0].find(aside[0]) == std::string::npos)
             return "moved aside without its one line: " + recorder.dump();
         if (opened.notice.find(aside[0]) == std::string::npos) return "moved aside without the notice";
@@ -65,6 +66,8 @@ std::string judge(const std::string& folder, const std::string& path, const std:
     return {};
 }
 
+} // namespace
+
 TEST(SqlitePrefsFlip, NoFlippedByteStartsAfreshWithoutMovingTheFileAside) {
     TempFolder folder;
     const std::string made = folder.file("made.sqlite");
@@ -75,7 +78,7 @@ TEST(SqlitePrefsFlip, NoFlippedByteStartsAfreshWithoutMovingTheFileAside) {
         ASSERT_TRUE(opened.savesToDisk) << recorder.dump();
         for (const auto& [key, value] : stored) opened.store->setInt(key, value);
     }
-    const std::string original = test::readBytes(made).value();
+    const std::string original = testsupport::readBytes(made).value();
     // The schema, the table and its key index, as in the game's own store.
     ASSERT_EQ(original.size(), 3u * 4096u);
 
@@ -89,7 +92,7 @@ TEST(SqlitePrefsFlip, NoFlippedByteStartsAfreshWithoutMovingTheFileAside) {
             std::filesystem::create_directory(tries);
             std::string flipped = original;
             flipped[at] = static_cast<char>(static_cast<unsigned char>(flipped[at]) ^ mask);
-            test::writeBytes(path, flipped);
+            testsupport::writeBytes(path, flipped);
             const std::string fault = judge(tries, path, flipped, stored);
             if (fault.empty()) continue;
             auto& [where, first] = faults[fault.substr(0, 40)];
@@ -105,6 +108,3 @@ TEST(SqlitePrefsFlip, NoFlippedByteStartsAfreshWithoutMovingTheFileAside) {
                       << "): " << first;
     }
 }
-
-} // namespace
-} // namespace engine

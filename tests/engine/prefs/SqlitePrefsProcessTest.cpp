@@ -1,12 +1,12 @@
 // The store across processes: locked-out folders seen by an ordinary user,
 // a full disk, a game killed mid-write, and a second copy of the game. Each
 // case runs the game's side in a forked child that reports back line by line.
-#include "ChildProcess.h"
+#include "ForkedChild.h"
 #include "LogRecorder.h"
-#include "tests/support/TempFolder.h"
 #include "TestFiles.h"
 #include "engine/prefs/PrefsTransaction.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "tests/support/TempFolder.h"
 
 #include <sqlite3.h>
 
@@ -30,13 +30,14 @@
 #include <thread>
 #include <vector>
 
-namespace engine {
+using namespace engine;
+
 namespace {
 
-using test::ChildProcess;
-using test::LogRecorder;
-using test::TempFolder;
 using ::testing::HasSubstr;
+using testsupport::ForkedChild;
+using testsupport::LogRecorder;
+using testsupport::TempFolder;
 using namespace std::chrono_literals;
 
 constexpr const char* kWarningTag = "warning: ";
@@ -44,14 +45,14 @@ constexpr const char* kInfoTag = "info: ";
 constexpr const char* kFactTag = "fact ";
 
 // The child's log goes up the pipe, so the parent counts its lines.
-Log logThrough(ChildProcess::Link& link) {
+Log logThrough(ForkedChild::Link& link) {
     return Log([&link](LogLevel level, std::string_view message) {
         const char* tag = level == LogLevel::Warning ? kWarningTag : level == LogLevel::Info ? kInfoTag : "error: ";
         link.say(tag + std::string(message));
     });
 }
 
-void tell(ChildProcess::Link& link, const std::string& name, const std::string& value) {
+void tell(ForkedChild::Link& link, const std::string& name, const std::string& value) {
     link.say(kFactTag + name + "=" + value);
 }
 
@@ -67,7 +68,7 @@ struct ChildReport {
     std::string transcript;
 };
 
-ChildReport finish(ChildProcess& child) {
+ChildReport finish(ForkedChild& child) {
     ChildReport report;
     for (const std::string& line : child.readAll()) {
         report.transcript += line + "\n";
@@ -83,7 +84,7 @@ ChildReport finish(ChildProcess& child) {
 }
 
 // The game as the child plays it: open, show the stored stars, play on.
-int playBriefly(ChildProcess::Link& link, const std::string& path) {
+int playBriefly(ForkedChild::Link& link, const std::string& path) {
     Log log = logThrough(link);
     auto opened = SqlitePrefs::open(path, log);
     if (opened.store == nullptr) {
@@ -115,7 +116,8 @@ std::string folderOf(const std::string& path) { return std::filesystem::path(pat
 std::map<std::string, std::string> snapshot(const TempFolder& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
-        if (entry.is_regular_file()) files[entry.path().string()] = test::readBytes(entry.path().string()).value_or("?");
+        if (entry.is_regular_file())
+            files[entry.path().string()] = testsupport::readBytes(entry.path().string()).value_or("?");
     }
     return files;
 }
@@ -150,6 +152,8 @@ protected:
     TempFolder folder;
 };
 
+} // namespace
+
 TEST_P(SqlitePrefsLockout, GamePlaysFromMemoryWithOneWarningAndTheFileUntouched) {
     const Lockout& row = GetParam();
     if (row.needsRoot && ::geteuid() != 0) GTEST_SKIP() << "only root can leave a file the child may not move";
@@ -159,8 +163,8 @@ TEST_P(SqlitePrefsLockout, GamePlaysFromMemoryWithOneWarningAndTheFileUntouched)
     folder.openToEveryone();
     if (row.lockOut) row.lockOut(path);
 
-    ChildProcess child([&](ChildProcess::Link& link) { return playBriefly(link, path); },
-                       ChildProcess::User::Unprivileged);
+    ForkedChild child([&](ForkedChild::Link& link) { return playBriefly(link, path); },
+                      ForkedChild::User::Unprivileged);
     const ChildReport report = finish(child);
     folder.restorePermissions();
 
@@ -185,7 +189,11 @@ TEST_P(SqlitePrefsLockout, GamePlaysFromMemoryWithOneWarningAndTheFileUntouched)
     }
 }
 
+namespace {
+
 void chmodOrFail(const std::string& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path; }
+
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Places, SqlitePrefsLockout,
@@ -200,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string& path) {
                     seedStore(path);
                     chmodOrFail(path, 0666);
-                    test::writeBytes(path + ".lock", "");
+                    testsupport::writeBytes(path + ".lock", "");
                     chmodOrFail(path + ".lock", 0666);
                 },
                 [](const std::string& path) { chmodOrFail(folderOf(path), 0555); }, true, true},
@@ -223,9 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
         Lockout{"BadFileInReadOnlyFolder", "save/prefs.sqlite",
                 [](const std::string& path) {
                     std::filesystem::create_directories(folderOf(path));
-                    test::writeBytes(path, "not a store");
+                    testsupport::writeBytes(path, "not a store");
                     chmodOrFail(path, 0666);
-                    test::writeBytes(path + ".lock", "");
+                    testsupport::writeBytes(path + ".lock", "");
                     chmodOrFail(path + ".lock", 0666);
                 },
                 [](const std::string& path) { chmodOrFail(folderOf(path), 0555); }, false, false},
@@ -234,12 +242,14 @@ INSTANTIATE_TEST_SUITE_P(
         Lockout{"BadFileThatCannotBeMovedAside", "shared/prefs.sqlite",
                 [](const std::string& path) {
                     std::filesystem::create_directories(folderOf(path));
-                    test::writeBytes(path, "not a store");
+                    testsupport::writeBytes(path, "not a store");
                     chmodOrFail(path, 0666);
                 },
                 [](const std::string& path) { chmodOrFail(folderOf(path), 01777); }, false, false, true},
         Lockout{"NoHomeFolder", "", nullptr, nullptr, false, false}),
     [](const ::testing::TestParamInfo<Lockout>& info) { return info.param.name; });
+
+namespace {
 
 // A file-size limit makes every write past it fail as on a full disk;
 // SIGXFSZ is ignored so the write reports EFBIG instead of ending the game.
@@ -266,13 +276,15 @@ protected:
     std::string path = folder.file("prefs.sqlite");
 };
 
+} // namespace
+
 TEST_P(SqlitePrefsFullDisk, AtStartTheGamePlaysFromMemoryWithOneWarning) {
     const bool seeded = GetParam();
     if (seeded) seedStore(path);
     const auto before = snapshot(folder);
 
-    ChildProcess child([&](ChildProcess::Link& link) {
-        if (!limitFileSize(kTinyFileSize)) return ChildProcess::kSetupFailed;
+    ForkedChild child([&](ForkedChild::Link& link) {
+        if (!limitFileSize(kTinyFileSize)) return ForkedChild::kSetupFailed;
         return playBriefly(link, path);
     });
     const ChildReport report = finish(child);
@@ -297,21 +309,25 @@ INSTANTIATE_TEST_SUITE_P(Stores, SqlitePrefsFullDisk, ::testing::Bool(),
                              return info.param ? "ExistingStore" : "NoStoreYet";
                          });
 
+namespace {
+
 class SqlitePrefsDiskFillsDuringPlay : public ::testing::TestWithParam<bool> {
 protected:
     TempFolder folder;
     std::string path = folder.file("prefs.sqlite");
 };
 
+} // namespace
+
 TEST_P(SqlitePrefsDiskFillsDuringPlay, ValuesWaitInMemoryAndAreSavedTogetherOnceWritingWorks) {
     const bool spaceComesBack = GetParam();
-    ChildProcess child([&](ChildProcess::Link& link) {
+    ForkedChild child([&](ForkedChild::Link& link) {
         Log log = logThrough(link);
         auto opened = SqlitePrefs::open(path, log);
         auto* store = dynamic_cast<SqlitePrefs*>(opened.store.get());
-        if (store == nullptr) return ChildProcess::kSetupFailed;
+        if (store == nullptr) return ForkedChild::kSetupFailed;
         store->setInt("stars", 1);
-        if (!limitFileSize(kTinyFileSize)) return ChildProcess::kSetupFailed;
+        if (!limitFileSize(kTinyFileSize)) return ForkedChild::kSetupFailed;
         store->setInt("stars", 2);
         store->setInt("jumps", 5);
         store->setInt("jumps", 6);
@@ -320,7 +336,7 @@ TEST_P(SqlitePrefsDiskFillsDuringPlay, ValuesWaitInMemoryAndAreSavedTogetherOnce
         tell(link, "stars", valueOf(*store, "stars"));
         tell(link, "jumps", valueOf(*store, "jumps"));
         if (spaceComesBack) {
-            if (!liftFileSizeLimit()) return ChildProcess::kSetupFailed;
+            if (!liftFileSizeLimit()) return ForkedChild::kSetupFailed;
             store->setInt("level", 3);
             tell(link, "unsavedAfter", std::to_string(store->unsavedCount()));
             tell(link, "failingAfter", store->saveFailing() ? "yes" : "no");
@@ -361,18 +377,22 @@ INSTANTIATE_TEST_SUITE_P(Endings, SqlitePrefsDiskFillsDuringPlay, ::testing::Boo
                              return info.param ? "SpaceComesBack" : "StillFullWhenTheGameCloses";
                          });
 
+namespace {
+
 class SqlitePrefsKilledMidWrite : public ::testing::TestWithParam<std::chrono::microseconds> {
 protected:
     TempFolder folder;
     std::string path = folder.file("prefs.sqlite");
 };
 
+} // namespace
+
 TEST_P(SqlitePrefsKilledMidWrite, LosesNoAcknowledgedValue) {
     const std::vector<std::string> keys{"stars", "jumps", "level"};
-    ChildProcess child([&](ChildProcess::Link& link) {
+    ForkedChild child([&](ForkedChild::Link& link) {
         Log log = logThrough(link);
         auto opened = SqlitePrefs::open(path, log);
-        if (!opened.savesToDisk) return ChildProcess::kSetupFailed;
+        if (!opened.savesToDisk) return ForkedChild::kSetupFailed;
         for (int round = 1; round < 1000000; ++round) {
             for (const std::string& key : keys) {
                 opened.store->setInt(key, round);
@@ -408,7 +428,7 @@ TEST_P(SqlitePrefsKilledMidWrite, LosesNoAcknowledgedValue) {
     // A journal the kill left before it was ever valid stays until the next
     // write; after that only the store remains: the lock is on the file itself.
     opened.store->setInt("stars", 0);
-    EXPECT_EQ(test::namesIn(folder.path()), (std::vector<std::string>{"prefs.sqlite"}));
+    EXPECT_EQ(testsupport::namesIn(folder.path()), (std::vector<std::string>{"prefs.sqlite"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(KillTimes, SqlitePrefsKilledMidWrite,
@@ -417,14 +437,16 @@ INSTANTIATE_TEST_SUITE_P(KillTimes, SqlitePrefsKilledMidWrite,
                              return "After" + std::to_string(info.param.count()) + "us";
                          });
 
+namespace {
+
 // The first copy of the game: it opens the store at `path`, stores "stars"
 // = 6, says "ready" and keeps the store open until the parent lets it go;
 // then it stores `thenStars`, when given, and quits.
-std::function<int(ChildProcess::Link&)> firstCopy(const std::string& path, std::optional<int> thenStars = {}) {
-    return [path, thenStars](ChildProcess::Link& link) {
+std::function<int(ForkedChild::Link&)> firstCopy(const std::string& path, std::optional<int> thenStars = {}) {
+    return [path, thenStars](ForkedChild::Link& link) {
         Log log = logThrough(link);
         auto opened = SqlitePrefs::open(path, log);
-        if (!opened.savesToDisk) return ChildProcess::kSetupFailed;
+        if (!opened.savesToDisk) return ForkedChild::kSetupFailed;
         opened.store->setInt("stars", 6);
         link.say("ready");
         link.waitForParent();
@@ -439,9 +461,11 @@ protected:
     std::string path = folder.file("prefs.sqlite");
 };
 
+} // namespace
+
 TEST_P(SqlitePrefsSecondCopy, IsRefusedWhileTheFirstRunsAndWelcomeAfter) {
     const bool firstIsKilled = GetParam();
-    ChildProcess child(firstCopy(path));
+    ForkedChild child(firstCopy(path));
     ASSERT_EQ(child.readLine(10s), "ready");
 
     LogRecorder recorder;
@@ -468,6 +492,8 @@ INSTANTIATE_TEST_SUITE_P(Endings, SqlitePrefsSecondCopy, ::testing::Bool(),
                              return info.param ? "FirstIsKilled" : "FirstQuits";
                          });
 
+namespace {
+
 struct Route {
     std::string name;
     // Sets up the second copy's way to the store at path and returns it.
@@ -484,11 +510,13 @@ protected:
     std::string path = folder.file("prefs.sqlite");
 };
 
+} // namespace
+
 // Two copies on one store overwrite each other's counts, whatever name each
 // one came by.
 TEST_P(SqlitePrefsSecondCopyRoute, IsRefusedAndThenReachesTheSameStore) {
     const std::string second = GetParam().prepare(folder, path);
-    ChildProcess child(firstCopy(path, 7));
+    ForkedChild child(firstCopy(path, 7));
     ASSERT_EQ(child.readLine(10s), "ready");
     if (GetParam().meanwhile) GetParam().meanwhile(path);
 
@@ -511,56 +539,57 @@ TEST_P(SqlitePrefsSecondCopyRoute, IsRefusedAndThenReachesTheSameStore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, SqlitePrefsSecondCopyRoute,
-    ::testing::Values(
-        Route{"SamePath", [](const TempFolder&, const std::string& path) { return path; }},
-        Route{"SymlinkToTheFile",
-              [](const TempFolder& folder, const std::string& path) {
-                  const std::string link = folder.file("link.sqlite");
-                  std::filesystem::create_symlink(path, link);
-                  return link;
-              }},
-        Route{"RelativeSymlinkBeforeTheStoreExists",
-              [](const TempFolder& folder, const std::string&) {
-                  const std::string link = folder.file("link.sqlite");
-                  std::filesystem::create_symlink("prefs.sqlite", link);
-                  return link;
-              }},
-        Route{"SymlinkedFolder",
-              [](const TempFolder& folder, const std::string&) {
-                  std::filesystem::create_directory_symlink(folder.path(), folder.file("alias"));
-                  return folder.file("alias/prefs.sqlite");
-              }},
-        Route{"OldLockFileDeletedMeanwhile",
-              [](const TempFolder&, const std::string& path) {
-                  test::writeBytes(path + ".lock", "");
-                  return path;
-              },
-              [](const std::string& path) { ASSERT_EQ(std::remove((path + ".lock").c_str()), 0); }}),
+    ::testing::Values(Route{"SamePath", [](const TempFolder&, const std::string& path) { return path; }},
+                      Route{"SymlinkToTheFile",
+                            [](const TempFolder& folder, const std::string& path) {
+                                const std::string link = folder.file("link.sqlite");
+                                std::filesystem::create_symlink(path, link);
+                                return link;
+                            }},
+                      Route{"RelativeSymlinkBeforeTheStoreExists",
+                            [](const TempFolder& folder, const std::string&) {
+                                const std::string link = folder.file("link.sqlite");
+                                std::filesystem::create_symlink("prefs.sqlite", link);
+                                return link;
+                            }},
+                      Route{"SymlinkedFolder",
+                            [](const TempFolder& folder, const std::string&) {
+                                std::filesystem::create_directory_symlink(folder.path(), folder.file("alias"));
+                                return folder.file("alias/prefs.sqlite");
+                            }},
+                      Route{"OldLockFileDeletedMeanwhile",
+                            [](const TempFolder&, const std::string& path) {
+                                testsupport::writeBytes(path + ".lock", "");
+                                return path;
+                            },
+                            [](const std::string& path) { ASSERT_EQ(std::remove((path + ".lock").c_str()), 0); }}),
     [](const ::testing::TestParamInfo<Route>& info) { return info.param.name; });
 
 TEST(SqlitePrefsOldLockFile, IsLeftAsItIsAndNeverRelied) {
     TempFolder folder;
     const std::string path = folder.file("prefs.sqlite");
-    test::writeBytes(path + ".lock", "left by an older version");
+    testsupport::writeBytes(path + ".lock", "left by an older version");
     LogRecorder recorder;
     {
         auto opened = SqlitePrefs::open(path, recorder.log());
         ASSERT_TRUE(opened.savesToDisk);
         opened.store->setInt("stars", 1);
     }
-    EXPECT_EQ(test::readBytes(path + ".lock"), "left by an older version");
-    EXPECT_EQ(test::namesIn(folder.path()), (std::vector<std::string>{"prefs.sqlite", "prefs.sqlite.lock"}));
+    EXPECT_EQ(testsupport::readBytes(path + ".lock"), "left by an older version");
+    EXPECT_EQ(testsupport::namesIn(folder.path()), (std::vector<std::string>{"prefs.sqlite", "prefs.sqlite.lock"}));
 }
+
+namespace {
 
 // Leaves the state of a game killed in the middle of a commit: the changed
 // pages are in the file and the journal that undoes them beside it.
 void leaveHotJournal(const std::string& path, const std::string& sql) {
-    ChildProcess child([&](ChildProcess::Link& link) {
+    ForkedChild child([&](ForkedChild::Link& link) {
         sqlite3* db = nullptr;
-        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return ChildProcess::kSetupFailed;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return ForkedChild::kSetupFailed;
         if (sqlite3_exec(db, ("BEGIN IMMEDIATE; " + sql).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
             sqlite3_db_cacheflush(db) != SQLITE_OK) {
-            return ChildProcess::kSetupFailed;
+            return ForkedChild::kSetupFailed;
         }
         link.say("flushed");
         link.waitForParent();
@@ -569,8 +598,10 @@ void leaveHotJournal(const std::string& path, const std::string& sql) {
     ASSERT_EQ(child.readLine(10s), "flushed");
     child.kill();
     ASSERT_EQ(child.wait(), 128 + SIGKILL);
-    ASSERT_TRUE(test::exists(path + "-journal"));
+    ASSERT_TRUE(testsupport::exists(path + "-journal"));
 }
+
+} // namespace
 
 TEST(SqlitePrefsAfterACrash, ALookReadsTheLastCommitAndWritesNothing) {
     TempFolder folder;
@@ -578,7 +609,7 @@ TEST(SqlitePrefsAfterACrash, ALookReadsTheLastCommitAndWritesNothing) {
     seedStore(path);
     leaveHotJournal(path, "UPDATE prefs SET value = 99 WHERE key = 'stars'; INSERT INTO prefs VALUES('half', 1);");
     const auto before = snapshot(folder);
-    const auto names = test::namesIn(folder.path());
+    const auto names = testsupport::namesIn(folder.path());
 
     LogRecorder recorder;
     const auto look = SqlitePrefs::openReadOnly(path, recorder.log());
@@ -587,24 +618,24 @@ TEST(SqlitePrefsAfterACrash, ALookReadsTheLastCommitAndWritesNothing) {
     EXPECT_EQ(look.values->getInt("stars"), 3);
     EXPECT_EQ(recorder.count(LogLevel::Warning), 0u) << recorder.dump();
     EXPECT_EQ(snapshot(folder), before);
-    EXPECT_EQ(test::namesIn(folder.path()), names);
+    EXPECT_EQ(testsupport::namesIn(folder.path()), names);
 
     // The game itself plays the journal back into the file.
     auto opened = SqlitePrefs::open(path, recorder.log());
     ASSERT_TRUE(opened.savesToDisk);
     EXPECT_EQ(opened.store->getInt("stars"), 3);
     EXPECT_FALSE(opened.store->hasKey("half"));
-    EXPECT_FALSE(test::exists(path + "-journal"));
+    EXPECT_FALSE(testsupport::exists(path + "-journal"));
 }
 
 TEST(SqlitePrefsTransaction, AKillInsideTheScopeKeepsNoneOfItsWrites) {
     TempFolder folder;
     const std::string path = folder.file("prefs.sqlite");
     seedStore(path);
-    ChildProcess child([&](ChildProcess::Link& link) {
+    ForkedChild child([&](ForkedChild::Link& link) {
         Log log = logThrough(link);
         auto opened = SqlitePrefs::open(path, log);
-        if (!opened.savesToDisk) return ChildProcess::kSetupFailed;
+        if (!opened.savesToDisk) return ForkedChild::kSetupFailed;
         PrefsTransaction scope(*opened.store);
         opened.store->setInt("stars", 4);
         {
@@ -625,6 +656,8 @@ TEST(SqlitePrefsTransaction, AKillInsideTheScopeKeepsNoneOfItsWrites) {
     EXPECT_EQ(look.values->getInt("stars"), 3);
 }
 
+namespace {
+
 struct Home {
     std::string name;
     bool hasDataFolder;
@@ -637,9 +670,11 @@ protected:
     TempFolder folder;
 };
 
+} // namespace
+
 TEST_P(SqlitePrefsDefaultPath, LeadsToAStoreOrToMemoryWithOneWarning) {
     const bool hasDataFolder = GetParam().hasDataFolder;
-    ChildProcess child([&](ChildProcess::Link& link) {
+    ForkedChild child([&](ForkedChild::Link& link) {
         ::unsetenv("HOME");
         ::unsetenv("XDG_DATA_HOME");
         if (hasDataFolder) ::setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
@@ -647,7 +682,7 @@ TEST_P(SqlitePrefsDefaultPath, LeadsToAStoreOrToMemoryWithOneWarning) {
         const std::string path = SqlitePrefs::defaultPath();
         tell(link, "path", path);
         auto opened = SqlitePrefs::open(path, log);
-        if (opened.store == nullptr) return ChildProcess::kSetupFailed;
+        if (opened.store == nullptr) return ForkedChild::kSetupFailed;
         tell(link, "savesToDisk", opened.savesToDisk ? "yes" : "no");
         opened.store->setInt("stars", 4);
         tell(link, "stars", valueOf(*opened.store, "stars"));
@@ -663,7 +698,7 @@ TEST_P(SqlitePrefsDefaultPath, LeadsToAStoreOrToMemoryWithOneWarning) {
         EXPECT_THAT(path, ::testing::EndsWith("/prefs.sqlite"));
         EXPECT_EQ(report.facts.at("savesToDisk"), "yes");
         EXPECT_TRUE(report.warnings.empty()) << report.transcript;
-        EXPECT_TRUE(test::exists(path));
+        EXPECT_TRUE(testsupport::exists(path));
     } else {
         EXPECT_EQ(path, "");
         EXPECT_EQ(report.facts.at("savesToDisk"), "no");
@@ -674,6 +709,3 @@ TEST_P(SqlitePrefsDefaultPath, LeadsToAStoreOrToMemoryWithOneWarning) {
 INSTANTIATE_TEST_SUITE_P(Homes, SqlitePrefsDefaultPath,
                          ::testing::Values(Home{"DataFolderSet", true}, Home{"NoHomeAtAll", false}),
                          [](const ::testing::TestParamInfo<Home>& info) { return info.param.name; });
-
-} // namespace
-} // namespace engine

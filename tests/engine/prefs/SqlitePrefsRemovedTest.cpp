@@ -17,13 +17,14 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+using namespace engine;
+
 namespace {
 
 namespace fs = std::filesystem;
-using test::LogRecorder;
-using test::TempFolder;
 using ::testing::HasSubstr;
+using testsupport::LogRecorder;
+using testsupport::TempFolder;
 
 // The sentence a store kept only in memory gives the player when it opens.
 std::string memoryNotice() {
@@ -71,6 +72,8 @@ protected:
     TempFolder scratch;
 };
 
+} // namespace
+
 TEST_P(SqlitePrefsRemoved, SavesNowhereWarnsOnceAndMakesNothingInItsPlace) {
     const Removal& row = GetParam();
     OpenStore open(scratch);
@@ -81,8 +84,8 @@ TEST_P(SqlitePrefsRemoved, SavesNowhereWarnsOnceAndMakesNothingInItsPlace) {
     row.fault(open, aside);
     // Whatever now has the name, and whatever was moved away, as they were.
     const std::string movedFile = fs::is_directory(aside) ? aside + "/prefs.sqlite" : aside;
-    const auto atPath = test::readBytes(open.path);
-    const auto movedAway = test::readBytes(movedFile);
+    const auto atPath = testsupport::readBytes(open.path);
+    const auto movedAway = testsupport::readBytes(movedFile);
 
     open.store->setInt("stars", 2);
     open.store->setInt("jumps", 5);
@@ -99,9 +102,9 @@ TEST_P(SqlitePrefsRemoved, SavesNowhereWarnsOnceAndMakesNothingInItsPlace) {
     EXPECT_THAT(warnings[0], HasSubstr(row.named(open)));
     EXPECT_EQ(open.recorder.count(LogLevel::Info), 0u) << open.recorder.dump();
 
-    EXPECT_EQ(test::readBytes(open.path), atPath) << "nothing made or written at the path";
-    EXPECT_EQ(test::readBytes(movedFile), movedAway) << "nothing written into the file that was moved away";
-    EXPECT_FALSE(test::exists(open.path + "-journal"));
+    EXPECT_EQ(testsupport::readBytes(open.path), atPath) << "nothing made or written at the path";
+    EXPECT_EQ(testsupport::readBytes(movedFile), movedAway) << "nothing written into the file that was moved away";
+    EXPECT_FALSE(testsupport::exists(open.path + "-journal"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,6 +164,3 @@ TEST(SqlitePrefsRemovedAndBack, SavesAgainWhenThePathNamesTheSameFileAgain) {
     EXPECT_EQ(stored.values->getInt("jumps"), 5);
     EXPECT_EQ(stored.values->getInt("level"), 3);
 }
-
-} // namespace
-} // namespace engine

@@ -2,12 +2,12 @@
 // background asks: the file and its lock let go, the values kept, what is
 // set meanwhile saved afterwards, and a file that can't be had back met
 // with one warning and play from memory.
-#include "ChildProcess.h"
+#include "ForkedChild.h"
 #include "LogRecorder.h"
-#include "tests/support/TempFolder.h"
 #include "TestFiles.h"
 #include "engine/prefs/PrefsTransaction.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,13 +21,14 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+using namespace engine;
+
 namespace {
 
-using test::ChildProcess;
-using test::LogRecorder;
-using test::TempFolder;
 using ::testing::HasSubstr;
+using testsupport::ForkedChild;
+using testsupport::LogRecorder;
+using testsupport::TempFolder;
 using namespace std::chrono_literals;
 using Values = std::map<std::string, std::int32_t>;
 
@@ -69,6 +70,8 @@ protected:
     std::unique_ptr<SqlitePrefs> store;
 };
 
+} // namespace
+
 TEST_F(SqlitePrefsSuspendTest, LetsGoOfTheFileAndSavesWhatWasSetMeanwhileOnResume) {
     EXPECT_FALSE(anotherCopyCanOpen()) << "held while open";
     store->suspend();
@@ -101,7 +104,7 @@ TEST_F(SqlitePrefsSuspendTest, AnotherProcessCanTakeTheStoreWhileSuspended) {
     store->setNoticeListener([&notices](const std::string& notice) { notices.push_back(notice); });
     LogRecorder quiet;
     store->suspend();
-    ChildProcess other([this](ChildProcess::Link& link) {
+    ForkedChild other([this](ForkedChild::Link& link) {
         LogRecorder log;
         auto opened = SqlitePrefs::open(path, log.log());
         link.say(opened.savesToDisk ? "took it" : "refused: " + opened.refusal);
@@ -155,6 +158,8 @@ TEST_F(SqlitePrefsSuspendTest, DestroyedWhileSuspendedItSavesWhatWaits) {
     EXPECT_EQ(recorder.count(LogLevel::Warning), 0u) << recorder.dump();
 }
 
+namespace {
+
 // A resume that can't have the file back: play goes on from memory, with
 // one warning however often it is tried, and the file stays as it was.
 struct LostFile {
@@ -169,12 +174,14 @@ void PrintTo(const LostFile& c, std::ostream* out) { *out << c.label; }
 
 class SqlitePrefsLostOnResume : public SqlitePrefsSuspendTest, public ::testing::WithParamInterface<LostFile> {};
 
+} // namespace
+
 TEST_P(SqlitePrefsLostOnResume, PlaysFromMemoryWithOneWarning) {
     std::vector<std::string> notices;
     store->setNoticeListener([&notices](const std::string& notice) { notices.push_back(notice); });
     store->suspend();
     const auto keep = GetParam().spoil(path, folder);
-    const auto before = test::readBytes(path);
+    const auto before = testsupport::readBytes(path);
     store->setInt("b", 2);
     EXPECT_FALSE(store->resume());
     EXPECT_TRUE(store->suspended());
@@ -187,7 +194,7 @@ TEST_P(SqlitePrefsLostOnResume, PlaysFromMemoryWithOneWarning) {
     EXPECT_EQ(store->getInt("a"), 1);
     EXPECT_EQ(store->getInt("b"), 2);
     EXPECT_EQ(store->getInt("c"), 3);
-    EXPECT_EQ(test::readBytes(path), before) << "the file is left as it was found";
+    EXPECT_EQ(testsupport::readBytes(path), before) << "the file is left as it was found";
     EXPECT_TRUE(commits.empty());
     // The family is told on screen too, once.
     store->setNoticeListener(nullptr);
@@ -212,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         LostFile{"ReplacedByAnotherFile",
                  [](const std::string& path, TempFolder&) -> std::shared_ptr<void> {
                      std::filesystem::remove(path);
-                     test::writeBytes(path, "somebody's notes\n");
+                     testsupport::writeBytes(path, "somebody's notes\n");
                      return nullptr;
                  },
                  "is not the game's saved progress"},
@@ -223,6 +230,3 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "does not exist"}),
     [](const auto& info) { return std::string(info.param.label); });
-
-} // namespace
-} // namespace engine

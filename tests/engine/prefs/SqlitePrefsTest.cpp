@@ -19,12 +19,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace engine {
+using namespace engine;
+
 namespace {
 
-using test::LogRecorder;
-using test::TempFolder;
 using ::testing::HasSubstr;
+using testsupport::LogRecorder;
+using testsupport::TempFolder;
 
 constexpr const char* kOurTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);";
 
@@ -41,7 +42,7 @@ bool endsWith(const std::string& text, std::string_view end) {
 // Moved-aside stores in the folder, without the companions that went along.
 std::vector<std::string> badFilesIn(const TempFolder& folder) {
     std::vector<std::string> bad;
-    for (const std::string& name : test::namesIn(folder.path())) {
+    for (const std::string& name : testsupport::namesIn(folder.path())) {
         if (name.rfind("prefs.sqlite.bad-", 0) != 0) continue;
         if (endsWith(name, "-journal") || endsWith(name, "-wal") || endsWith(name, "-shm")) continue;
         bad.push_back(folder.file(name));
@@ -74,6 +75,8 @@ protected:
     std::string path = folder.file("prefs.sqlite");
 };
 
+} // namespace
+
 TEST_F(SqlitePrefsTest, ValuesSurviveClosingAndReopening) {
     const std::vector<std::pair<std::string, std::int32_t>> values{
         {"stars", 12},
@@ -105,10 +108,10 @@ TEST_F(SqlitePrefsTest, EachSetIsOnDiskBeforeItReturns) {
     ASSERT_NE(store, nullptr);
     store->setInt("stars", 41);
     // Read by a separate connection while the game's store is still open.
-    EXPECT_EQ(test::queryText(path, "SELECT value FROM prefs WHERE key = 'stars'"), "41");
+    EXPECT_EQ(testsupport::queryText(path, "SELECT value FROM prefs WHERE key = 'stars'"), "41");
     store->setInt("stars", 42);
-    EXPECT_EQ(test::queryText(path, "SELECT value FROM prefs WHERE key = 'stars'"), "42");
-    EXPECT_EQ(test::queryText(path, "PRAGMA journal_mode"), "delete");
+    EXPECT_EQ(testsupport::queryText(path, "SELECT value FROM prefs WHERE key = 'stars'"), "42");
+    EXPECT_EQ(testsupport::queryText(path, "PRAGMA journal_mode"), "delete");
 }
 
 TEST_F(SqlitePrefsTest, MakesAMissingFolder) {
@@ -124,7 +127,7 @@ TEST_F(SqlitePrefsTest, MakesAMissingFolder) {
 }
 
 TEST_F(SqlitePrefsTest, ZeroLengthFileIsAFreshStore) {
-    test::writeBytes(path, "");
+    testsupport::writeBytes(path, "");
     {
         auto store = openClean();
         ASSERT_NE(store, nullptr);
@@ -147,6 +150,8 @@ TEST_F(SqlitePrefsTest, SecondOpenOfTheSamePathIsRefusedWhileTheFirstLives) {
     EXPECT_EQ(reopenedValue("stars"), 3);
 }
 
+namespace {
+
 struct BadFile {
     std::string name;
     std::function<void(const std::string& path)> make;
@@ -158,12 +163,14 @@ void PrintTo(const BadFile& row, std::ostream* out) { *out << row.name; }
 
 class SqlitePrefsBadFile : public SqlitePrefsTest, public ::testing::WithParamInterface<BadFile> {};
 
+} // namespace
+
 TEST_P(SqlitePrefsBadFile, IsMovedAsideWithOneLineAndAFreshStoreTakesItsPlace) {
     GetParam().make(path);
-    const auto original = test::readBytes(path);
+    const auto original = testsupport::readBytes(path);
     ASSERT_TRUE(original.has_value());
     const auto& journal = GetParam().journal;
-    if (journal) test::writeBytes(path + "-journal", *journal);
+    if (journal) testsupport::writeBytes(path + "-journal", *journal);
 
     auto opened = openStore();
     ASSERT_NE(opened.store, nullptr) << opened.refusal;
@@ -171,11 +178,11 @@ TEST_P(SqlitePrefsBadFile, IsMovedAsideWithOneLineAndAFreshStoreTakesItsPlace) {
     EXPECT_FALSE(opened.store->hasKey("stars"));
 
     const auto bad = badFilesIn(folder);
-    ASSERT_EQ(bad.size(), 1u) << ::testing::PrintToString(test::namesIn(folder.path()));
-    EXPECT_EQ(test::readBytes(bad[0]), original);
+    ASSERT_EQ(bad.size(), 1u) << ::testing::PrintToString(testsupport::namesIn(folder.path()));
+    EXPECT_EQ(testsupport::readBytes(bad[0]), original);
     if (journal) {
-        EXPECT_EQ(test::readBytes(bad[0] + "-journal"), journal);
-        EXPECT_FALSE(test::exists(path + "-journal"));
+        EXPECT_EQ(testsupport::readBytes(bad[0] + "-journal"), journal);
+        EXPECT_FALSE(testsupport::exists(path + "-journal"));
     }
 
     const auto warnings = recorder.lines(LogLevel::Warning);
@@ -194,6 +201,8 @@ TEST_P(SqlitePrefsBadFile, IsMovedAsideWithOneLineAndAFreshStoreTakesItsPlace) {
     EXPECT_FALSE(store->hasKey("stars"));
     EXPECT_EQ(badFilesIn(folder).size(), 1u);
 }
+
+namespace {
 
 std::string pseudoRandomBytes(std::size_t size) {
     std::string bytes(size, '\0');
@@ -229,27 +238,29 @@ std::string hotJournal() {
 }
 
 void damagePage(const std::string& path, std::uint32_t page) {
-    auto bytes = test::readBytes(path).value();
+    auto bytes = testsupport::readBytes(path).value();
     ASSERT_GE(bytes.size(), page * 4096u);
     for (std::size_t i = (page - 1) * 4096u; i < page * 4096u; ++i) bytes[i] = static_cast<char>(0xA5);
-    test::writeBytes(path, bytes);
+    testsupport::writeBytes(path, bytes);
 }
 
 void makeStoreWithManyRows(const std::string& path) {
     std::string sql = std::string(kOurTable) + "BEGIN; INSERT INTO prefs VALUES('stars', 3);";
     for (int i = 0; i < 300; ++i) sql += "INSERT INTO prefs VALUES('key" + std::to_string(i) + "', " + std::to_string(i) + ");";
-    ASSERT_EQ(test::runSql(path, sql + "COMMIT;"), "");
+    ASSERT_EQ(testsupport::runSql(path, sql + "COMMIT;"), "");
 }
+
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SqlitePrefsBadFile,
     ::testing::Values(
-        BadFile{"Text", [](const std::string& path) { test::writeBytes(path, "stars=3\nlevel=2\n"); }},
-        BadFile{"RandomBytes", [](const std::string& path) { test::writeBytes(path, pseudoRandomBytes(8192)); }},
-        BadFile{"TextWithLeftoverJournal", [](const std::string& path) { test::writeBytes(path, "stars=3\n"); },
+        BadFile{"Text", [](const std::string& path) { testsupport::writeBytes(path, "stars=3\nlevel=2\n"); }},
+        BadFile{"RandomBytes", [](const std::string& path) { testsupport::writeBytes(path, pseudoRandomBytes(8192)); }},
+        BadFile{"TextWithLeftoverJournal", [](const std::string& path) { testsupport::writeBytes(path, "stars=3\n"); },
                 "journal left by an earlier crash"},
         BadFile{"TextWithAJournalSqliteWouldPlayBack",
-                [](const std::string& path) { test::writeBytes(path, "stars=3\n"); }, hotJournal()},
+                [](const std::string& path) { testsupport::writeBytes(path, "stars=3\n"); }, hotJournal()},
         BadFile{"DamagedTable",
                 [](const std::string& path) {
                     makeStoreWithManyRows(path);
@@ -265,46 +276,50 @@ INSTANTIATE_TEST_SUITE_P(
         // the whole file finds this before the first write trips on it.
         BadFile{"DamagedKeyIndex",
                 [](const std::string& path) {
-                    ASSERT_EQ(test::runSql(path, std::string(kOurTable) + "INSERT INTO prefs VALUES('stars', 3);"), "");
+                    ASSERT_EQ(
+                        testsupport::runSql(path, std::string(kOurTable) + "INSERT INTO prefs VALUES('stars', 3);"),
+                        "");
                     const auto indexPage =
-                        test::queryText(path, "SELECT rootpage FROM sqlite_schema WHERE type = 'index'");
+                        testsupport::queryText(path, "SELECT rootpage FROM sqlite_schema WHERE type = 'index'");
                     ASSERT_TRUE(indexPage.has_value());
                     damagePage(path, static_cast<std::uint32_t>(std::stoul(*indexPage)));
                 }},
-        BadFile{"TruncatedHeader", [](const std::string& path) { test::writeBytes(path, "SQLite format"); }},
+        BadFile{"TruncatedHeader", [](const std::string& path) { testsupport::writeBytes(path, "SQLite format"); }},
         BadFile{"ForeignSchema",
                 [](const std::string& path) {
-                    ASSERT_EQ(test::runSql(path, "CREATE TABLE scores(name TEXT, points INTEGER);"
-                                                 "INSERT INTO scores VALUES('stars', 3);"),
+                    ASSERT_EQ(testsupport::runSql(path, "CREATE TABLE scores(name TEXT, points INTEGER);"
+                                                        "INSERT INTO scores VALUES('stars', 3);"),
                               "");
                 }},
         BadFile{"PrefsTableOfAnotherShape",
                 [](const std::string& path) {
-                    ASSERT_EQ(test::runSql(path, "CREATE TABLE prefs(key TEXT, value TEXT);"
-                                                 "INSERT INTO prefs VALUES('stars', '3');"),
+                    ASSERT_EQ(testsupport::runSql(path, "CREATE TABLE prefs(key TEXT, value TEXT);"
+                                                        "INSERT INTO prefs VALUES('stars', '3');"),
                               "");
                 }},
         BadFile{"PrefsTableWithAnExtraColumn",
                 [](const std::string& path) {
-                    ASSERT_EQ(test::runSql(path, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
-                                                 "value INTEGER NOT NULL, note TEXT);"
-                                                 "INSERT INTO prefs VALUES('stars', 3, 'x');"),
+                    ASSERT_EQ(testsupport::runSql(path, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+                                                        "value INTEGER NOT NULL, note TEXT);"
+                                                        "INSERT INTO prefs VALUES('stars', 3, 'x');"),
                               "");
                 }},
         // Ours by its mark, but nothing the game can write to: never taken for a fresh store.
         BadFile{"MarkedWithPrefsAView",
                 [](const std::string& path) {
-                    ASSERT_EQ(test::runSql(path, "PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) +
-                                                     "; CREATE TABLE t(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                                                     "INSERT INTO t VALUES('stars', 3);"
-                                                     "CREATE VIEW Prefs AS SELECT * FROM t;"),
+                    ASSERT_EQ(testsupport::runSql(
+                                  path, "PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) +
+                                            "; CREATE TABLE t(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                                            "INSERT INTO t VALUES('stars', 3);"
+                                            "CREATE VIEW Prefs AS SELECT * FROM t;"),
                               "");
                 }},
         BadFile{"PrefsIsAView",
                 [](const std::string& path) {
-                    ASSERT_EQ(test::runSql(path, "CREATE TABLE t(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                                                 "INSERT INTO t VALUES('stars', 3);"
-                                                 "CREATE VIEW prefs AS SELECT * FROM t;"),
+                    ASSERT_EQ(testsupport::runSql(
+                                  path, "CREATE TABLE t(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                                        "INSERT INTO t VALUES('stars', 3);"
+                                        "CREATE VIEW prefs AS SELECT * FROM t;"),
                               "");
                 }}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; });
@@ -312,14 +327,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SqlitePrefsTest, BadFilesMovedAsideInTheSameSecondKeepTheirOwnNames) {
     const std::vector<std::string> contents{"first bad file", "second bad file", "third bad file"};
     for (const std::string& bytes : contents) {
-        test::writeBytes(path, bytes);
+        testsupport::writeBytes(path, bytes);
         ASSERT_TRUE(openStore().savesToDisk);
     }
     std::vector<std::string> moved;
-    for (const std::string& file : badFilesIn(folder)) moved.push_back(test::readBytes(file).value_or(""));
+    for (const std::string& file : badFilesIn(folder)) moved.push_back(testsupport::readBytes(file).value_or(""));
     std::sort(moved.begin(), moved.end());
     EXPECT_EQ(moved, (std::vector<std::string>{"first bad file", "second bad file", "third bad file"}));
 }
+
+namespace {
 
 struct BadValue {
     std::string name;
@@ -330,6 +347,8 @@ void PrintTo(const BadValue& row, std::ostream* out) { *out << row.name; }
 
 class SqlitePrefsBadValue : public SqlitePrefsTest, public ::testing::WithParamInterface<BadValue> {};
 
+} // namespace
+
 TEST_P(SqlitePrefsBadValue, ReadsAsMissingIsLoggedOnceAndStaysInTheFile) {
     {
         auto store = openClean();
@@ -337,8 +356,8 @@ TEST_P(SqlitePrefsBadValue, ReadsAsMissingIsLoggedOnceAndStaysInTheFile) {
         store->setInt("stars", 7);
         store->setInt("level", -3);
     }
-    ASSERT_EQ(test::runSql(path, "INSERT INTO prefs VALUES('odd', " + GetParam().sqlLiteral + ")"), "");
-    const auto stored = test::queryText(path, "SELECT quote(value) FROM prefs WHERE key = 'odd'");
+    ASSERT_EQ(testsupport::runSql(path, "INSERT INTO prefs VALUES('odd', " + GetParam().sqlLiteral + ")"), "");
+    const auto stored = testsupport::queryText(path, "SELECT quote(value) FROM prefs WHERE key = 'odd'");
     ASSERT_TRUE(stored.has_value());
 
     auto opened = openStore();
@@ -354,7 +373,7 @@ TEST_P(SqlitePrefsBadValue, ReadsAsMissingIsLoggedOnceAndStaysInTheFile) {
     EXPECT_THAT(warnings[0], HasSubstr("\"odd\""));
     EXPECT_THAT(warnings[0], HasSubstr(path));
     EXPECT_TRUE(badFilesIn(folder).empty());
-    EXPECT_EQ(test::queryText(path, "SELECT quote(value) FROM prefs WHERE key = 'odd'"), stored);
+    EXPECT_EQ(testsupport::queryText(path, "SELECT quote(value) FROM prefs WHERE key = 'odd'"), stored);
 
     opened.store->setInt("odd", 11);
     opened.store.reset();
@@ -375,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SqlitePrefsBadValue,
 // A key put in by hand may hold anything; the log line stays one line.
 TEST_F(SqlitePrefsTest, ABadValueUnderAKeyWithALineBreakIsLoggedOnOneLine) {
     const std::string row = "INSERT INTO prefs VALUES('two' || char(10) || 'lines', 1.5)";
-    ASSERT_EQ(test::runSql(path, std::string(kOurTable) + row), "");
+    ASSERT_EQ(testsupport::runSql(path, std::string(kOurTable) + row), "");
     auto opened = openStore();
     ASSERT_TRUE(opened.savesToDisk);
     const auto warnings = recorder.lines(LogLevel::Warning);
@@ -388,7 +407,7 @@ TEST_F(SqlitePrefsTest, ReadOnlyLookAtAMissingFileIsEmptyAndCreatesNothing) {
     const auto look = SqlitePrefs::openReadOnly(path, recorder.log());
     ASSERT_NE(look.values, nullptr) << look.refusal;
     EXPECT_EQ(look.values->size(), 0u);
-    EXPECT_TRUE(test::namesIn(folder.path()).empty());
+    EXPECT_TRUE(testsupport::namesIn(folder.path()).empty());
     EXPECT_EQ(recorder.count(LogLevel::Warning), 0u);
 }
 
@@ -397,31 +416,32 @@ TEST_F(SqlitePrefsTest, ReadOnlyLookSeesValuesWhileTheGameHoldsTheStoreAndChange
     ASSERT_NE(store, nullptr);
     store->setInt("stars", 8);
     store->setInt("level", 2);
-    const auto names = test::namesIn(folder.path());
-    const auto bytes = test::readBytes(path);
+    const auto names = testsupport::namesIn(folder.path());
+    const auto bytes = testsupport::readBytes(path);
 
     const auto look = SqlitePrefs::openReadOnly(path, recorder.log());
     ASSERT_NE(look.values, nullptr) << look.refusal;
     EXPECT_EQ(look.values->keys(), (std::vector<std::string>{"level", "stars"}));
     EXPECT_EQ(look.values->getInt("stars"), 8);
-    EXPECT_EQ(test::namesIn(folder.path()), names);
-    EXPECT_EQ(test::readBytes(path), bytes);
+    EXPECT_EQ(testsupport::namesIn(folder.path()), names);
+    EXPECT_EQ(testsupport::readBytes(path), bytes);
 
     store->setInt("stars", 9);
     EXPECT_EQ(SqlitePrefs::openReadOnly(path, recorder.log()).values->getInt("stars"), 9);
 }
 
 TEST_F(SqlitePrefsTest, ReadOnlyLookRefusesABadFileAndLeavesItWhereItIs) {
-    test::writeBytes(path, "not a store");
+    testsupport::writeBytes(path, "not a store");
     const auto look = SqlitePrefs::openReadOnly(path, recorder.log());
     EXPECT_EQ(look.values, nullptr);
     EXPECT_THAT(look.refusal, HasSubstr(path));
-    EXPECT_EQ(test::namesIn(folder.path()), (std::vector<std::string>{"prefs.sqlite"}));
-    EXPECT_EQ(test::readBytes(path), "not a store");
+    EXPECT_EQ(testsupport::namesIn(folder.path()), (std::vector<std::string>{"prefs.sqlite"}));
+    EXPECT_EQ(testsupport::readBytes(path), "not a store");
 }
 
 TEST_F(SqlitePrefsTest, ReadOnlyLookSkipsValuesThatDontFit) {
-    ASSERT_EQ(test::runSql(path, std::string(kOurTable) + "INSERT INTO prefs VALUES('big', 5000000000), ('stars', 4);"),
+    ASSERT_EQ(testsupport::runSql(path, std::string(kOurTable) +
+                                            "INSERT INTO prefs VALUES('big', 5000000000), ('stars', 4);"),
               "");
     const auto look = SqlitePrefs::openReadOnly(path, recorder.log());
     ASSERT_NE(look.values, nullptr) << look.refusal;
@@ -429,19 +449,23 @@ TEST_F(SqlitePrefsTest, ReadOnlyLookSkipsValuesThatDontFit) {
     EXPECT_EQ(recorder.count(LogLevel::Warning), 1u) << recorder.dump();
 }
 
+namespace {
+
 std::string applicationIdBytes(const std::string& path) {
-    const auto bytes = test::readBytes(path);
+    const auto bytes = testsupport::readBytes(path);
     return bytes && bytes->size() >= 72 ? bytes->substr(68, 4) : "";
 }
+
+} // namespace
 
 TEST_F(SqlitePrefsTest, EveryStoreCarriesTheGamesApplicationId) {
     openClean().reset();
     EXPECT_EQ(applicationIdBytes(path), "MJmp");
-    EXPECT_EQ(test::queryText(path, "PRAGMA application_id"), std::to_string(SqlitePrefs::kApplicationId));
+    EXPECT_EQ(testsupport::queryText(path, "PRAGMA application_id"), std::to_string(SqlitePrefs::kApplicationId));
 }
 
 TEST_F(SqlitePrefsTest, AnOlderStoreWithoutTheIdIsUsedAndGetsIt) {
-    ASSERT_EQ(test::runSql(path, std::string(kOurTable) + "INSERT INTO prefs VALUES('stars', 3);"), "");
+    ASSERT_EQ(testsupport::runSql(path, std::string(kOurTable) + "INSERT INTO prefs VALUES('stars', 3);"), "");
     ASSERT_EQ(applicationIdBytes(path), std::string(4, '\0'));
     EXPECT_EQ(reopenedValue("stars"), 3);
     EXPECT_EQ(applicationIdBytes(path), "MJmp");
@@ -455,15 +479,16 @@ TEST_F(SqlitePrefsTest, TablesBesideOursAreKept) {
         ASSERT_NE(store, nullptr);
         store->setInt("stars", 3);
     }
-    ASSERT_EQ(test::runSql(path, "CREATE TABLE windows(width INTEGER, height INTEGER); INSERT INTO windows VALUES(800, 450);"),
+    ASSERT_EQ(testsupport::runSql(
+                  path, "CREATE TABLE windows(width INTEGER, height INTEGER); INSERT INTO windows VALUES(800, 450);"),
               "");
     EXPECT_EQ(reopenedValue("stars"), 3);
-    EXPECT_EQ(test::queryText(path, "SELECT width FROM windows"), "800");
+    EXPECT_EQ(testsupport::queryText(path, "SELECT width FROM windows"), "800");
 }
 
 TEST_F(SqlitePrefsTest, AStoreWithOurIdButNoPrefsTableGetsTheTable) {
-    ASSERT_EQ(test::runSql(path, "PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) +
-                                     "; CREATE TABLE windows(width INTEGER);"),
+    ASSERT_EQ(testsupport::runSql(path, "PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) +
+                                            "; CREATE TABLE windows(width INTEGER);"),
               "");
     {
         auto store = openClean();
@@ -476,10 +501,11 @@ TEST_F(SqlitePrefsTest, AStoreWithOurIdButNoPrefsTableGetsTheTable) {
 
 // SQLite finds a table under its name in any case; so does the game.
 TEST_F(SqlitePrefsTest, AMarkedStoreWhoseTableIsNamedInCapitalsKeepsItsValues) {
-    ASSERT_EQ(test::runSql(path, "PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) +
-                                     "; CREATE TABLE PREFS(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                                     "INSERT INTO PREFS VALUES('stars', 3);"),
-              "");
+    ASSERT_EQ(
+        testsupport::runSql(path, "PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) +
+                                      "; CREATE TABLE PREFS(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                                      "INSERT INTO PREFS VALUES('stars', 3);"),
+        "");
     EXPECT_EQ(reopenedValue("stars"), 3);
     EXPECT_TRUE(badFilesIn(folder).empty());
 }
@@ -492,27 +518,30 @@ TEST_F(SqlitePrefsTest, AFlippedByteOnlyTheFullCheckSeesMovesTheStoreAside) {
         ASSERT_NE(store, nullptr);
         for (const char* key : {"coins", "currentLevel", "maxScore"}) store->setInt(key, 7);
     }
-    const auto tablePage = test::queryText(path, "SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'");
+    const auto tablePage = testsupport::queryText(path, "SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'");
     ASSERT_TRUE(tablePage.has_value());
-    auto bytes = test::readBytes(path).value();
+    auto bytes = testsupport::readBytes(path).value();
     const std::size_t pageStart = (std::stoul(*tablePage) - 1) * 4096;
     const std::size_t at = bytes.find("currentLevel", pageStart);
     ASSERT_NE(at, std::string::npos);
     ASSERT_LT(at, pageStart + 4096);
     bytes[at] = 'k';
-    test::writeBytes(path, bytes);
-    ASSERT_EQ(test::queryText(path, "PRAGMA quick_check"), "ok") << "the flip must be one the quick check misses";
+    testsupport::writeBytes(path, bytes);
+    ASSERT_EQ(testsupport::queryText(path, "PRAGMA quick_check"), "ok")
+        << "the flip must be one the quick check misses";
 
     auto opened = openStore();
     ASSERT_TRUE(opened.savesToDisk);
     EXPECT_FALSE(opened.store->hasKey("coins"));
     EXPECT_FALSE(opened.store->hasKey("kurrentLevel"));
     ASSERT_EQ(badFilesIn(folder).size(), 1u);
-    EXPECT_EQ(test::readBytes(badFilesIn(folder)[0]), bytes);
+    EXPECT_EQ(testsupport::readBytes(badFilesIn(folder)[0]), bytes);
     const auto warnings = recorder.lines(LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u) << recorder.dump();
     EXPECT_THAT(warnings[0], HasSubstr("damaged"));
 }
+
+namespace {
 
 struct HardLinkCase {
     std::string name;
@@ -523,14 +552,16 @@ void PrintTo(const HardLinkCase& row, std::ostream* out) { *out << row.name; }
 
 class SqlitePrefsHardLink : public SqlitePrefsTest, public ::testing::WithParamInterface<HardLinkCase> {};
 
+} // namespace
+
 // SQLite names its journal after the path, so a journal left through one
 // name is missed through the other, and a killed write reads as damage.
 TEST_P(SqlitePrefsHardLink, AStoreWithTwoNamesIsNeverWritten) {
     openClean()->setInt("stars", 3);
     const std::string other = folder.file("other-name.sqlite");
     ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
-    const auto names = test::namesIn(folder.path());
-    const auto bytes = test::readBytes(path);
+    const auto names = testsupport::namesIn(folder.path());
+    const auto bytes = testsupport::readBytes(path);
 
     auto opened = SqlitePrefs::open(path, recorder.log(), GetParam().location);
     if (GetParam().location == SqlitePrefs::Location::Given) {
@@ -550,8 +581,8 @@ TEST_P(SqlitePrefsHardLink, AStoreWithTwoNamesIsNeverWritten) {
         EXPECT_THAT(warnings[0], HasSubstr("hard links"));
     }
     opened.store.reset();
-    EXPECT_EQ(test::namesIn(folder.path()), names);
-    EXPECT_EQ(test::readBytes(path), bytes);
+    EXPECT_EQ(testsupport::namesIn(folder.path()), names);
+    EXPECT_EQ(testsupport::readBytes(path), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locations, SqlitePrefsHardLink,
@@ -565,7 +596,7 @@ TEST_F(SqlitePrefsTest, AGivenPathInAMissingFolderIsRefusedAndNothingIsMade) {
     EXPECT_EQ(opened.store, nullptr);
     EXPECT_EQ(opened.refused, SqlitePrefs::OpenResult::Refusal::BadPath);
     EXPECT_THAT(opened.refusal, HasSubstr(folder.file("typo")));
-    EXPECT_TRUE(test::namesIn(folder.path()).empty());
+    EXPECT_TRUE(testsupport::namesIn(folder.path()).empty());
 }
 
 TEST_F(SqlitePrefsTest, ReadOnlyLookAtAFifoNeitherHangsNorReads) {
@@ -574,6 +605,3 @@ TEST_F(SqlitePrefsTest, ReadOnlyLookAtAFifoNeitherHangsNorReads) {
     EXPECT_EQ(look.values, nullptr);
     EXPECT_THAT(look.refusal, HasSubstr("named pipe"));
 }
-
-} // namespace
-} // namespace engine

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
-namespace engine::test {
+namespace testsupport {
 
 std::optional<std::string> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -70,4 +70,4 @@ std::optional<std::string> queryText(const std::string& path, const std::string&
     return result;
 }
 
-} // namespace engine::test
+} // namespace testsupport

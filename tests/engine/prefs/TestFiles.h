@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace engine::test {
+namespace testsupport {
 
 // The file's bytes, or nothing when it can't be read.
 std::optional<std::string> readBytes(const std::string& path);
@@ -20,4 +20,4 @@ std::string runSql(const std::string& path, const std::string& sql);
 // The first column of the first row, or nothing.
 std::optional<std::string> queryText(const std::string& path, const std::string& sql);
 
-} // namespace engine::test
+} // namespace testsupport

@@ -37,7 +37,7 @@ class Drawing : public ::testing::Test {
 protected:
     Engine engine;
     SdlRenderer* renderer = nullptr;
-    test::TempFolder scratch{"mj-draw"};
+    testsupport::TempFolder scratch{"mj-draw"};
     std::filesystem::path png = scratch.file("frame.png");
 
     void SetUp() override {
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UnchangedFrames, AScreenshotFrameIsAlwaysDrawnAndAStillScreenOnceASecond) {
     StillScene s;
-    const test::TempFolder scratch("mj-still");
+    const testsupport::TempFolder scratch("mj-still");
     const std::filesystem::path png = scratch.file("shot.png");
     s.renderer->addScreenshot(5, png.string());
     for (int i = 0; i < 5; ++i) s.engine.runFrame();
@@ -427,7 +427,7 @@ TEST(UnchangedFrames, AFrameToSaveIsDrawnChangedOrNot) {
     s.engine.runFrame();
     s.engine.runFrame();
     ASSERT_EQ(s.renderer->framesDrawn(), 1u);
-    const test::TempFolder scratch("mj-still-next");
+    const testsupport::TempFolder scratch("mj-still-next");
     const std::filesystem::path png = scratch.file("next.png");
     s.renderer->saveNextFrame(png.string());
     s.engine.runFrame();

@@ -7,7 +7,7 @@
 // The set-up the actors' tests stand on: if the character does not stand on
 // the ground here, none of their figures mean anything.
 TEST(ActorField, TheCharacterStandsOnTheGround) {
-    actortest::ActorField field;
+    testsupport::ActorField field;
     field.frames(120);
     EXPECT_NEAR(field.character->position().y, game::kPlayerStartY, 0.05f);
     EXPECT_EQ(field.character->tag(), "Player");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace actortest {
+namespace testsupport {
 
 // Live objects of that name, not counting those already on their way out.
 inline int countNamed(const engine::Engine& e, const std::string& name) {
@@ -35,4 +35,4 @@ struct TouchProbe : engine::Component {
     void onTriggerBegin(engine::Collider& other) override { tags.push_back(other.gameObject().tag()); }
 };
 
-} // namespace actortest
+} // namespace testsupport

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace actortest {
+namespace testsupport {
 
 // The smallest play field the actors need: the game screen's layers, its
 // ground and its character, built by the game screen's own builders, with a
@@ -83,4 +83,4 @@ struct ActorField {
     game::AudioManager* sounds = nullptr;
 };
 
-} // namespace actortest
+} // namespace testsupport

@@ -11,14 +11,14 @@
 #include <ostream>
 #include <string>
 
-using actortest::characterOf;
-using actortest::countNamed;
-using actortest::fingerDown;
-using actortest::fingerUp;
-using actortest::standAt;
 using engine::GameObject;
 using engine::ObjectHandle;
 using engine::Vec3;
+using testsupport::characterOf;
+using testsupport::countNamed;
+using testsupport::fingerDown;
+using testsupport::fingerUp;
+using testsupport::standAt;
 
 // What a child meets on the real game screen when a zombie comes: where it
 // lands, and whether a bomb dropped in its way stops it.
@@ -28,7 +28,7 @@ namespace {
 // A zombie of the game's own template let out at `x` at the height the
 // answer boxes let them out, its speed then set to `speed` (its own draw
 // happens in its first frame).
-GameObject& release(quiztest::GameScreen& s, float x, float speed) {
+GameObject& release(testsupport::GameScreen& s, float x, float speed) {
     GameObject& z = s.engine.spawn(s.game->theEnemy, {x, game::kZombieReleaseY, 0});
     s.engine.runFrame();
     z.getComponent<game::enemyScript>()->speed = speed;
@@ -56,7 +56,7 @@ class ZombieLanding : public testing::TestWithParam<LandingCase> {};
 // down on the child. Either way it still gets there and costs the coins.
 TEST_P(ZombieLanding, FarEnoughOutItWalksTheGroundLineToTheChild) {
     const LandingCase& c = GetParam();
-    quiztest::GameScreen s({6}, 1, {{"coins", 30}});
+    testsupport::GameScreen s({6}, 1, {{"coins", 30}});
     const float childX = -c.side * c.away / 2;
     standAt(s, childX);
     GameObject& z = release(s, childX + c.side * c.away, c.speed);
@@ -115,7 +115,7 @@ class BombDefence : public testing::TestWithParam<DefenceCase> {};
 // coin but the bomb's ten.
 TEST_P(BombDefence, ABombDroppedAndWalkedAwayFromStopsTheZombieFromItsSide) {
     const DefenceCase& c = GetParam();
-    quiztest::GameScreen s({6}, 1, {{"coins", 30}});
+    testsupport::GameScreen s({6}, 1, {{"coins", 30}});
     const float childX = -c.side * 3.5f;
     standAt(s, childX);
     GameObject& child = characterOf(s.engine);
@@ -184,7 +184,7 @@ class BombReach : public testing::TestWithParam<OverCase> {};
 // passes over it higher than -2.2.
 TEST_P(BombReach, AZombieHigherThanItsReachPassesOver) {
     const OverCase& c = GetParam();
-    quiztest::GameScreen s({6}, 1, {{"coins", 10}});
+    testsupport::GameScreen s({6}, 1, {{"coins", 10}});
     standAt(s, -6);
     fingerDown(s.engine, "BombButton");
     s.engine.runFrame();

@@ -16,8 +16,8 @@
 #include <vector>
 
 using namespace engine;
-using actortest::ActorField;
 using game::StoredKeys;
+using testsupport::ActorField;
 
 namespace {
 
@@ -46,7 +46,7 @@ struct Sightings {
 
 // Runs frames one at a time until the object is gone; how many ran.
 int framesUntilGone(ActorField& f, ObjectHandle h, int limit, Sightings* explosions = nullptr) {
-    return actortest::framesUntilGone(f.engine, h, limit, [&] {
+    return testsupport::framesUntilGone(f.engine, h, limit, [&] {
         if (explosions) explosions->look(f);
     });
 }
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Actors, BombSound,
                                            BlastSoundCase{"TurnedOnBeforeAZombieComes", 0, 1, true, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using actortest::TouchProbe;
+using testsupport::TouchProbe;
 
 // Dropped inside the character, the bomb falls out of it onto the ground
 // without pushing it, and the character walking to and fro over it for the

@@ -1,6 +1,7 @@
 #include "ActorProbes.h"
 #include "ActorTestSupport.h"
 
+#include "../BombButtonSupport.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
@@ -8,7 +9,6 @@
 #include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
 #include "game/actors/coinScript.h"
-#include "game/actors/theBomb.h"
 #include "game/shared/GameState.h"
 #include "game/shared/StoredKeys.h"
 
@@ -24,8 +24,8 @@
 #include <vector>
 
 using namespace engine;
-using actortest::ActorField;
 using game::StoredKeys;
+using testsupport::ActorField;
 
 namespace {
 
@@ -61,7 +61,9 @@ struct SightRecorder : Renderer {
     }
 };
 
-int framesUntilGone(ActorField& f, ObjectHandle h, int limit) { return actortest::framesUntilGone(f.engine, h, limit); }
+int framesUntilGone(ActorField& f, ObjectHandle h, int limit) {
+    return testsupport::framesUntilGone(f.engine, h, limit);
+}
 
 GameObject& restingCoin(ActorField& f, Vec3 at = kAwayFromTheCharacter) {
     GameObject& coin = f.engine.spawn(f.parts.coin, at);
@@ -96,12 +98,7 @@ TEST_P(CoinPickup, CountsFlagsAndRemovesIt) {
     if (c.coins) stored.push_back({StoredKeys::kCoins, *c.coins});
     if (c.effect) stored.push_back({StoredKeys::kEffect, *c.effect});
     ActorField field(stored);
-    GameObject& button = field.engine.createObject("BombButton");
-    button.addComponent<UIImage>();
-    auto& pressable = button.addComponent<UIButton>();
-    auto& bombButton = button.addComponent<game::theBomb>();
-    bombButton.bombOn = makeSprite("bombOn");
-    bombButton.bombOff = makeSprite("bombOff");
+    auto [button, pressable, bombButton] = testsupport::addBombButton(field.engine);
     bombButton.checkStatus();
     const bool litBefore = pressable.interactable;
     const std::string pictureBefore = button.getComponent<UIImage>()->spriteName();
@@ -224,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Actors, CoinLateTouch,
                                            LateTouchCase{"BlinkingHidden", 421, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using actortest::TouchProbe;
+using testsupport::TouchProbe;
 
 // Even where a zombie's trigger is let through to the pick-up, the coin
 // stays: only the character collects it.

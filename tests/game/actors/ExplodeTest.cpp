@@ -169,7 +169,7 @@ TEST(Explode, BlinksFasterAndFasterAndIsShownWhenItsEffectGoes) {
 // with all its pieces is removed then, once, with no complaint. A piece set
 // up on its own removes itself.
 TEST(Explode, AnEffectGoesWholeInTheFrameItsPiecesFinish) {
-    actortest::ActorField field;
+    testsupport::ActorField field;
     Engine& e = field.engine;
     const auto errors = errorsOf(e);
     field.frames(5);
@@ -209,7 +209,7 @@ TEST(Explode, AnEffectGoesWholeInTheFrameItsPiecesFinish) {
 // The explosion's spawners remove it after 1 s, in the middle of its pieces'
 // blinking: the pieces and their routines end with it.
 TEST(Explode, AnEffectRemovedEarlyTakesItsPiecesAndRoutinesWithIt) {
-    actortest::ActorField field;
+    testsupport::ActorField field;
     Engine& e = field.engine;
     const auto errors = errorsOf(e);
     field.frames(5);

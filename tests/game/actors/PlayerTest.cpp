@@ -2,6 +2,7 @@
 #include "ActorTestSupport.h"
 #include "ScreenControls.h"
 
+#include "../BombButtonSupport.h"
 #include "../quiz/QuizTestSupport.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CircleCollider.h"
@@ -12,7 +13,6 @@
 #include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
 #include "game/actors/Player.h"
-#include "game/actors/theBomb.h"
 #include "game/layouts/PlayField.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
-using actortest::ActorField;
 using engine::GameObject;
 using engine::PointerEvent;
 using engine::Vec2;
 using engine::Vec3;
+using testsupport::ActorField;
 
 namespace {
 
@@ -39,7 +39,7 @@ constexpr float kScale = 0.663f;
 // answer boxes' undersides.
 const float kGapToTheBoxes = game::kAnswerBoxY - game::kAnswerBoxHeight / 2 - (game::kPlayerStartY + game::kPlayerHeight);
 
-using actortest::countNamed;
+using testsupport::countNamed;
 
 std::vector<GameObject*> named(engine::Engine& e, const std::string& name) {
     std::vector<GameObject*> out;
@@ -90,24 +90,13 @@ game::Player& playerOf(ActorField& f) { return *f.character->getComponent<game::
 engine::Rigidbody& bodyOf(GameObject& c) { return *c.getComponent<engine::Rigidbody>(); }
 float animSpeed(GameObject& c) { return c.getComponent<engine::Animator>()->getFloat("speed"); }
 
-// A bomb button of the HUD's kind beside the actors' field.
-engine::UIButton& addBombButton(ActorField& f) {
-    game::LayoutKit kit(f.engine);
-    GameObject& canvas = kit.canvas("Canvas");
-    engine::UIButton& b = kit.button(canvas, "BombButton", {980, 588, 124, 124}, "bombOff");
-    auto& state = b.gameObject().addComponent<game::theBomb>();
-    state.bombOn = kit.art().ui("bombOn");
-    state.bombOff = kit.art().ui("bombOff");
-    return b;
-}
+using testsupport::buttonNamed;
+using testsupport::characterOf;
+using testsupport::fingerDown;
+using testsupport::fingerUp;
+using testsupport::standAt;
 
-using actortest::buttonNamed;
-using actortest::characterOf;
-using actortest::fingerDown;
-using actortest::fingerUp;
-using actortest::standAt;
-
-bool anyBoxMoving(quiztest::GameScreen& s) {
+bool anyBoxMoving(testsupport::GameScreen& s) {
     for (int slot = 0; slot < 4; ++slot)
         if (s.answerBox(slot).isMoving) return true;
     return false;
@@ -137,7 +126,7 @@ TEST_P(BombPurchase, CostsTenCoinsInOneCommitOrNothing) {
     store.values["effect"] = c.effect;
     if (c.coins) store.values["coins"] = *c.coins;
     f.engine.setPrefs(&store);
-    engine::UIButton& button = addBombButton(f);
+    engine::UIButton& button = testsupport::addBombButton(f.engine).button;
     f.frames(30);
     store.commits = 0;
 
@@ -219,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The HUD's bomb button reaches the character: a tap spends the coins and
 // refreshes the label and the button.
 TEST(CharacterOnTheGameScreen, TheBombButtonBuysABomb) {
-    quiztest::GameScreen s({3}, 1, {{"coins", 10}});
+    testsupport::GameScreen s({3}, 1, {{"coins", 10}});
     engine::UIButton& bomb = buttonNamed(s.engine, "BombButton");
     ASSERT_TRUE(bomb.interactable);
     fingerDown(s.engine, "BombButton");
@@ -233,7 +222,7 @@ TEST(CharacterOnTheGameScreen, TheBombButtonBuysABomb) {
 
 // The pad's A is the jump button's shortcut and X the bomb button's.
 TEST(CharacterOnTheGameScreen, ThePadJumpsWithAAndBuysWithX) {
-    quiztest::GameScreen s({3}, 1, {{"coins", 10}});
+    testsupport::GameScreen s({3}, 1, {{"coins", 10}});
     GameObject& c = characterOf(s.engine);
     standAt(s, 0);
     s.engine.input().pushKeyPress(engine::Key::GamepadA);
@@ -392,7 +381,7 @@ TEST(CharacterReach, AJumpRisesPastTheBoxesAndAThrowStaysBelow) {
 TEST(CharacterOnTheGameScreen, AJumpFromStandingButtsTheBoxAbove) {
     for (int slot = 0; slot < 4; ++slot) {
         SCOPED_TRACE(slot);
-        quiztest::GameScreen s({6});
+        testsupport::GameScreen s({6});
         standAt(s, game::kAnswerBoxX[slot]);
         ASSERT_FALSE(anyBoxMoving(s));
         fingerDown(s.engine, "JumpButton");
@@ -410,7 +399,7 @@ TEST(CharacterOnTheGameScreen, AJumpFromStandingButtsTheBoxAbove) {
 TEST(CharacterOnTheGameScreen, AThrowFromStandingTouchesNoBox) {
     for (int slot = 0; slot < 4; ++slot) {
         SCOPED_TRACE(slot);
-        quiztest::GameScreen s({6});
+        testsupport::GameScreen s({6});
         standAt(s, game::kAnswerBoxX[slot]);
         bodyOf(characterOf(s.engine)).setVelocity({0, 15});
         for (int i = 0; i < 90; ++i) {
@@ -423,7 +412,7 @@ TEST(CharacterOnTheGameScreen, AThrowFromStandingTouchesNoBox) {
 }
 
 TEST(CharacterOnTheGameScreen, WalkingTheWholeWidthButtsNoBox) {
-    quiztest::GameScreen s({6});
+    testsupport::GameScreen s({6});
     GameObject& c = characterOf(s.engine);
     // Up to where the walls stop its picture.
     const float edge = s.engine.mainCamera()->halfExtents().x - game::kPlayerPictureSize.x * kScale / 2 - 0.05f;
@@ -543,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The physics step refreshes the coin label and the bomb button only while
 // a bomb can be bought; below that the other paths do it.
 TEST(CharacterOnTheGameScreen, TheStepRefreshesTheCoinsOnlyFromTen) {
-    quiztest::GameScreen s({3});
+    testsupport::GameScreen s({3});
     engine::UIButton& bomb = buttonNamed(s.engine, "BombButton");
     s.prefs.setInt("coins", 10);
     step(s.engine);

@@ -185,7 +185,7 @@ TEST(ScreenColliders, WallsDoNotFollowALaterCameraMove) {
 
 // On the game screen, the walls close the camera's view on the walls' layer.
 TEST(ScreenColliders, TheGameScreenIsWalledIn) {
-    quiztest::GameScreen screen({3});
+    testsupport::GameScreen screen({3});
     GameObject* walls = nullptr;
     for (GameObject* o : screen.engine.objectsInOrder())
         if (o->name() == "ScreenColliders") walls = o;
@@ -210,15 +210,15 @@ TEST(ScreenColliders, TheCharacterStopsAtEitherWallWithItsWholePictureOnScreen) 
     for (const Case c : {Case{"RightButton", "MoveRight", 0}, Case{"LeftButton", "MoveLeft", 0},
                          Case{"RightKey", nullptr, 1}, Case{"LeftKey", nullptr, -1}}) {
         SCOPED_TRACE(c.name);
-        quiztest::GameScreen s({3});
-        GameObject& child = actortest::characterOf(s.engine);
+        testsupport::GameScreen s({3});
+        GameObject& child = testsupport::characterOf(s.engine);
         const Vec2 half = s.engine.mainCamera()->halfExtents();
         GameObject* look = nullptr;
         for (GameObject* o : child.children())
             if (o->getComponent<SpriteRenderer>()) look = o;
         ASSERT_NE(look, nullptr);
         if (c.button) {
-            actortest::fingerDown(s.engine, c.button, 1);
+            testsupport::fingerDown(s.engine, c.button, 1);
         } else {
             s.engine.input().setAxis("Horizontal", c.axis);
         }
@@ -233,7 +233,7 @@ TEST(ScreenColliders, TheCharacterStopsAtEitherWallWithItsWholePictureOnScreen) 
         EXPECT_GE(nearest, -0.007f) << "the picture's edge stays on the screen's";
         EXPECT_LT(nearest, 0.1f) << "and comes up to it";
         if (c.button) {
-            actortest::fingerUp(s.engine, c.button, 1);
+            testsupport::fingerUp(s.engine, c.button, 1);
         } else {
             s.engine.input().setAxis("Horizontal", -c.axis);
         }
@@ -272,7 +272,7 @@ GameObject& body(Engine& e, int layer, Vec3 at, Vec2 velocity, float radius) {
 // view: the character, a coin's and a bomb's body and the debris of bursts
 // set off at the edges and in the corners, flung hard at every edge and corner.
 TEST(ScreenColliders, NothingFlungLeavesTheVisibleArea) {
-    actortest::ActorField field;
+    testsupport::ActorField field;
     Engine& e = field.engine;
     e.beginBuild();
     game::LayoutKit kit(e);

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace actortest {
+namespace testsupport {
 
 // The real game screen's controls, pressed the way a finger presses them.
 
@@ -33,9 +33,9 @@ inline void fingerUp(engine::Engine& e, const std::string& button, int finger = 
 inline engine::GameObject& characterOf(engine::Engine& e) { return *e.findWithTag("Player"); }
 
 // The character put down at x, standing, after half a second to settle.
-inline void standAt(quiztest::GameScreen& s, float x) {
+inline void standAt(testsupport::GameScreen& s, float x) {
     characterOf(s.engine).setPosition({x, game::kPlayerStartY, 0});
     for (int i = 0; i < 30; ++i) s.engine.runFrame();
 }
 
-} // namespace actortest
+} // namespace testsupport

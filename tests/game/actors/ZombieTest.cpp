@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-using actortest::ActorField;
 using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
+using testsupport::ActorField;
 
 namespace {
 
-using actortest::countNamed;
+using testsupport::countNamed;
 
 void step(engine::Engine& e) {
     const auto before = e.physicsStepsTaken();
@@ -273,7 +273,7 @@ class ZombiePath : public testing::TestWithParam<PathCase> {};
 // ten coins fly out and the zombie is gone.
 TEST_P(ZombiePath, AWrongAnswersZombieCostsTwentyAndSpillsTen) {
     const PathCase& c = GetParam();
-    quiztest::GameScreen s({7}, 3, {{"coins", c.coins}});
+    testsupport::GameScreen s({7}, 3, {{"coins", c.coins}});
     s.buttWrong();
     ASSERT_EQ(countNamed(s.engine, "zombie"), 1);
     engine::ObjectHandle zombie;

@@ -28,7 +28,7 @@ void expectDistinctDrawings(const AnimationClip& clip, Vec2 size) {
 }
 
 // The sprites shown over one second of frames.
-std::set<std::string> shownOverASecond(actortest::ActorField& field, const SpriteRenderer& sr) {
+std::set<std::string> shownOverASecond(testsupport::ActorField& field, const SpriteRenderer& sr) {
     std::set<std::string> seen;
     for (int i = 0; i < 60; ++i) {
         field.frames(1);
@@ -43,7 +43,7 @@ const std::set<std::string> kZombieWalk = {"zombieWalk1", "zombieWalk2", "zombie
 } // namespace
 
 TEST(Animations, TheCharacterStandsBelowATenthOfSpeedAndWalksFromIt) {
-    actortest::ActorField field;
+    testsupport::ActorField field;
     game::LayoutKit kit(field.engine);
     game::addCharacterAnimation(kit, *field.character);
     game::addCharacterAnimation(kit, *field.character); // as layout data, twice is once
@@ -73,7 +73,7 @@ TEST(Animations, TheCharacterStandsBelowATenthOfSpeedAndWalksFromIt) {
 }
 
 TEST(Animations, AZombieWalksByItself) {
-    actortest::ActorField field;
+    testsupport::ActorField field;
     game::LayoutKit kit(field.engine);
     GameObject& zombie = field.spawnZombie({8, game::kZombieLineY, 0});
     GameObject* look = zombie.findChild("look");

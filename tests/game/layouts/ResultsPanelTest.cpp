@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-using namespace quiztest;
+using namespace testsupport;
 using engine::Rect;
 
 namespace {

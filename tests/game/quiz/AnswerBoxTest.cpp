@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace quiztest;
+using namespace testsupport;
 
 namespace {
 

@@ -24,8 +24,10 @@ using namespace std::chrono_literals;
 
 constexpr int kKills = 300;
 
+} // namespace
+
 TEST(CountingUnderKill, EveryTableAndTheLevelBarAddUpAfterEachKill) {
-    const engine::test::TempFolder folder("mj-kill");
+    const testsupport::TempFolder folder("mj-kill");
     const std::string store = folder.file("prefs.sqlite");
     // A run killed while it looks at a copy of the store leaves the copy in
     // its temporary folder: this one goes with the test's.
@@ -38,7 +40,7 @@ TEST(CountingUnderKill, EveryTableAndTheLevelBarAddUpAfterEachKill) {
     std::int64_t counted = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         {
-            apptest::ProgramProcess game(MJ_COUNTING_LOOP_PATH, {store, std::to_string(kill)}, {{"TMPDIR", tmp}});
+            testsupport::ProgramProcess game(MJ_COUNTING_LOOP_PATH, {store, std::to_string(kill)}, {{"TMPDIR", tmp}});
             // Every fourth kill may land in the start-up, where the defaults are made.
             if (kill % 4 == 0) {
                 std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
@@ -78,5 +80,3 @@ TEST(CountingUnderKill, EveryTableAndTheLevelBarAddUpAfterEachKill) {
     RecordProperty("answersCounted", std::to_string(counted));
     RecordProperty("killsThatLeftAJournal", std::to_string(journalsLeft));
 }
-
-} // namespace

@@ -12,7 +12,7 @@
 #include <numeric>
 #include <ostream>
 
-using namespace quiztest;
+using namespace testsupport;
 using engine::GameObject;
 
 namespace {

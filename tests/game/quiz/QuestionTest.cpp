@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-using namespace quiztest;
+using namespace testsupport;
 
 namespace {
 

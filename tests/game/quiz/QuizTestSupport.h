@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace quiztest {
+namespace testsupport {
 
 // The real game screen, headless, with its own store and the tables given.
 struct GameScreen {
@@ -89,4 +89,4 @@ private:
     }
 };
 
-} // namespace quiztest
+} // namespace testsupport

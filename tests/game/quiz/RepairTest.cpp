@@ -60,6 +60,8 @@ void PrintTo(const Mend& row, std::ostream* out) { *out << row.name; }
 
 class StoredKeysRepair : public ::testing::TestWithParam<Mend> {};
 
+} // namespace
+
 TEST_P(StoredKeysRepair, MendsOnlyWhatTheGameNeverWritesWithOneWarningEach) {
     const Mend& row = GetParam();
     CountingStore store;
@@ -84,6 +86,8 @@ TEST_P(StoredKeysRepair, MendsOnlyWhatTheGameNeverWritesWithOneWarningEach) {
     EXPECT_EQ(store.commits, 1);
 }
 
+namespace {
+
 Values defaults() {
     Values v{{"coins", 20}, {"currentLevel", 0}, {"pointsCounter", 0}, {"maxScore", 5}};
     for (int t = 1; t <= 12; ++t) {
@@ -97,6 +101,8 @@ Values with(Values base, const Values& changes) {
     for (const auto& [key, value] : changes) base[key] = value;
     return base;
 }
+
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, StoredKeysRepair,
@@ -135,14 +141,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The whole program mends before the first screen and says so once per key.
 TEST(StoredKeysRepairAtStart, TheGameMendsTheStoreBeforeItsFirstScreen) {
-    const engine::test::TempFolder folder("mj-repair");
+    const testsupport::TempFolder folder("mj-repair");
     const std::string store = folder.file("prefs.sqlite");
     const std::vector<std::string> prefs{"--prefs", store};
     auto args = [&](std::vector<std::string> a) {
         a.insert(a.end(), prefs.begin(), prefs.end());
         return a;
     };
-    ASSERT_EQ(apptest::runProgramProcess(MJ_PROGRAM_PATH, args({"--headless", "--frames", "1"})).status, 0);
+    ASSERT_EQ(testsupport::runProgramProcess(MJ_PROGRAM_PATH, args({"--headless", "--frames", "1"})).status, 0);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES('pointsCounter', 670), ('maxScore', 5), ('coins', -3)", nullptr,
@@ -150,14 +156,12 @@ TEST(StoredKeysRepairAtStart, TheGameMendsTheStoreBeforeItsFirstScreen) {
               SQLITE_OK);
     sqlite3_close(db);
 
-    const auto run = apptest::runProgramProcess(MJ_PROGRAM_PATH, args({"--headless", "--frames", "1"}));
+    const auto run = testsupport::runProgramProcess(MJ_PROGRAM_PATH, args({"--headless", "--frames", "1"}));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.err, HasSubstr("\"pointsCounter\" was 670"));
     EXPECT_THAT(run.err, HasSubstr("\"coins\" was -3"));
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
-    const auto dump = apptest::runProgramProcess(MJ_PROGRAM_PATH, args({"--dump-prefs"}));
+    const auto dump = testsupport::runProgramProcess(MJ_PROGRAM_PATH, args({"--dump-prefs"}));
     EXPECT_THAT(dump.out, HasSubstr("pointsCounter=4\n"));
     EXPECT_THAT(dump.out, HasSubstr("coins=0\n"));
 }
-
-} // namespace

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <set>
 
-using namespace quiztest;
+using namespace testsupport;
 using game::StoredKeys;
 
 namespace {

@@ -13,7 +13,7 @@
 
 using engine::Key;
 using game::StoredKeys;
-using titletest::Title;
+using testsupport::Title;
 
 namespace {
 

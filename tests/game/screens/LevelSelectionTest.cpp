@@ -27,7 +27,7 @@ constexpr const char* kOn = "selectedButton";
 // The whole program, headless, walked from its title screen to the table
 // selection screen with the title's go-on button, so the sound player is the
 // title's and the selection screen is entered as a player enters it.
-struct Selection : titletest::Title {
+struct Selection : testsupport::Title {
     MemoryPrefs empty;
 
     // `effect` is stored once the title has set up its switches; nothing
@@ -312,7 +312,7 @@ TEST(LevelSelection, APressInTheScreensFirstFrameFindsTheListEmptied) {
     };
     for (const Case& c : {Case{"start by its key", engine::Key::Enter}, Case{"a table tapped", std::nullopt}}) {
         SCOPED_TRACE(c.label);
-        titletest::Title t([](MemoryPrefs& p) { p.setInt(game::StoredKeys::kTutorial, 1); });
+        testsupport::Title t([](MemoryPrefs& p) { p.setInt(game::StoredKeys::kTutorial, 1); });
         auto& tables = t.engine.state<game::GameState>().timeTables;
         tables = {4, 6};
         t.tap("GoButton");

@@ -17,7 +17,7 @@ namespace {
 
 // The whole program from its title screen, headless, with "effect" already
 // stored, so the title's sound player is the one that clicks.
-struct Program : titletest::Title {
+struct Program : testsupport::Title {
     explicit Program(int effect)
         : Title([effect](MemoryPrefs& p) {
               p.setInt("effect", effect);

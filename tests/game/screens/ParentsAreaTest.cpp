@@ -10,7 +10,7 @@
 #include <string>
 
 using game::StoredKeys;
-using titletest::Title;
+using testsupport::Title;
 
 namespace {
 

@@ -18,9 +18,8 @@
 #include <string>
 #include <vector>
 
-namespace pausetest {
+namespace testsupport {
 
-using namespace quiztest;
 using engine::Key;
 using engine::PointerEvent;
 using game::StoredKeys;
@@ -112,4 +111,4 @@ struct Way {
     std::function<void(PausableGame&)> act;
 };
 
-} // namespace pausetest
+} // namespace testsupport

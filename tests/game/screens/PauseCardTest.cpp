@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-using namespace pausetest;
+using namespace testsupport;
 
 TEST(GamePause, ThePanelsTogglesFlipTheStoredSwitchesAndTheMusicWaitsForTheResume) {
     PausableGame g;

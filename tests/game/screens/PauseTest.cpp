@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace pausetest;
+using namespace testsupport;
 
 TEST(GamePause, TheButtonThePKeyLeavingTheWindowAndMinimisingPause) {
     const Way ways[] = {

@@ -1,8 +1,8 @@
+#include "../BombButtonSupport.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
-#include "game/actors/theBomb.h"
 #include "game/screens/soundButtonController.h"
 #include "game/shared/AudioManager.h"
 
@@ -192,12 +192,7 @@ TEST(BombButton, LitFromTenCoins) {
     for (const Case& c : {Case{9, false}, Case{10, true}, Case{std::nullopt, false}, Case{250, true}, Case{0, false}}) {
         Program p;
         if (c.coins) p.prefs.setInt("coins", *c.coins);
-        GameObject& b = p.engine.createObject("BombButton");
-        b.addComponent<UIImage>();
-        auto& button = b.addComponent<UIButton>();
-        auto& bomb = b.addComponent<game::theBomb>();
-        bomb.bombOn = makeSprite("bombOn");
-        bomb.bombOff = makeSprite("bombOff");
+        auto [b, button, bomb] = testsupport::addBombButton(p.engine);
         bomb.checkStatus();
         EXPECT_EQ(b.getComponent<UIImage>()->spriteName(), c.lit ? "bombOn" : "bombOff");
         EXPECT_EQ(button.interactable, c.lit);

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-namespace titletest {
+namespace testsupport {
 
 // The whole program, headless, on its title screen with a store of the
 // test's own, driven by taps and key presses routed as the player's are.
@@ -95,4 +95,4 @@ struct Title {
     }
 };
 
-} // namespace titletest
+} // namespace testsupport

@@ -9,7 +9,7 @@
 
 using namespace engine;
 using game::StoredKeys;
-using titletest::Title;
+using testsupport::Title;
 
 namespace {
 
