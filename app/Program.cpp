@@ -1,10 +1,10 @@
 #include "app/Program.h"
 
-#include "app/Autoplayer.h"
+#include "app/autoplay/Autoplayer.h"
 #include "app/CommandLine.h"
 #include "app/LifecycleWatch.h"
 #include "app/MemoryUse.h"
-#include "app/ScreenshotKey.h"
+#include "app/screenshots/ScreenshotKey.h"
 #include "app/WindowPrefs.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/ads/LocalAdService.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Finger.h"
-#include "app/RandomInput.h"
-#include "app/ScreenWalker.h"
+#include "app/autoplay/Finger.h"
+#include "app/autoplay/RandomInput.h"
+#include "app/autoplay/ScreenWalker.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
