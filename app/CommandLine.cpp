@@ -40,6 +40,285 @@ bool parseTables(const std::string& text, std::vector<int>& out) {
     return true;
 }
 
+// How each option with a value is read into the command line: a refusal,
+// or empty when the value is fine.
+using Store = std::string (*)(const std::string& v, CommandLine& into);
+
+std::string storeFrames(const std::string& v, CommandLine& into) {
+    std::uint64_t n;
+    if (!parseCount(v, n)) return "--frames takes a whole number of frames, not '" + v + "'";
+    into.frames = n;
+    return {};
+}
+
+std::string storeSeed(const std::string& v, CommandLine& into) {
+    std::uint64_t n;
+    if (!parseCount(v, n)) return "--seed takes a whole number, not '" + v + "'";
+    into.seed = n;
+    return {};
+}
+
+std::string storePrefs(const std::string& v, CommandLine& into) {
+    into.prefsPath = v;
+    return {};
+}
+
+// Checked against the screens only once they are built.
+std::string storeScreen(const std::string& v, CommandLine& into) {
+    into.screen = v;
+    return {};
+}
+
+std::string storeScreenshot(const std::string& v, CommandLine& into) {
+    const auto colon = v.find(':');
+    std::uint64_t frame = 0;
+    if (colon == std::string::npos || colon + 1 >= v.size() || !parseCount(v.substr(0, colon), frame) || frame == 0)
+        return "--screenshot takes FRAME:PATH with a frame number from 1, not '" + v + "'";
+    into.screenshots.push_back({frame, v.substr(colon + 1)});
+    return {};
+}
+
+std::string storeTap(const std::string& v, CommandLine& into) {
+    const auto colon = v.find(':');
+    const auto comma = v.find(',', colon == std::string::npos ? 0 : colon);
+    std::uint64_t frame = 0, x = 0, y = 0;
+    if (colon == std::string::npos || comma == std::string::npos || !parseCount(v.substr(0, colon), frame) ||
+        frame == 0 || !parseCount(v.substr(colon + 1, comma - colon - 1), x) || !parseCount(v.substr(comma + 1), y) ||
+        x >= 1280 || y >= 720)
+        return "--tap takes FRAME:X,Y with a frame number from 1 and a point inside 1280x720, not '" + v + "'";
+    into.taps.push_back({frame, float(x), float(y)});
+    return {};
+}
+
+std::string storeTables(const std::string& v, CommandLine& into) {
+    std::vector<int> tables;
+    if (!parseTables(v, tables)) return "--tables takes times tables from 1 to 12 separated by commas, not '" + v + "'";
+    into.tables = std::move(tables);
+    return {};
+}
+
+std::string storeAutoplay(const std::string& v, CommandLine& into) {
+    double accuracy = 0;
+    into.autoplayRandom = v == "random";
+    if (into.autoplayRandom) {
+        // The setting each game starts from before it draws its own.
+        accuracy = 1;
+    } else if (!parseAccuracy(v, accuracy)) {
+        return "--autoplay takes an accuracy from 0 to 1, such as 0.8, or random, not '" + v + "'";
+    }
+    into.autoplay = accuracy;
+    return {};
+}
+
+std::string storeAds(const std::string& v, CommandLine& into) {
+    if (v == "local")
+        into.ads = AdsChoice::Local;
+    else if (v == "none")
+        into.ads = AdsChoice::None;
+    else
+        return "--ads takes local or none, not '" + v + "'";
+    return {};
+}
+
+std::string storeRenderer(const std::string& v, CommandLine& into) {
+    const auto request = engine::rendererRequestNamed(v);
+    if (!request) return "--renderer takes software, gpu or auto, not '" + v + "'";
+    into.renderer = *request;
+    return {};
+}
+
+// One option: what the parser takes and what --help says of it.
+struct Option {
+    std::string_view name;
+    // The value's name in the help; empty for a flag, which takes none.
+    std::string_view placeholder = {};
+    // The help, its lines split by "\n" and wrapped by hand to 80 columns.
+    std::string_view help = {};
+    // A flag sets this.
+    bool CommandLine::*flag = nullptr;
+    // An option with a value: the refusal when the value is missing (or,
+    // with emptyIsMissing, empty), and how the value is read.
+    std::string_view missing = {};
+    bool emptyIsMissing = false;
+    Store store = nullptr;
+    // A flag that only means something with --autoplay: the refusal without it.
+    std::string_view withoutAutoplay = {};
+    // The screens, one a line, follow the help.
+    bool listsScreens = false;
+    // Also taken, never shown.
+    std::string_view alias = {};
+};
+
+// In the order --help shows them; the checks for --autoplay run in this
+// order too.
+const Option kOptions[] = {
+    {.name = "--headless",
+     .help = "run without a window or sound, on a simulated 60 fps clock",
+     .flag = &CommandLine::headless},
+    {.name = "--frames",
+     .placeholder = "N",
+     .help = "stop after N frames",
+     .missing = "--frames needs a number of frames",
+     .store = storeFrames},
+    {.name = "--seed",
+     .placeholder = "N",
+     .help = "seed the game's randomness with N",
+     .missing = "--seed needs a number",
+     .store = storeSeed},
+    {.name = "--prefs",
+     .placeholder = "PATH",
+     .help = "keep progress and settings in the file PATH (its folder must exist)",
+     .missing = "--prefs needs a file path",
+     .emptyIsMissing = true,
+     .store = storePrefs},
+    {.name = "--screen",
+     .placeholder = "NAME|POS",
+     .help = "start on the screen with that name or build position:",
+     .missing = "--screen needs a screen name or build position",
+     .emptyIsMissing = true,
+     .store = storeScreen,
+     .listsScreens = true},
+    {.name = "--screenshot",
+     .placeholder = "F:PATH",
+     .help = "save frame F (1 is the first) as a PNG; may be repeated",
+     .missing = "--screenshot needs FRAME:PATH",
+     .store = storeScreenshot},
+    {.name = "--tap",
+     .placeholder = "F:X,Y",
+     .help = "tap the point X,Y of the 1280x720 layout in frame F; may be\n"
+             "repeated",
+     .missing = "--tap needs FRAME:X,Y",
+     .store = storeTap},
+    {.name = "--tables",
+     .placeholder = "LIST",
+     .help = "select these times tables before the first screen, e.g. 3,7\n"
+             "(each 1 to 12); the selection screen empties the list when\n"
+             "it starts, so this is for a game started with --screen (and\n"
+             "for --autoplay, which picks them there); a game started\n"
+             "without it asks all twelve tables",
+     .missing = "--tables needs a list such as 3,7",
+     .store = storeTables},
+    {.name = "--autoplay",
+     .placeholder = "A",
+     .help = "play without a person, through the on-screen buttons,\n"
+             "answering right with probability A (0 to 1); with A\n"
+             "'random' each game draws its own from 0.2 to 1;\n"
+             "begun on the title it goes through the tutorial, the\n"
+             "selection (the --tables, else all), games, results and\n"
+             "the report card, closing adverts; the choices follow\n"
+             "--seed; headless runs print a summary at exit",
+     .missing = "--autoplay needs an accuracy from 0 to 1, or random",
+     .store = storeAutoplay},
+    {.name = "--random-input",
+     .help = "with --autoplay: at random moments also press every\n"
+             "button on show but quit, push keys and put fingers\n"
+             "down and up at random points, some of it nonsense on\n"
+             "purpose (both move buttons at once, a finger never\n"
+             "lifted, ...)",
+     .flag = &CommandLine::randomInput,
+     .withoutAutoplay = "--random-input is a way of playing for --autoplay, which is not given"},
+    {.name = "--log-memory",
+     .help = "with --autoplay: after each game it finished, print\n"
+             "\"multiplyjump: memory game=N frame=F rssKb=R\n"
+             "peakRssKb=P heapBytes=H objects=O\" on stderr, H being\n"
+             "the bytes allocated and not yet freed",
+     .flag = &CommandLine::logMemory,
+     .withoutAutoplay = "--log-memory reports the games of --autoplay, which is not given"},
+    {.name = "--ads",
+     .placeholder = "local|none",
+     .help = "where adverts come from: the game's own offline adverts\n"
+             "(the default) or none at all",
+     .missing = "--ads needs local or none",
+     .store = storeAds},
+    {.name = "--renderer",
+     .placeholder = "software|gpu|auto",
+     .help = "how the window draws: with the processor (SDL's\n"
+             "software renderer), through the graphics card, or\n"
+             "(auto, the default) through the card unless its OpenGL\n"
+             "is a software one (llvmpipe, softpipe, swrast) or\n"
+             "missing; software and gpu win over SDL_RENDER_DRIVER,\n"
+             "auto follows it when it is set",
+     .missing = "--renderer needs software, gpu or auto",
+     .store = storeRenderer},
+    {.name = "--log-commits",
+     .help = "after each save that reached the disk, print one line\n"
+             "\"multiplyjump: committed KEY=VALUE ...\" on stderr",
+     .flag = &CommandLine::logCommits},
+    {.name = "--log-startup",
+     .help = "print \"multiplyjump: first frame drawn after MS ms\" on\n"
+             "stderr once the first frame is on screen (or drawn\n"
+             "headless), counted from the program's start",
+     .flag = &CommandLine::logStartup},
+    {.name = "--log-autoplay",
+     .help = "with --autoplay: print one line \"multiplyjump: autoplay\n"
+             "sees WHAT\" on stderr each time what it has in front of it\n"
+             "changes (title, tutorial, selection, game, results,\n"
+             "report card, advert)",
+     .flag = &CommandLine::logAutoplay,
+     .withoutAutoplay = "--log-autoplay only goes with --autoplay"},
+    {.name = "--dump-prefs",
+     .help = "print every stored value as key=value and exit; in a key\n"
+             "a backslash shows as \\\\, a line break as \\n, a\n"
+             "carriage return as \\r, a tab as \\t and any other\n"
+             "control character as \\xHH",
+     .flag = &CommandLine::dumpPrefs},
+    {.name = "--help", .help = "show this help and exit", .flag = &CommandLine::help, .alias = "-h"},
+    {.name = "--version", .help = "show the version and exit", .flag = &CommandLine::version},
+};
+
+const Option* optionNamed(std::string_view name) {
+    for (const Option& o : kOptions)
+        if (name == o.name || (!o.alias.empty() && name == o.alias)) return &o;
+    return nullptr;
+}
+
+// Where every option's help starts, and the screens' list under --screen.
+constexpr std::size_t kHelpColumn = 22;
+constexpr std::size_t kScreenColumn = 24;
+
+// "  --frames N          stop after N frames", the help's further lines
+// under its first. Two spaces at least between an option and its text:
+// help2man, which makes the manual page from this text, splits them there;
+// an option too long for that has its text on the next line.
+void describe(const Option& o, const std::vector<std::string>& screens, std::string& text) {
+    std::string head = "  " + std::string(o.name);
+    if (!o.placeholder.empty()) head += " " + std::string(o.placeholder);
+    if (head.size() + 2 > kHelpColumn) head += "\n" + std::string(kHelpColumn, ' ');
+    else head.resize(kHelpColumn, ' ');
+    text += head;
+    std::string_view help = o.help;
+    for (bool first = true;; first = false) {
+        const std::size_t end = std::min(help.find('\n'), help.size());
+        if (!first) text += std::string(kHelpColumn, ' ');
+        text += std::string(help.substr(0, end)) + "\n";
+        if (end == help.size()) break;
+        help.remove_prefix(end + 1);
+    }
+    if (!o.listsScreens) return;
+    for (std::size_t i = 0; i < screens.size(); ++i)
+        text += std::string(kScreenColumn, ' ') + std::to_string(i) + "  \"" + screens[i] + "\"\n";
+}
+
+// Cross-option refusals, once every option is read.
+std::string refusalOfWhole(const CommandLine& cl) {
+    if (!cl.autoplay) {
+        for (const Option& o : kOptions)
+            if (!o.withoutAutoplay.empty() && cl.*o.flag) return std::string(o.withoutAutoplay);
+    }
+    if (!cl.frames) return {};
+    for (const auto& shot : cl.screenshots) {
+        if (shot.frame > *cl.frames)
+            return "--screenshot asks for frame " + std::to_string(shot.frame) + ", but --frames " +
+                   std::to_string(*cl.frames) + " stops before it";
+    }
+    for (const auto& tap : cl.taps) {
+        if (tap.frame > *cl.frames)
+            return "--tap asks for frame " + std::to_string(tap.frame) + ", but --frames " +
+                   std::to_string(*cl.frames) + " stops before it";
+    }
+    return {};
+}
+
 } // namespace
 
 std::string screenList(const std::vector<std::string>& screens) {
@@ -52,77 +331,15 @@ std::string screenList(const std::vector<std::string>& screens) {
 }
 
 std::string usageText(const std::vector<std::string>& screens) {
-    std::string text =
-        "Usage: multiplyjump [options]\n"
-        "Options take their value as --option VALUE or --option=VALUE.\n"
-        "  --headless          run without a window or sound, on a simulated 60 fps clock\n"
-        "  --frames N          stop after N frames\n"
-        "  --seed N            seed the game's randomness with N\n"
-        "  --prefs PATH        keep progress and settings in the file PATH (its folder must exist)\n"
-        "  --screen NAME|POS   start on the screen with that name or build position:\n";
-    for (std::size_t i = 0; i < screens.size(); ++i)
-        text += "                        " + std::to_string(i) + "  \"" + screens[i] + "\"\n";
-    // Two spaces at least between an option and its text: help2man, which
-    // makes the manual page from this text, splits them there.
-    text += "  --screenshot F:PATH\n"
-            "                      save frame F (1 is the first) as a PNG; may be repeated\n"
-            "  --tap F:X,Y         tap the point X,Y of the 1280x720 layout in frame F; may be\n"
-            "                      repeated\n"
-            "  --tables LIST       select these times tables before the first screen, e.g. 3,7\n"
-            "                      (each 1 to 12); the selection screen empties the list when\n"
-            "                      it starts, so this is for a game started with --screen (and\n"
-            "                      for --autoplay, which picks them there); a game started\n"
-            "                      without it asks all twelve tables\n"
-            "  --autoplay A        play without a person, through the on-screen buttons,\n"
-            "                      answering right with probability A (0 to 1); with A\n"
-            "                      'random' each game draws its own from 0.2 to 1;\n"
-            "                      begun on the title it goes through the tutorial, the\n"
-            "                      selection (the --tables, else all), games, results and\n"
-            "                      the report card, closing adverts; the choices follow\n"
-            "                      --seed; headless runs print a summary at exit\n"
-            "  --random-input      with --autoplay: at random moments also press every\n"
-            "                      button on show but quit, push keys and put fingers\n"
-            "                      down and up at random points, some of it nonsense on\n"
-            "                      purpose (both move buttons at once, a finger never\n"
-            "                      lifted, ...)\n"
-            "  --log-memory        with --autoplay: after each game it finished, print\n"
-            "                      \"multiplyjump: memory game=N frame=F rssKb=R\n"
-            "                      peakRssKb=P heapBytes=H objects=O\" on stderr, H being\n"
-            "                      the bytes allocated and not yet freed\n"
-            "  --ads local|none    where adverts come from: the game's own offline adverts\n"
-            "                      (the default) or none at all\n"
-            "  --renderer software|gpu|auto\n"
-            "                      how the window draws: with the processor (SDL's\n"
-            "                      software renderer), through the graphics card, or\n"
-            "                      (auto, the default) through the card unless its OpenGL\n"
-            "                      is a software one (llvmpipe, softpipe, swrast) or\n"
-            "                      missing; software and gpu win over SDL_RENDER_DRIVER,\n"
-            "                      auto follows it when it is set\n"
-            "  --log-commits       after each save that reached the disk, print one line\n"
-            "                      \"multiplyjump: committed KEY=VALUE ...\" on stderr\n"
-            "  --log-startup       print \"multiplyjump: first frame drawn after MS ms\" on\n"
-            "                      stderr once the first frame is on screen (or drawn\n"
-            "                      headless), counted from the program's start\n"
-            "  --log-autoplay      with --autoplay: print one line \"multiplyjump: autoplay\n"
-            "                      sees WHAT\" on stderr each time what it has in front of it\n"
-            "                      changes (title, tutorial, selection, game, results,\n"
-            "                      report card, advert)\n"
-            "  --dump-prefs        print every stored value as key=value and exit; in a key\n"
-            "                      a backslash shows as \\\\, a line break as \\n, a\n"
-            "                      carriage return as \\r, a tab as \\t and any other\n"
-            "                      control character as \\xHH\n"
-            "  --help              show this help and exit\n"
-            "  --version           show the version and exit\n";
+    std::string text = "Usage: multiplyjump [options]\n"
+                       "Options take their value as --option VALUE or --option=VALUE.\n";
+    for (const Option& o : kOptions) describe(o, screens, text);
     return text;
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
-    auto fail = [&](std::string message) {
-        r.error = std::move(message);
-        return r;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
+    for (std::size_t i = 0; i < args.size() && r.error.empty(); ++i) {
         std::string a = args[i];
         // GNU style: "--frames=10" is "--frames 10". Only an option's own
         // "=" splits; a value may hold more of them.
@@ -133,126 +350,20 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 a.resize(eq);
             }
         }
-        auto value = [&](std::string& out) {
-            if (inlineValue) {
-                out = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        auto flag = [&](bool& out) {
-            if (inlineValue) return false;
-            out = true;
-            return true;
-        };
-        const std::string noValue = a + " takes no value, not '" + inlineValue.value_or("") + "'";
-        std::string v;
-        if (a == "--headless") {
-            if (!flag(r.options.headless)) return fail(noValue);
-        } else if (a == "--help" || a == "-h") {
-            if (!flag(r.options.help)) return fail(noValue);
-        } else if (a == "--version") {
-            if (!flag(r.options.version)) return fail(noValue);
-        } else if (a == "--frames") {
-            std::uint64_t n;
-            if (!value(v)) return fail("--frames needs a number of frames");
-            if (!parseCount(v, n)) return fail("--frames takes a whole number of frames, not '" + v + "'");
-            r.options.frames = n;
-        } else if (a == "--seed") {
-            std::uint64_t n;
-            if (!value(v)) return fail("--seed needs a number");
-            if (!parseCount(v, n)) return fail("--seed takes a whole number, not '" + v + "'");
-            r.options.seed = n;
-        } else if (a == "--prefs") {
-            if (!value(v) || v.empty()) return fail("--prefs needs a file path");
-            r.options.prefsPath = v;
-        } else if (a == "--screen") {
-            if (!value(v) || v.empty()) return fail("--screen needs a screen name or build position");
-            r.options.screen = v;
-        } else if (a == "--screenshot") {
-            if (!value(v)) return fail("--screenshot needs FRAME:PATH");
-            const auto colon = v.find(':');
-            std::uint64_t frame = 0;
-            if (colon == std::string::npos || colon + 1 >= v.size() || !parseCount(v.substr(0, colon), frame) ||
-                frame == 0)
-                return fail("--screenshot takes FRAME:PATH with a frame number from 1, not '" + v + "'");
-            r.options.screenshots.push_back({frame, v.substr(colon + 1)});
-        } else if (a == "--tap") {
-            if (!value(v)) return fail("--tap needs FRAME:X,Y");
-            const auto colon = v.find(':');
-            const auto comma = v.find(',', colon == std::string::npos ? 0 : colon);
-            std::uint64_t frame = 0, x = 0, y = 0;
-            if (colon == std::string::npos || comma == std::string::npos || !parseCount(v.substr(0, colon), frame) ||
-                frame == 0 || !parseCount(v.substr(colon + 1, comma - colon - 1), x) ||
-                !parseCount(v.substr(comma + 1), y) || x >= 1280 || y >= 720)
-                return fail("--tap takes FRAME:X,Y with a frame number from 1 and a point inside 1280x720, not '" +
-                            v + "'");
-            r.options.taps.push_back({frame, float(x), float(y)});
-        } else if (a == "--tables") {
-            std::vector<int> tables;
-            if (!value(v)) return fail("--tables needs a list such as 3,7");
-            if (!parseTables(v, tables))
-                return fail("--tables takes times tables from 1 to 12 separated by commas, not '" + v + "'");
-            r.options.tables = std::move(tables);
-        } else if (a == "--autoplay") {
-            double accuracy = 0;
-            if (!value(v)) return fail("--autoplay needs an accuracy from 0 to 1, or random");
-            r.options.autoplayRandom = v == "random";
-            if (r.options.autoplayRandom) {
-                // The setting each game starts from before it draws its own.
-                accuracy = 1;
-            } else if (!parseAccuracy(v, accuracy)) {
-                return fail("--autoplay takes an accuracy from 0 to 1, such as 0.8, or random, not '" + v + "'");
-            }
-            r.options.autoplay = accuracy;
-        } else if (a == "--ads") {
-            if (!value(v)) return fail("--ads needs local or none");
-            if (v == "local")
-                r.options.ads = AdsChoice::Local;
-            else if (v == "none")
-                r.options.ads = AdsChoice::None;
-            else
-                return fail("--ads takes local or none, not '" + v + "'");
-        } else if (a == "--renderer") {
-            if (!value(v)) return fail("--renderer needs software, gpu or auto");
-            const auto request = engine::rendererRequestNamed(v);
-            if (!request) return fail("--renderer takes software, gpu or auto, not '" + v + "'");
-            r.options.renderer = *request;
-        } else if (a == "--random-input") {
-            if (!flag(r.options.randomInput)) return fail(noValue);
-        } else if (a == "--log-memory") {
-            if (!flag(r.options.logMemory)) return fail(noValue);
-        } else if (a == "--log-commits") {
-            if (!flag(r.options.logCommits)) return fail(noValue);
-        } else if (a == "--log-startup") {
-            if (!flag(r.options.logStartup)) return fail(noValue);
-        } else if (a == "--log-autoplay") {
-            if (!flag(r.options.logAutoplay)) return fail(noValue);
-        } else if (a == "--dump-prefs") {
-            if (!flag(r.options.dumpPrefs)) return fail(noValue);
+        const Option* o = optionNamed(a);
+        if (!o) {
+            r.error = "unknown option '" + args[i] + "'";
+        } else if (o->flag) {
+            if (inlineValue) r.error = a + " takes no value, not '" + *inlineValue + "'";
+            else r.options.*o->flag = true;
         } else {
-            return fail("unknown option '" + args[i] + "'");
+            std::optional<std::string> v = inlineValue;
+            if (!v && i + 1 < args.size()) v = args[++i];
+            if (!v || (o->emptyIsMissing && v->empty())) r.error = o->missing;
+            else r.error = o->store(*v, r.options);
         }
     }
-    if (!r.options.autoplay) {
-        if (r.options.randomInput) return fail("--random-input is a way of playing for --autoplay, which is not given");
-        if (r.options.logMemory) return fail("--log-memory reports the games of --autoplay, which is not given");
-        if (r.options.logAutoplay) return fail("--log-autoplay only goes with --autoplay");
-    }
-    if (r.options.frames) {
-        for (const auto& shot : r.options.screenshots) {
-            if (shot.frame > *r.options.frames)
-                return fail("--screenshot asks for frame " + std::to_string(shot.frame) + ", but --frames " +
-                            std::to_string(*r.options.frames) + " stops before it");
-        }
-        for (const auto& tap : r.options.taps) {
-            if (tap.frame > *r.options.frames)
-                return fail("--tap asks for frame " + std::to_string(tap.frame) + ", but --frames " +
-                            std::to_string(*r.options.frames) + " stops before it");
-        }
-    }
+    if (r.error.empty()) r.error = refusalOfWhole(r.options);
     return r;
 }
 

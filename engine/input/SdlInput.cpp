@@ -14,6 +14,45 @@ namespace {
 constexpr int kMousePointer = 0;
 constexpr float kStickDeadZone = 0.25f;
 
+// The keys that press one of ours; the top row's digits and the keypad's
+// press the same ones.
+struct KeyRow {
+    SDL_Keycode sdl;
+    Key key;
+};
+constexpr KeyRow kKeyPresses[] = {
+    {SDLK_ESCAPE, Key::Escape},
+    {SDLK_RETURN, Key::Enter},
+    {SDLK_KP_ENTER, Key::Enter},
+    {SDLK_LEFT, Key::Left},
+    {SDLK_RIGHT, Key::Right},
+    {SDLK_UP, Key::Up},
+    {SDLK_DOWN, Key::Down},
+    {SDLK_BACKSPACE, Key::Backspace},
+    {SDLK_p, Key::P},
+    {SDLK_0, Key::Digit0},    {SDLK_1, Key::Digit1},    {SDLK_2, Key::Digit2},    {SDLK_3, Key::Digit3},
+    {SDLK_4, Key::Digit4},    {SDLK_5, Key::Digit5},    {SDLK_6, Key::Digit6},    {SDLK_7, Key::Digit7},
+    {SDLK_8, Key::Digit8},    {SDLK_9, Key::Digit9},    {SDLK_KP_0, Key::Digit0}, {SDLK_KP_1, Key::Digit1},
+    {SDLK_KP_2, Key::Digit2}, {SDLK_KP_3, Key::Digit3}, {SDLK_KP_4, Key::Digit4}, {SDLK_KP_5, Key::Digit5},
+    {SDLK_KP_6, Key::Digit6}, {SDLK_KP_7, Key::Digit7}, {SDLK_KP_8, Key::Digit8}, {SDLK_KP_9, Key::Digit9},
+};
+
+// The pad's buttons that press one of ours.
+struct PadRow {
+    Uint8 button;
+    Key key;
+};
+constexpr PadRow kPadPresses[] = {
+    {SDL_CONTROLLER_BUTTON_A, Key::GamepadA},
+    {SDL_CONTROLLER_BUTTON_B, Key::GamepadB},
+    {SDL_CONTROLLER_BUTTON_X, Key::GamepadX},
+    {SDL_CONTROLLER_BUTTON_START, Key::GamepadStart},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::DpadLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::DpadRight},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::DpadUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::DpadDown},
+};
+
 } // namespace
 
 SdlInput::SdlInput(SdlWindow& window) : window_(window) {
@@ -50,28 +89,9 @@ void SdlInput::handle(const SDL_Event& e, Engine& engine, Input& input) {
             window_.toggleFullscreen();
         } else if (k == SDLK_F12) {
             input.requestScreenshot();
-        } else if (k == SDLK_ESCAPE) {
-            input.pushKeyPress(Key::Escape);
-        } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
-            input.pushKeyPress(Key::Enter);
-        } else if (k == SDLK_LEFT) {
-            input.pushKeyPress(Key::Left);
-        } else if (k == SDLK_RIGHT) {
-            input.pushKeyPress(Key::Right);
-        } else if (k == SDLK_UP) {
-            input.pushKeyPress(Key::Up);
-        } else if (k == SDLK_DOWN) {
-            input.pushKeyPress(Key::Down);
-        } else if (k >= SDLK_0 && k <= SDLK_9) {
-            input.pushKeyPress(digitKey(int(k - SDLK_0)));
-        } else if (k >= SDLK_KP_1 && k <= SDLK_KP_9) {
-            input.pushKeyPress(digitKey(int(k - SDLK_KP_1) + 1));
-        } else if (k == SDLK_KP_0) {
-            input.pushKeyPress(Key::Digit0);
-        } else if (k == SDLK_BACKSPACE) {
-            input.pushKeyPress(Key::Backspace);
-        } else if (k == SDLK_p) {
-            input.pushKeyPress(Key::P);
+        } else {
+            for (const KeyRow& row : kKeyPresses)
+                if (row.sdl == k) input.pushKeyPress(row.key);
         }
         break;
     }
@@ -126,14 +146,8 @@ void SdlInput::handle(const SDL_Event& e, Engine& engine, Input& input) {
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) held.first = down;
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) held.second = down;
         if (!down) break;
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.pushKeyPress(Key::GamepadA);
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) input.pushKeyPress(Key::GamepadB);
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) input.pushKeyPress(Key::GamepadX);
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) input.pushKeyPress(Key::GamepadStart);
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) input.pushKeyPress(Key::DpadLeft);
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) input.pushKeyPress(Key::DpadRight);
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) input.pushKeyPress(Key::DpadUp);
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) input.pushKeyPress(Key::DpadDown);
+        for (const PadRow& row : kPadPresses)
+            if (row.button == e.cbutton.button) input.pushKeyPress(row.key);
         break;
     }
     case SDL_CONTROLLERAXISMOTION:

@@ -1,6 +1,6 @@
 // Whole games played by the autoplayer in this process, on the real game
 // screen, with what must always hold checked at every frame.
-#include "app/Autoplayer.h"
+#include "app/autoplay/Autoplayer.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/MemoryPrefs.h"

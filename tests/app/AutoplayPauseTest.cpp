@@ -1,7 +1,7 @@
 // The autoplayer on a game that pauses under it: the window left, or the
 // pause key pressed. It resumes with one tap on the panel's resume button a
 // moment after the panel shows, and plays on.
-#include "app/Autoplayer.h"
+#include "app/autoplay/Autoplayer.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/MemoryPrefs.h"

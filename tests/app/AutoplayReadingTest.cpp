@@ -1,6 +1,6 @@
 // What the autoplayer reads off the game screen: the question and the four
 // answer boxes, from the digit pictures on show.
-#include "app/Autoplayer.h"
+#include "app/autoplay/Autoplayer.h"
 #include "tests/game/quiz/QuizTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The autoplayer begun on the title, in this process with the game's own
 // offline adverts: what it did on the screens around the play field is what
 // the screens show happened, and a panel it opens is closed again.
-#include "app/Autoplayer.h"
+#include "app/autoplay/Autoplayer.h"
 #include "engine/ads/LocalAdService.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/MemoryPrefs.h"

@@ -1,7 +1,7 @@
 // What the autoplayer counts is what happened on the screen: boxes butted in
 // the physics step, as the character butts them, are told right or wrong by
 // the numbers they showed, zombies and games by what appears.
-#include "app/Autoplayer.h"
+#include "app/autoplay/Autoplayer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "game/layouts/Screens.h"

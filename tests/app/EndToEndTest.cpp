@@ -1,7 +1,7 @@
 // The whole program driven as a family uses it, by taps on the real buttons
 // of the real screens, from the first start to the report card's reset, with
 // two games played by the autoplayer on the way.
-#include "app/Autoplayer.h"
+#include "app/autoplay/Autoplayer.h"
 #include "engine/ads/ScriptedAdService.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Engine.h"

@@ -1,4 +1,4 @@
-#include "app/PicturesFolder.h"
+#include "app/screenshots/PicturesFolder.h"
 #include "tests/support/TempFolder.h"
 
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 // The autoplayer's random ways: an accuracy drawn for each game, and the
 // random hand, which goes everywhere a child's hand would but never ends
 // the program, and gets the autoplayer past a panel it was never told about.
-#include "app/Autoplayer.h"
-#include "app/RandomInput.h"
+#include "app/autoplay/Autoplayer.h"
+#include "app/autoplay/RandomInput.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"

@@ -1,6 +1,6 @@
 // The title's notice about saved progress when the store fails while the
 // game runs, with a real store whose folder is taken away under it.
-#include "app/Autoplayer.h"
+#include "app/autoplay/Autoplayer.h"
 #include "engine/ads/AdService.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Engine.h"

@@ -1,4 +1,4 @@
-#include "app/ScreenshotFile.h"
+#include "app/screenshots/ScreenshotFile.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "app/ScreenshotFile.h"
-#include "app/ScreenshotKey.h"
+#include "app/screenshots/ScreenshotFile.h"
+#include "app/screenshots/ScreenshotKey.h"
 
 #include "engine/core/Engine.h"
 #include "engine/input/SdlInput.h"

@@ -1,7 +1,7 @@
 // Another program swapping a picture's file for a link to some other file, at
 // each moment it could: the other file is never written, and no picture name
 // is left that leads to it. Only a scratch folder is used.
-#include "app/ScreenshotFile.h"
+#include "app/screenshots/ScreenshotFile.h"
 #include "engine/render/PngFile.h"
 #include "tests/support/TempFolder.h"
 

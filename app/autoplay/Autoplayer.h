@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Finger.h"
-#include "app/RandomInput.h"
-#include "app/ScreenWalker.h"
+#include "app/autoplay/Finger.h"
+#include "app/autoplay/RandomInput.h"
+#include "app/autoplay/ScreenWalker.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
@@ -146,7 +146,16 @@ private:
     void lookAround(engine::Engine& engine, Scene& scene);
     void startGame(const Scene& scene);
     void watch(engine::Engine& engine, engine::Input& input, const Scene& scene);
+    void countNewcomers(const engine::Engine& engine, const Scene& scene);
+    void judgeButtedBoxes(const Scene& scene);
     void play(engine::Engine& engine, engine::Input& input, const Scene& scene);
+    // Whether the character stands on the ground; also keeps calm_ and the
+    // count of frames it walked without moving.
+    bool followCharacter(engine::Vec3 me);
+    void bombNearbyZombie(engine::Input& input, const Scene& scene, engine::Vec3 me);
+    const engine::GameObject* coinToChase(engine::Engine& engine, const Scene& scene, engine::Vec3 me);
+    void walk(engine::Input& input, const Scene& scene, float dx, float stop, bool grounded);
+    void jumpUnder(engine::Input& input, const Scene& scene, int target);
     void choose(const Board& board);
     OnResults nextResultsPress();
     void releaseAll(engine::Input& input);

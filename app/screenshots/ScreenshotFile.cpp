@@ -1,4 +1,4 @@
-#include "app/ScreenshotFile.h"
+#include "app/screenshots/ScreenshotFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

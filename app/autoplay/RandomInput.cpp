@@ -1,4 +1,4 @@
-#include "app/RandomInput.h"
+#include "app/autoplay/RandomInput.h"
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"

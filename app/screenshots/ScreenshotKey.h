@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ScreenshotFile.h"
+#include "app/screenshots/ScreenshotFile.h"
 
 #include <ctime>
 #include <functional>

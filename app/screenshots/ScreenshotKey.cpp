@@ -1,7 +1,7 @@
-#include "app/ScreenshotKey.h"
+#include "app/screenshots/ScreenshotKey.h"
 
-#include "app/PicturesFolder.h"
-#include "app/ScreenshotFile.h"
+#include "app/screenshots/PicturesFolder.h"
+#include "app/screenshots/ScreenshotFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Translate.h"
 #include "engine/input/Input.h"

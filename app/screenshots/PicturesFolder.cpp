@@ -1,4 +1,4 @@
-#include "app/PicturesFolder.h"
+#include "app/screenshots/PicturesFolder.h"
 
 #include "engine/core/SmallFile.h"
 

@@ -1,4 +1,4 @@
-#include "app/ScreenWalker.h"
+#include "app/autoplay/ScreenWalker.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Translate.h"

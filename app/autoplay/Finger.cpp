@@ -1,4 +1,4 @@
-#include "app/Finger.h"
+#include "app/autoplay/Finger.h"
 
 #include "engine/input/Input.h"
 #include "engine/render/RectTransform.h"

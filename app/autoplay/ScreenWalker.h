@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Finger.h"
+#include "app/autoplay/Finger.h"
 #include "engine/core/Handle.h"
 
 #include <cstdint>
