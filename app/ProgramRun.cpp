@@ -4,6 +4,7 @@
 #include "app/MemoryUse.h"
 #include "app/WindowPrefs.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/Translate.h"
 #include "engine/ads/LocalAdService.h"
 #include "engine/audio/ReconnectingAudio.h"
 #include "engine/input/SdlInput.h"
@@ -34,7 +35,8 @@ namespace app {
 
 namespace {
 
-constexpr const char* kWindowTitle = "MultiplyJump - times tables";
+// TRANSLATORS: the window's title; keep the name MultiplyJump as it is.
+constexpr const char* kWindowTitle = engine::trLater("MultiplyJump - times tables");
 
 bool resolveScreen(const engine::Engine& engine, const std::string& text, std::size_t& position) {
     std::size_t n = 0;
@@ -220,7 +222,7 @@ ProgramRun::Exit ProgramRun::chooseBackEnds(const engine::GlRendererProbe& probe
 
 ProgramRun::Exit ProgramRun::openWindow(const engine::GlRendererProbe& probe) {
     try {
-        window_ = std::make_unique<engine::SdlWindow>(kWindowTitle, WindowPrefs::load(*opened_.store), cl_.renderer,
+        window_ = std::make_unique<engine::SdlWindow>(engine::tr(kWindowTitle), WindowPrefs::load(*opened_.store), cl_.renderer,
                                                       probe);
     } catch (const std::exception& e) {
         err_ << "multiplyjump: " << e.what() << "\n";
