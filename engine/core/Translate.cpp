@@ -29,7 +29,9 @@ void startTranslations(const char* localeDir) {
     // left to itself gettext would recode for "C" and lose every accent.
     bind_textdomain_codeset(kTextDomain, "UTF-8");
     textdomain(kTextDomain);
-    messagesLocale = newlocale(LC_MESSAGES_MASK, "", static_cast<locale_t>(nullptr));
+    // A second start (the tests make several) reuses the locale object of the
+    // first: newlocale takes it over, so none is left behind.
+    if (const locale_t fresh = newlocale(LC_MESSAGES_MASK, "", messagesLocale)) messagesLocale = fresh;
 }
 
 const char* tr(const char* english) {

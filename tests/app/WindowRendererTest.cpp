@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -126,6 +127,22 @@ private:
 
 bool haveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
+// Mesa unloads its driver before LeakSanitizer looks, which then takes the
+// driver's own set-up for a leak of ours and cannot name the library. Loaded
+// from the start, it stays (as .ci/run does for its window runs); the
+// sanitizer's runtime need not come first then.
+void keepMesaLoaded(testsupport::Environment& env) {
+    std::error_code error;
+    for (const auto& lib : std::filesystem::directory_iterator("/usr/lib", error)) {
+        const std::filesystem::path dri = lib.path() / "dri" / "swrast_dri.so";
+        if (!std::filesystem::exists(dri, error)) continue;
+        env["LD_PRELOAD"] = dri.string();
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
+        return;
+    }
+}
+
 TEST(OpenGlProbe, OnXvfbTheWindowDrawsInSoftwareAndSaysWhyOnce) {
     if (!haveXvfb()) GTEST_SKIP() << "skipped: Xvfb is not installed (Debian's xvfb)";
     const VirtualDisplay x;
@@ -151,10 +168,13 @@ TEST(OpenGlProbe, OnXvfbTheWindowDrawsInSoftwareAndSaysWhyOnce) {
         const testsupport::TempFolder home;
         std::vector<std::string> args = {"--prefs", home.file("p.sqlite"), "--frames", "5"};
         args.insert(args.end(), run.args.begin(), run.args.end());
-        testsupport::ProgramProcess game(MJ_PROGRAM_PATH, args,
-                                     {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", std::nullopt},
-                                      {"SDL_AUDIODRIVER", "dummy"}, {"HOME", home.path()},
-                                      {"SDL_RENDER_DRIVER", run.renderDriver}});
+        testsupport::Environment env = {{"DISPLAY", x.display()},
+                                        {"SDL_VIDEODRIVER", std::nullopt},
+                                        {"SDL_AUDIODRIVER", "dummy"},
+                                        {"HOME", home.path()},
+                                        {"SDL_RENDER_DRIVER", run.renderDriver}};
+        keepMesaLoaded(env);
+        testsupport::ProgramProcess game(MJ_PROGRAM_PATH, args, env);
         const auto ending = game.finish();
         EXPECT_EQ(ending.status, 0) << ending.err;
         const auto at = ending.err.find(line);
