@@ -207,6 +207,30 @@ TEST(FrameOrder, CreateWaitsForTheWholeTemplateThenRunsInOrder) {
     EXPECT_THAT(log.lines, ElementsAre("late.create"));
 }
 
+// A template spawned from an onCreate that runs at the end of a build: the
+// spawned object's onCreate runs after the ones already waiting, and none
+// runs twice (the spawn's own build used to start the waiting list over).
+TEST(FrameOrder, AnOnCreateThatSpawnsRunsOnce) {
+    EventLog log;
+    Engine e;
+    struct Spawner : Component {
+        EventLog* log = nullptr;
+        void onCreate() override {
+            log->add("spawner.create");
+            EventLog* l = log;
+            engine().spawn(makeTemplate("spawned", [l](GameObject& o) { o.addComponent<Recorder>(*l, "spawned"); }),
+                           {});
+        }
+    };
+    e.beginBuild();
+    e.createObject().addComponent<Recorder>(log, "before");
+    e.createObject().addComponent<Spawner>().log = &log;
+    e.createObject().addComponent<Recorder>(log, "after");
+    e.endBuild();
+    EXPECT_THAT(log.lines, ElementsAre("before.create", "spawner.create", "after.create", "spawned.create"));
+    EXPECT_FALSE(e.building());
+}
+
 TEST(FrameOrder, InactiveObjectsStartWhenFirstShown) {
     EventLog log;
     Engine e;
