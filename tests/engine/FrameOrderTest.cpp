@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace engine;
 using namespace enginetest;
 using ::testing::ElementsAre;
@@ -215,8 +217,10 @@ TEST(FrameOrder, AnOnCreateThatSpawnsRunsOnce) {
     Engine e;
     struct Spawner : Component {
         EventLog* log = nullptr;
+        bool spawned = false;
         void onCreate() override {
             log->add("spawner.create");
+            if (std::exchange(spawned, true)) return;
             EventLog* l = log;
             engine().spawn(makeTemplate("spawned", [l](GameObject& o) { o.addComponent<Recorder>(*l, "spawned"); }),
                            {});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 using namespace engine;
 using namespace enginetest;
@@ -88,6 +89,8 @@ struct LimitCase {
     std::function<void(Stage&)> releaseLeaves;
 };
 
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
 class StatedLimitsDeathTest : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(StatedLimitsDeathTest, StopTheCheckBuildAndReturnInRelease) {
@@ -103,8 +106,13 @@ namespace {
 void foreignObjectUntouched(Stage& s) {
     EXPECT_TRUE(s.home->isAlive(s.bystander)) << "the object with the same handle here stays";
     EXPECT_FALSE(s.foreign->isPendingDestroy());
-    s.away.runFrame();
-    EXPECT_TRUE(s.away.isAlive(s.foreign->handle()));
+    // Its own engine still removes it when asked, and when it was asked.
+    const ObjectHandle foreign = s.foreign->handle();
+    s.away.destroy(*s.foreign, 0.5f);
+    runFrames(s.away, 29);
+    EXPECT_TRUE(s.away.isAlive(foreign));
+    runFrames(s.away, 2);
+    EXPECT_FALSE(s.away.isAlive(foreign));
 }
 
 const LimitCase kLimits[] = {
