@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 using namespace engine;
@@ -202,6 +203,8 @@ struct WayOut {
     const char* name;
     std::function<void(std::unique_ptr<Engine>&, GameObject& parent)> leave;
 };
+
+void PrintTo(const WayOut& w, std::ostream* out) { *out << w.name; }
 
 class RemovalHook : public ::testing::TestWithParam<WayOut> {};
 
