@@ -19,10 +19,11 @@ inline constexpr bool kChecksStop = true;
 
 } // namespace engine
 
-#define MJ_CHECK(condition, message, ...)                                                      \
-    do {                                                                                       \
-        if (!(condition)) [[unlikely]] {                                                       \
-            if constexpr (::engine::kChecksStop) ::engine::checkFailed(message, __FILE__, __LINE__); \
-            return __VA_ARGS__;                                                                \
-        }                                                                                      \
+#define MJ_CHECK(condition, message, ...)                                                    \
+    do {                                                                                     \
+        if (!(condition)) [[unlikely]] {                                                     \
+            if constexpr (::engine::kChecksStop)                                             \
+                ::engine::checkFailed(message, __FILE__, __LINE__);                          \
+            return __VA_ARGS__;                                                              \
+        }                                                                                    \
     } while (false)
