@@ -31,6 +31,13 @@ public:
     // A contact involving a trigger collider began; called after the physics
     // step, on the components of both sides.
     virtual void onTriggerBegin(Collider& /*other*/) {}
+    // Its object is being removed (a destroy, a screen load, or the end of
+    // the engine), after the objects under it are gone and while its own
+    // object still has all its components. It runs whether or not the
+    // component ever started, and it is the last call it gets. When the
+    // engine itself is being torn down, finds are not allowed (see
+    // Engine::findComponent).
+    virtual void onRemove() {}
 
     GameObject& gameObject() const { return *object_; }
     Engine& engine() const { return *engine_; }
@@ -42,9 +49,11 @@ public:
 protected:
     Component() = default;
     // Engine-side set-up of built-in components (physics, audio, UI), run the
-    // moment the component is attached, before any game code sees it.
+    // moment the component is attached, before any game code sees it. Only
+    // the engine's own components override these two.
     virtual void onAttach() {}
-    // Engine-side clean-up, run when the object is removed.
+    // Engine-side clean-up, run when the object is removed, after every
+    // component's onRemove; game components use onRemove.
     virtual void onDetach() {}
 
 private:

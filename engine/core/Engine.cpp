@@ -53,6 +53,7 @@ Engine::Engine(Options options)
 }
 
 Engine::~Engine() {
+    tearingDown_ = true;
     for (auto& slot : slots_)
         if (slot.object && !slot.object->parent_) markPendingDestroy(*slot.object);
     for (auto& slot : slots_)
@@ -103,16 +104,27 @@ GameObject& Engine::spawn(const Template& recipe, Vec3 position) {
 }
 
 void Engine::endBuild() {
-    if (buildDepth_ > 0) --buildDepth_;
-    if (buildDepth_ > 0) return;
+    MJ_CHECK(buildDepth_ > 0, "endBuild with no build open");
+    if (--buildDepth_ > 0) return;
     physics_->buildEnded();
-    // onCreate may build more; those run in this same loop, in order.
+    runCreates();
+}
+
+void Engine::runCreates() {
+    // onCreate may build more; those run in this same loop, in order, and a
+    // build that ends inside it must not start the list over.
+    if (runningCreates_) return;
+    runningCreates_ = true;
     for (std::size_t i = 0; i < pendingCreate_.size(); ++i) {
         Component* c = pendingCreate_[i];
         if (!c->dead_) c->onCreate();
     }
     pendingCreate_.clear();
+    runningCreates_ = false;
 }
+
+// In Release the frame runs as it always did; only the check build stops.
+void Engine::checkBuildsClosed() const { MJ_CHECK(buildDepth_ == 0, "a frame run while a build is open"); }
 
 GameObject* Engine::get(ObjectHandle handle) const {
     if (handle.index >= slots_.size()) return nullptr;
@@ -151,6 +163,7 @@ void Engine::tagChanged(GameObject& object, const std::string& oldTag) {
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
+    MJ_CHECK(!tearingDown_, "a find while the engine is being torn down", nullptr);
     auto it = byTag_.find(std::string(tag));
     if (it == byTag_.end()) return nullptr;
     for (GameObject* o : it->second)
@@ -188,12 +201,14 @@ void Engine::markPendingDestroy(GameObject& object) {
 }
 
 void Engine::destroy(GameObject& object) {
+    MJ_CHECK(object.engine_ == this, "destroy of an object of another engine");
     if (object.pendingDestroy_) return;
     markPendingDestroy(object);
     destroyQueue_.push_back(object.handle_);
 }
 
 void Engine::destroy(GameObject& object, float seconds) {
+    MJ_CHECK(object.engine_ == this, "destroy of an object of another engine");
     if (object.pendingDestroy_) return;
     const std::int64_t due = nowMicros_ + secondsToMicros(seconds);
     if (due >= object.destroyDueMicros_) return;
@@ -205,6 +220,9 @@ void Engine::destroy(GameObject& object, float seconds) {
 void Engine::removeObject(GameObject& object) {
     // Children first, so that a parent's removal never leaves a child behind.
     while (!object.children_.empty()) removeObject(*object.children_.back());
+    // The game's hooks see the object whole, before the engine takes it apart.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) object.components_[i]->onRemove();
+    object.removing_ = true;
     if (object.parent_) {
         auto& siblings = object.parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
@@ -275,6 +293,9 @@ void Engine::compact() {
 // ---------------------------------------------------------------- routines
 
 void Engine::startRoutine(GameObject& owner, Routine routine) {
+    // A refused routine is freed unrun, with the argument.
+    MJ_CHECK(owner.engine_ == this, "a routine started on an object of another engine");
+    MJ_CHECK(!owner.removing_, "a routine started on an object that is being removed");
     Routine::Handle h = routine.release();
     if (!h) return;
     h.promise().engine = this;
@@ -458,6 +479,7 @@ void Engine::endOfFrame() {
 }
 
 void Engine::runFrame() {
+    checkBuildsClosed();
     ++frameIndex_;
     const std::int64_t next = clock_->nextFrameMicros();
     const std::int64_t elapsed = std::max<std::int64_t>(0, next - clockMicros_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Check.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -70,10 +71,12 @@ public:
     GameObject& spawn(const Template& recipe, Vec3 position);
     GameObject& spawn(const TemplateRef& recipe, Vec3 position) { return spawn(*recipe, position); }
     // Removes the object (and its children) at the end of the current frame.
-    // The caller carries on; asking again changes nothing.
+    // The caller carries on; asking again changes nothing. Only this engine's
+    // own objects: another engine's handle would name one of ours.
     void destroy(GameObject& object);
     // Removes it at the end of the first frame at which `seconds` have passed.
-    // A later request never postpones an earlier one.
+    // A later request never postpones an earlier one. Only this engine's own
+    // objects.
     void destroy(GameObject& object, float seconds);
     // The object (a root) survives screen loads.
     void keepAcrossLoads(GameObject& object);
@@ -88,14 +91,21 @@ public:
 
     // The first component of exactly type T among the live objects (kept
     // objects and inactive ones included), skipping objects that are asked to
-    // be destroyed. An index lookup, not a walk.
+    // be destroyed. An index lookup, not a walk. Finds are for a running
+    // engine: not from a removal hook while the engine itself is being torn
+    // down, when every object is on its way out and nothing is found.
     template <class T>
     T* findComponent() const;
     // The first live object with this tag that is not asked to be destroyed.
+    // Not while the engine is being torn down, as for findComponent.
     GameObject* findWithTag(std::string_view tag) const;
 
     // Set-up of a screen or a template: onCreate runs once the outermost
     // build has finished, so that the recipe's settings are in place first.
+    // Builds nest; each beginBuild is closed by one endBuild before the code
+    // that opened it returns, and no frame runs while one is open (its
+    // components would wait for their onCreate across the frame). An endBuild
+    // with no build open is a mistake.
     void beginBuild() { ++buildDepth_; }
     void endBuild();
     bool building() const { return buildDepth_ > 0; }
@@ -150,6 +160,9 @@ public:
     bool framePaused() const { return framePaused_; }
 
     // --- timed routines (see Routine.h)
+    // The owner is one of this engine's objects, and not one whose removal
+    // has begun: its routines have ended by then, and a new one would outlive
+    // it.
     void startRoutine(GameObject& owner, Routine routine);
     std::size_t runningRoutines() const { return routines_.size(); }
 
@@ -223,6 +236,8 @@ private:
     void endOfFrame();
     void compact();
     void buildScreen(std::size_t position);
+    void runCreates();
+    void checkBuildsClosed() const;
     void registerButton(UIButton& button) { buttons_.push_back(&button); }
     void registerAnimator(Animator& animator) { animators_.push_back(&animator); }
 
@@ -261,6 +276,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> objectGraveyard_;
     bool needsCompaction_ = false;
     int buildDepth_ = 0;
+    bool runningCreates_ = false;
+    bool tearingDown_ = false;
 
     std::vector<ObjectHandle> destroyQueue_;
     std::vector<DelayedDestroy> delayed_; // a min-heap on dueMicros
@@ -287,6 +304,7 @@ private:
 
 template <class T>
 T* Engine::findComponent() const {
+    MJ_CHECK(!tearingDown_, "a find while the engine is being torn down", nullptr);
     auto it = byType_.find(std::type_index(typeid(T)));
     if (it == byType_.end()) return nullptr;
     for (Component* c : it->second)

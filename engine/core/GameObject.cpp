@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -74,9 +75,10 @@ void GameObject::refreshActiveInHierarchy() {
 }
 
 void GameObject::setParent(GameObject* parent, bool keepWorld) {
-    if (parent == parent_ || parent == this) return;
+    if (parent == parent_) return;
+    MJ_CHECK(!parent || parent->engine_ == engine_, "an object parented under an object of another engine");
     for (GameObject* p = parent; p; p = p->parent_)
-        if (p == this) return; // would make a loop
+        MJ_CHECK(p != this, "an object parented under itself or under its own child");
     const WorldPose before = worldPose();
     if (parent_) {
         auto& siblings = parent_->children_;

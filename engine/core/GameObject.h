@@ -53,7 +53,8 @@ public:
     // --- hierarchy
     GameObject* parent() const { return parent_; }
     // With keepWorld the object stays where it is in the world; otherwise its
-    // local transform is kept and it moves with the new parent.
+    // local transform is kept and it moves with the new parent. The parent is
+    // an object of the same engine, and neither this object nor one under it.
     void setParent(GameObject* parent, bool keepWorld = true);
     const std::vector<GameObject*>& children() const { return children_; }
     // A direct child with exactly this name, or null.
@@ -87,7 +88,8 @@ public:
     std::vector<T*> getComponents() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // --- timed routines owned by this object
+    // --- timed routines owned by this object; not once its removal has begun
+    // (see Engine::startRoutine).
     void startRoutine(Routine routine);
     std::size_t runningRoutines() const { return routines_.size(); }
 
@@ -123,6 +125,7 @@ private:
     bool activeInHierarchy_ = true;
     std::uint32_t showings_ = 0;
     bool pendingDestroy_ = false;
+    bool removing_ = false; // its removal has begun: its routines are over
     bool keepAcrossLoads_ = false;
     std::uint64_t order_;
     std::int64_t destroyDueMicros_ = std::numeric_limits<std::int64_t>::max();

@@ -12,7 +12,9 @@ class GameObject;
 
 // A timed routine: a coroutine owned by a scene object. Starting one runs its
 // first step at once; it then resumes as its awaits allow and ends, with its
-// frame freed, when it returns or when its object is removed.
+// frame freed, when it returns or when its object is removed. Its object is
+// one of the starting engine's, and not one whose removal has begun (see
+// Engine::startRoutine).
 //
 //   Routine MoveToPosition(float dist, float time) { ...; co_await nextFrame(); ... }
 //   gameObject().startRoutine(MoveToPosition(1, 0.5f));

@@ -63,7 +63,7 @@ void PauseManager::resume() {
     holding_ = false;
 }
 
-void PauseManager::onDetach() {
+void PauseManager::onRemove() {
     if (!holding_) return;
     holding_ = false;
     if (AudioManager* player = sounds()) player->release();

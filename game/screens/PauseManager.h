@@ -34,16 +34,14 @@ public:
 
     void onStart() override;
     void onFrame() override;
+    // A screen left while paused must not leave the sounds on hold.
+    void onRemove() override;
 
     // Pauses when a pause is possible; returns whether it paused.
     bool pause();
     void resume();
     bool canPause() const;
     bool isPaused() const;
-
-protected:
-    // A screen left while paused must not leave the sounds on hold.
-    void onDetach() override;
 
 private:
     bool resultsShown() const;

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
+#include <string>
+
 using namespace engine;
 using namespace testsupport;
 
@@ -172,3 +176,71 @@ TEST(Destroy, InsideATriggerCallbackTheOtherSideStillHearsAndBothGoAtTheEnd) {
     EXPECT_EQ(player.name(), "hit");
     EXPECT_EQ(e.physics().bodyCount(), 1u) << "the zombie's body went with it";
 }
+
+namespace {
+
+// Notes what its object looks like when its removal hook runs, and starts a
+// routine there, which must end with the object.
+struct Leaver : Component {
+    EventLog* log = nullptr;
+    std::string label;
+    void onRemove() override {
+        log->add(label + ".remove components=" + std::to_string(gameObject().components().size()) +
+                 " children=" + std::to_string(gameObject().children().size()));
+        gameObject().startRoutine([](EventLog& l, std::string name) -> Routine {
+            l.add(name + ".routine");
+            co_await nextFrame();
+            l.add(name + ".routine resumed");
+        }(*log, label));
+    }
+};
+
+} // namespace
+
+// Every way out runs the removal hook once per component, children first,
+// while each object still has all its components, whether or not it started.
+struct WayOut {
+    const char* name;
+    std::function<void(std::unique_ptr<Engine>&, GameObject& parent)> leave;
+};
+
+void PrintTo(const WayOut& w, std::ostream* out) { *out << w.name; }
+
+class RemovalHook : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(RemovalHook, RunsOnceChildrenFirstWithTheObjectWhole) {
+    EventLog log;
+    auto e = std::make_unique<Engine>();
+    e->addScreen("next", {});
+    GameObject& parent = e->createObject("parent");
+    GameObject& child = e->createObject("child");
+    child.setParent(&parent);
+    for (GameObject* o : {&parent, &child}) {
+        auto& leaver = o->addComponent<Leaver>();
+        leaver.log = &log;
+        leaver.label = o->name();
+        o->addComponent<Marker>();
+    }
+    GetParam().leave(e, parent);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"child.remove components=2 children=0", "child.routine",
+                                                   "parent.remove components=2 children=0", "parent.routine"}));
+    if (e) {
+        EXPECT_EQ(e->objectCount(), 0u);
+        EXPECT_EQ(e->runningRoutines(), 0u) << "the routines started there ended with their objects";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, RemovalHook,
+                         ::testing::Values(WayOut{"DestroyBeforeAnyFrame",
+                                                  [](auto& e, GameObject& parent) {
+                                                      e->destroy(parent);
+                                                      e->runFrame();
+                                                  }},
+                                           WayOut{"ScreenLoad",
+                                                  [](auto& e, GameObject&) {
+                                                      e->runFrame();
+                                                      e->loadScreen("next");
+                                                      e->runFrame();
+                                                  }},
+                                           WayOut{"EngineEnd", [](auto& e, GameObject&) { e.reset(); }}),
+                         [](const auto& info) { return std::string(info.param.name); });

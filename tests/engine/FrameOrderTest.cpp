@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace engine;
 using namespace testsupport;
 using ::testing::ElementsAre;
@@ -205,6 +207,32 @@ TEST(FrameOrder, CreateWaitsForTheWholeTemplateThenRunsInOrder) {
     log.clear();
     e.createObject("late").addComponent<Recorder>(log, "late");
     EXPECT_THAT(log.lines, ElementsAre("late.create"));
+}
+
+// A template spawned from an onCreate that runs at the end of a build: the
+// spawned object's onCreate runs after the ones already waiting, and none
+// runs twice (the spawn's own build used to start the waiting list over).
+TEST(FrameOrder, AnOnCreateThatSpawnsRunsOnce) {
+    EventLog log;
+    Engine e;
+    struct Spawner : Component {
+        EventLog* log = nullptr;
+        bool spawned = false;
+        void onCreate() override {
+            log->add("spawner.create");
+            if (std::exchange(spawned, true)) return;
+            EventLog* l = log;
+            engine().spawn(makeTemplate("spawned", [l](GameObject& o) { o.addComponent<Recorder>(*l, "spawned"); }),
+                           {});
+        }
+    };
+    e.beginBuild();
+    e.createObject().addComponent<Recorder>(log, "before");
+    e.createObject().addComponent<Spawner>().log = &log;
+    e.createObject().addComponent<Recorder>(log, "after");
+    e.endBuild();
+    EXPECT_THAT(log.lines, ElementsAre("before.create", "spawner.create", "after.create", "spawned.create"));
+    EXPECT_FALSE(e.building());
 }
 
 TEST(FrameOrder, InactiveObjectsStartWhenFirstShown) {

@@ -1,3 +1,5 @@
+#include "CheckTestSupport.h"
+
 #include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
@@ -108,12 +110,22 @@ TEST(Transform, ActiveStateFollowsTheHierarchy) {
     EXPECT_FALSE(row.activeInHierarchy());
 }
 
-TEST(Transform, ParentingIntoItsOwnChildIsRefused) {
+// Parenting into a loop is a caller's mistake: the check build stops on it;
+// Release refuses it and leaves the hierarchy as it was.
+TEST(TransformDeathTest, ParentingUnderItselfOrItsOwnChildIsRefused) {
     Engine e;
     GameObject& a = e.createObject("a");
     GameObject& b = e.createObject("b");
+    GameObject& c = e.createObject("c");
     b.setParent(&a);
-    a.setParent(&b);
-    EXPECT_EQ(a.parent(), nullptr);
-    EXPECT_EQ(b.parent(), &a);
+    c.setParent(&b);
+    for (GameObject* under : {&a, &b, &c}) {
+        SCOPED_TRACE(under->name());
+        if (enginetest::refusedInRelease([&] { a.setParent(under); }, "an object parented under itself or under its own child")) {
+            EXPECT_EQ(a.parent(), nullptr);
+            EXPECT_EQ(b.parent(), &a);
+            EXPECT_EQ(c.parent(), &b);
+            EXPECT_EQ(under->children().size(), under == &c ? 0u : 1u);
+        }
+    }
 }
