@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace enginetest {
+namespace testsupport {
 
 // Runs `call`, which breaks a limit an engine header states. Where checks
 // stop the program (the Debug and sanitizer builds) it must die naming that
@@ -23,4 +23,4 @@ bool refusedInRelease(Call&& call, const std::string& message) {
     }
 }
 
-} // namespace enginetest
+} // namespace testsupport

@@ -7,7 +7,7 @@
 #include <ostream>
 
 using namespace engine;
-using namespace enginetest;
+using namespace testsupport;
 
 namespace {
 

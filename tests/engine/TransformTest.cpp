@@ -121,7 +121,7 @@ TEST(TransformDeathTest, ParentingUnderItselfOrItsOwnChildIsRefused) {
     c.setParent(&b);
     for (GameObject* under : {&a, &b, &c}) {
         SCOPED_TRACE(under->name());
-        if (enginetest::refusedInRelease([&] { a.setParent(under); }, "an object parented under itself or under its own child")) {
+        if (testsupport::refusedInRelease([&] { a.setParent(under); }, "an object parented under itself or under its own child")) {
             EXPECT_EQ(a.parent(), nullptr);
             EXPECT_EQ(b.parent(), &a);
             EXPECT_EQ(c.parent(), &b);
