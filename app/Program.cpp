@@ -11,12 +11,13 @@
 #include "engine/audio/ReconnectingAudio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FramePacer.h"
-#include "engine/input/SdlInput.h"
 #include "engine/prefs/PrintedKey.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SdlRenderer.h"
-#include "engine/render/SdlWindow.h"
+#include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SdlEventPump.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlWindow.h"
 #include "game/ads/HouseAdvertCards.h"
 #include "game/art/Art.h"
 #include "game/art/SpriteLibrary.h"
@@ -224,11 +225,11 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         onScreen->setSkipUnchangedFrames(true);
         drawing = onScreen.get();
         engine.setRenderer(std::move(onScreen));
-        windowInput = std::make_unique<engine::SdlInput>(*window);
+        windowInput = std::make_unique<engine::SdlEventPump>(*window);
         engine.setClock(std::make_unique<engine::RealClock>());
         // Silent with one warning when there is no sound device; sound comes
         // back when one is plugged in.
-        engine.setAudioBackend(engine::ReconnectingAudio::withSdl(engine.log()));
+        engine.setAudioBackend(engine::SdlAudio::reconnecting(engine.log()));
     }
     engine.setPlatform(engine::platformNamed(SDL_GetPlatform()));
     if (cl.ads == AdsChoice::Local)

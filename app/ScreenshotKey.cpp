@@ -4,7 +4,7 @@
 #include "app/ScreenshotFile.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/sdl/SdlRenderer.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,15 +1,15 @@
-#include "engine/render/SdlRenderer.h"
+#include "engine/sdl/SdlRenderer.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/PngFile.h"
-#include "engine/render/SdlWindow.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/UIButton.h"
-#include "engine/input/Input.h"
 #include "engine/render/UIImage.h"
 #include "engine/render/UISlider.h"
 #include "engine/render/UIText.h"
+#include "engine/sdl/PngFile.h"
+#include "engine/sdl/SdlWindow.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
