@@ -6,9 +6,10 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
-#include "engine/render/UIPanel.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UIRouter.h"
 #include "game/shared/StoredKeys.h"
 
 #include <algorithm>
@@ -246,7 +247,7 @@ void Autoplayer::watch(engine::Engine& engine, engine::Input& input, const Scene
     // Behind a modal panel (a pause) the field stands still: a box butted
     // just before it showed rises only after it goes, and what it was butted
     // on is what showed before the panel.
-    if (!input.topmostModal(engine) || boards_.size() < 3) {
+    if (!engine.ui().topmostModal() || boards_.size() < 3) {
         boards_.push_front(readBoard(scene.question, scene.boxes));
         panelWas_.push_front(panel);
     }

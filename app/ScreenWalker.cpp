@@ -1,9 +1,9 @@
 #include "app/ScreenWalker.h"
 
 #include "engine/core/Engine.h"
-#include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
 #include "engine/render/UIText.h"
+#include "engine/ui/UIButton.h"
 
 #include <algorithm>
 

@@ -9,7 +9,8 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIRouter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,7 @@ Engine::Engine(Options options)
       clock_(std::make_unique<SimulatedClock>(60)),
       physics_(std::make_unique<PhysicsWorld>(*this)),
       input_(std::make_unique<Input>()),
+      ui_(std::make_unique<UIRouter>(*this)),
       audio_(std::make_unique<NullAudio>()),
       ads_(std::make_unique<NullAdService>()),
       renderer_(std::make_unique<NullRenderer>()),
@@ -469,7 +471,7 @@ void Engine::runFrame() {
     nowMicros_ += frameMicros_;
 
     if (inputSource_) inputSource_->poll(*this, *input_);
-    input_->routePointers(*this);
+    ui_->route(*input_);
     if (!framePaused_) {
         physicsPass();
         runPendingStarts();

@@ -30,6 +30,7 @@ class PhysicsWorld;
 class PrefsStore;
 class Renderer;
 class UIButton;
+class UIRouter;
 
 // One running program's world: its scene objects, screens, clock, randomness,
 // physics, input, audio, drawing and preferences. Nothing here is global, so
@@ -159,6 +160,10 @@ public:
     PhysicsWorld& physics() { return *physics_; }
     Input& input() { return *input_; }
     void setInputSource(std::unique_ptr<InputSource> source);
+    // Routes the input's pointer events and key presses to the UI buttons
+    // and keeps the keyboard focus.
+    UIRouter& ui() { return *ui_; }
+    const UIRouter& ui() const { return *ui_; }
     AudioBackend& audio() { return *audio_; }
     void setAudioBackend(std::unique_ptr<AudioBackend> backend);
     // The advertising back end; by default one that never has an advert.
@@ -233,6 +238,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<InputSource> inputSource_;
+    std::unique_ptr<UIRouter> ui_;
     std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<AdService> ads_;
     std::unique_ptr<Renderer> renderer_;

@@ -4,12 +4,13 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
 #include "engine/render/UISlider.h"
 #include "engine/render/UIText.h"
 #include "engine/sdl/PngFile.h"
 #include "engine/sdl/SdlWindow.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIRouter.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -527,7 +528,7 @@ void SdlRenderer::collectUi(Engine& engine, const Viewport& vp, std::vector<Draw
     }
     // The focus ring goes over everything so no sibling can hide it: a dark
     // edge around a bright band reads on light and dark art alike.
-    if (UIButton* focused = engine.input().focused(engine)) {
+    if (UIButton* focused = engine.ui().focused()) {
         const SDL_FRect b = toOutput(focused->rect().screenRect());
         const float gap = kFocusRingGap * vp.scale;
         const float band = std::max(2.f, std::round(kFocusRingWidth * vp.scale));

@@ -1,6 +1,6 @@
 #include "game/layouts/ScreenLayouts.h"
 
-#include "engine/render/UIPanel.h"
+#include "engine/ui/UIPanel.h"
 #include "game/layouts/LayoutKit.h"
 #include "game/screens/levelSelection.h"
 

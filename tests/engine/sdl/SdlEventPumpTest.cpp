@@ -1,8 +1,9 @@
 #include "engine/core/Engine.h"
-#include "engine/render/UIButton.h"
-#include "engine/render/UIPanel.h"
 #include "engine/sdl/SdlEventPump.h"
 #include "engine/sdl/SdlWindow.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UIRouter.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST_F(SdlEventPumpTest, PadSteersAndItsButtonsPressShortcuts) {
     pad(SDL_CONTROLLER_BUTTON_X, true);
     pad(SDL_CONTROLLER_BUTTON_B, true);
     key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
-    engine.input().routePointers(engine);
+    engine.ui().route(engine.input());
     EXPECT_EQ(heard, (std::vector<std::string>{"jump down", "jump up", "jump click", "bomb down", "bomb up",
                                                "bomb click", "back down", "back up", "back click", "back down",
                                                "back up", "back click"}));
@@ -148,8 +149,8 @@ TEST_F(SdlEventPumpTest, ArrowsAndTheDpadMoveTheFocusInAModalPanel) {
     std::vector<std::string> path;
     auto step = [&](auto press) {
         press();
-        engine.input().routePointers(engine);
-        UIButton* f = engine.input().focused(engine);
+        engine.ui().route(engine.input());
+        UIButton* f = engine.ui().focused();
         path.push_back(f ? f->gameObject().name() : "none");
     };
     step([&] { key(SDL_SCANCODE_DOWN, SDLK_DOWN, true); });
@@ -182,7 +183,7 @@ TEST_F(SdlEventPumpTest, MouseAndFingersAreSeparatePointers) {
     finger(11, true, 60.f / 1280, 660.f / 720);
     finger(12, true, 1150.f / 1280, 660.f / 720);
     finger(12, false, 1150.f / 1280, 660.f / 720);
-    engine.input().routePointers(engine);
+    engine.ui().route(engine.input());
     finger(11, false, 60.f / 1280, 660.f / 720);
     SDL_Event click{};
     click.type = SDL_MOUSEBUTTONDOWN;
@@ -195,7 +196,7 @@ TEST_F(SdlEventPumpTest, MouseAndFingersAreSeparatePointers) {
     click.button.which = SDL_TOUCH_MOUSEID; // a touch dressed up as a mouse: ignored
     click.type = SDL_MOUSEBUTTONDOWN;
     send(click);
-    engine.input().routePointers(engine);
+    engine.ui().route(engine.input());
     EXPECT_EQ(heard, (std::vector<std::string>{"left down", "jump down", "jump up", "jump click", "left up",
                                                "left click", "jump down", "jump up", "jump click"}));
 }
@@ -242,7 +243,7 @@ TEST_F(SdlEventPumpTest, F12AsksForAScreenshotOncePerPressWhateverShows) {
     send(held);
     key(SDL_SCANCODE_F12, SDLK_F12, false);
     key(SDL_SCANCODE_F11, SDLK_F11, true);
-    engine.input().routePointers(engine);
+    engine.ui().route(engine.input());
     EXPECT_EQ(engine.input().takeScreenshotRequests(), 1) << "a held key repeats, but is one press";
     EXPECT_EQ(engine.input().takeScreenshotRequests(), 0) << "taken once";
     key(SDL_SCANCODE_F12, SDLK_F12, true);

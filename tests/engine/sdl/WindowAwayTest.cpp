@@ -1,9 +1,9 @@
 // The window's focus and minimising, from SDL's window events through
 // SdlEventPump to Input::windowAway, and the P key.
 #include "engine/core/Engine.h"
-#include "engine/render/UIButton.h"
 #include "engine/sdl/SdlEventPump.h"
 #include "engine/sdl/SdlWindow.h"
+#include "engine/ui/UIButton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/prefs/MemoryPrefs.h"
-#include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
+#include "engine/ui/UIButton.h"
 #include "game/actors/theBomb.h"
 #include "game/screens/soundButtonController.h"
 #include "game/shared/AudioManager.h"
