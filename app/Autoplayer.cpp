@@ -204,7 +204,7 @@ void Autoplayer::poll(engine::Engine& engine, engine::Input& input) {
         see(walker_.sight());
     } else {
         if (scene.boxes[0]->handle() != game_) startGame(scene);
-        watch(engine, input, scene);
+        watch(engine, scene);
         see(panelShown_ ? "results" : "game");
         play(engine, input, scene);
     }
@@ -242,7 +242,7 @@ void Autoplayer::startGame(const Scene& scene) {
     ignoredCoins_.clear();
 }
 
-void Autoplayer::watch(engine::Engine& engine, engine::Input& input, const Scene& scene) {
+void Autoplayer::watch(engine::Engine& engine, const Scene& scene) {
     const bool panel = scene.panel && scene.panel->activeInHierarchy();
     // Behind a modal panel (a pause) the field stands still: a box butted
     // just before it showed rises only after it goes, and what it was butted

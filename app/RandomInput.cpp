@@ -65,7 +65,7 @@ Vec2 RandomInput::anywhere(engine::Engine& engine) {
     }
 }
 
-std::vector<const UIButton*> RandomInput::pressable(engine::Engine& engine, engine::Input& input) const {
+std::vector<const UIButton*> RandomInput::pressable(engine::Engine& engine) const {
     // Over a modal panel only the panel's buttons can be reached, so those
     // are what a hand would go for.
     const engine::UIPanel* modal = engine.ui().topmostModal();
@@ -143,7 +143,7 @@ void RandomInput::act(engine::Engine& engine, engine::Input& input) {
     ++counts_.actions;
     const int roll = chance(100);
     if (roll < 40) {
-        const auto buttons = pressable(engine, input);
+        const auto buttons = pressable(engine);
         if (!buttons.empty())
             hold(input, buttons[std::size_t(chance(int(buttons.size())))], holdFrames());
     } else if (roll < 48) {
@@ -193,7 +193,7 @@ void RandomInput::act(engine::Engine& engine, engine::Input& input) {
     } else if (roll < 93) {
         // Down and never up: a touch the system lost, or the mouse let go
         // outside the window. The mouse comes back for its next press.
-        const auto buttons = pressable(engine, input);
+        const auto buttons = pressable(engine);
         const Vec2 at = !buttons.empty() && chance(2) == 0
                             ? centre(*buttons[std::size_t(chance(int(buttons.size())))])
                             : anywhere(engine);

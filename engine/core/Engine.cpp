@@ -8,7 +8,9 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RectTransform.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIRouter.h"
 
@@ -265,6 +267,8 @@ void Engine::compact() {
     std::erase_if(pendingStart_, dead);
     std::erase_if(buttons_, [](UIButton* b) { return static_cast<Component*>(b)->dead_; });
     std::erase_if(animators_, [](Animator* a) { return static_cast<Component*>(a)->dead_; });
+    std::erase_if(sprites_, [](SpriteRenderer* s) { return static_cast<Component*>(s)->dead_; });
+    std::erase_if(rects_, [](RectTransform* r) { return static_cast<Component*>(r)->dead_; });
     for (auto it = byType_.begin(); it != byType_.end();) {
         std::erase_if(it->second, dead);
         it = it->second.empty() ? byType_.erase(it) : std::next(it);

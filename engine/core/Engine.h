@@ -16,6 +16,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -28,7 +29,9 @@ class Input;
 class InputSource;
 class PhysicsWorld;
 class PrefsStore;
+class RectTransform;
 class Renderer;
+class SpriteRenderer;
 class UIButton;
 class UIRouter;
 
@@ -195,9 +198,19 @@ public:
     // Live objects in creation order (for drawing and tests); rebuilt lazily.
     const std::vector<GameObject*>& objectsInOrder() const;
 
+    // What there is to draw, in the order objectsInOrder() gives (creation
+    // order, as bringToFront changes it) and on one object in the order its
+    // components were added: the sprite renderers of the live objects, and
+    // their RectTransforms. Kept as components are attached and removed, so
+    // the drawing visits no object without something to draw.
+    const std::vector<SpriteRenderer*>& spriteRenderers() const;
+    const std::vector<RectTransform*>& rectTransforms() const;
+
 private:
     friend class Animator;
     friend class GameObject;
+    friend class RectTransform;
+    friend class SpriteRenderer;
     friend class UIButton;
 
     struct Slot {
@@ -230,6 +243,9 @@ private:
     void buildScreen(std::size_t position);
     void registerButton(UIButton& button) { buttons_.push_back(&button); }
     void registerAnimator(Animator& animator) { animators_.push_back(&animator); }
+    void registerSprite(SpriteRenderer& sprite) { sprites_.push_back(&sprite); }
+    void registerRect(RectTransform& rect) { rects_.push_back(&rect); }
+    static std::pair<std::uint64_t, std::uint64_t> drawPlace(const Component& c);
 
     Options options_;
     Log log_;
@@ -263,6 +279,10 @@ private:
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
     std::vector<UIButton*> buttons_;
     std::vector<Animator*> animators_;
+    // Sorted when read (see spriteRenderers()); a new one or bringToFront
+    // may leave them out of order.
+    mutable std::vector<SpriteRenderer*> sprites_;
+    mutable std::vector<RectTransform*> rects_;
     std::vector<std::unique_ptr<Component>> graveyard_;
     std::vector<std::unique_ptr<GameObject>> objectGraveyard_;
     bool needsCompaction_ = false;

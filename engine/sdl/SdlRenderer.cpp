@@ -415,12 +415,8 @@ void SdlRenderer::collectWorld(Engine& engine, const Viewport& vp, std::vector<D
     const float ppu = float(vp.height) / (2.f * cam->orthographicSize);
     std::vector<SpriteRenderer*>& list = sortScratch_;
     list.clear();
-    for (GameObject* o : engine.objectsInOrder()) {
-        if (!o->activeInHierarchy()) continue;
-        for (const auto& c : o->components())
-            if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get()); sr && sr->enabled() && sr->sprite)
-                list.push_back(sr);
-    }
+    for (SpriteRenderer* sr : engine.spriteRenderers())
+        if (sr->enabled() && sr->sprite && sr->gameObject().activeInHierarchy()) list.push_back(sr);
     std::stable_sort(list.begin(), list.end(),
                      [](SpriteRenderer* a, SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
     for (SpriteRenderer* sr : list) {
@@ -465,10 +461,14 @@ void SdlRenderer::collectUi(Engine& engine, const Viewport& vp, std::vector<Draw
         c.w = r.w;
         c.h = r.h;
     };
-    for (GameObject* o : engine.objectsInOrder()) {
+    const GameObject* previous = nullptr;
+    for (RectTransform* rt : engine.rectTransforms()) {
+        // An object's first RectTransform places its UI; the list holds an
+        // object's ones side by side.
+        GameObject* o = &rt->gameObject();
+        if (o == previous) continue;
+        previous = o;
         if (!o->activeInHierarchy()) continue;
-        auto* rt = o->getComponent<RectTransform>();
-        if (!rt) continue;
         auto* button = o->getComponent<UIButton>();
         Rect r = rt->screenRect();
         float shade = 1.f, alpha = 1.f;
