@@ -1,6 +1,6 @@
 #include "app/OpenGlProbe.h"
 
-#include "engine/render/SdlWindow.h"
+#include "engine/sdl/SdlWindow.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -7,11 +7,12 @@
 #include "engine/core/Translate.h"
 #include "engine/ads/LocalAdService.h"
 #include "engine/audio/ReconnectingAudio.h"
-#include "engine/input/SdlInput.h"
+#include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SdlEventPump.h"
 #include "engine/prefs/PrintedKey.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SdlRenderer.h"
-#include "engine/render/SdlWindow.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlWindow.h"
 #include "game/ads/HouseAdvertCards.h"
 #include "game/art/Art.h"
 #include "game/art/SpriteLibrary.h"
@@ -235,11 +236,11 @@ ProgramRun::Exit ProgramRun::openWindow(const engine::GlRendererProbe& probe) {
     onScreen->setSkipUnchangedFrames(true);
     drawing_ = onScreen.get();
     engine_.setRenderer(std::move(onScreen));
-    windowInput_ = std::make_unique<engine::SdlInput>(*window_);
+    windowInput_ = std::make_unique<engine::SdlEventPump>(*window_);
     engine_.setClock(std::make_unique<engine::RealClock>());
     // Silent with one warning when there is no sound device; sound comes
     // back when one is plugged in.
-    engine_.setAudioBackend(engine::ReconnectingAudio::withSdl(engine_.log()));
+    engine_.setAudioBackend(engine::SdlAudio::reconnecting(engine_.log()));
     return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/prefs/PrefsStore.h"
-#include "engine/render/SdlWindow.h"
+#include "engine/sdl/SdlWindow.h"
 
 namespace app {
 

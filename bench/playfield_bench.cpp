@@ -1,6 +1,6 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/MemoryPrefs.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/sdl/SdlRenderer.h"
 #include "game/layouts/GameActors.h"
 #include "game/layouts/LayoutKit.h"
 #include "game/layouts/PlayField.h"

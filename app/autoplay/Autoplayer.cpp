@@ -88,7 +88,7 @@ void Autoplayer::poll(engine::Engine& engine, engine::Input& input) {
         see(walker_.sight());
     } else {
         if (scene.boxes[0]->handle() != game_) startGame(scene);
-        watch(engine, input, scene);
+        watch(engine, scene);
         see(panelShown_ ? "results" : "game");
         play(engine, input, scene);
     }

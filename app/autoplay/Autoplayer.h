@@ -145,7 +145,7 @@ private:
     struct Scene;
     void lookAround(engine::Engine& engine, Scene& scene);
     void startGame(const Scene& scene);
-    void watch(engine::Engine& engine, engine::Input& input, const Scene& scene);
+    void watch(engine::Engine& engine, const Scene& scene);
     void countNewcomers(const engine::Engine& engine, const Scene& scene);
     void judgeButtedBoxes(const Scene& scene);
     void play(engine::Engine& engine, engine::Input& input, const Scene& scene);

@@ -3,7 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/UIPanel.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UIRouter.h"
 
 #include <algorithm>
 
@@ -95,12 +96,12 @@ void Autoplayer::lookAround(engine::Engine& engine, Scene& scene) {
     }
 }
 
-void Autoplayer::watch(engine::Engine& engine, engine::Input& input, const Scene& scene) {
+void Autoplayer::watch(engine::Engine& engine, const Scene& scene) {
     const bool panel = scene.panel && scene.panel->activeInHierarchy();
     // Behind a modal panel (a pause) the field stands still: a box butted
     // just before it showed rises only after it goes, and what it was butted
     // on is what showed before the panel.
-    if (!input.topmostModal(engine) || boards_.size() < 3) {
+    if (!engine.ui().topmostModal() || boards_.size() < 3) {
         boards_.push_front(readBoard(scene.question, scene.boxes));
         panelWas_.push_front(panel);
     }

@@ -6,7 +6,7 @@
 
 #include "app/autoplay/Autoplayer.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
 #include "engine/render/UIImage.h"
 
 #include <cstdint>

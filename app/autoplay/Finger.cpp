@@ -2,7 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/RectTransform.h"
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
 
 namespace app {
 

@@ -3,9 +3,10 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/RectTransform.h"
-#include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
-#include "engine/render/UIPanel.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UIRouter.h"
 
 #include <algorithm>
 #include <array>
@@ -64,10 +65,10 @@ Vec2 RandomInput::anywhere(engine::Engine& engine) {
     }
 }
 
-std::vector<const UIButton*> RandomInput::pressable(engine::Engine& engine, engine::Input& input) const {
+std::vector<const UIButton*> RandomInput::pressable(engine::Engine& engine) const {
     // Over a modal panel only the panel's buttons can be reached, so those
     // are what a hand would go for.
-    const engine::UIPanel* modal = input.topmostModal(engine);
+    const engine::UIPanel* modal = engine.ui().topmostModal();
     std::vector<const UIButton*> found;
     for (const GameObject* o : engine.objectsInOrder()) {
         if (o->isPendingDestroy() || !o->activeInHierarchy() || quits(*o)) continue;
@@ -142,7 +143,7 @@ void RandomInput::act(engine::Engine& engine, engine::Input& input) {
     ++counts_.actions;
     const int roll = chance(100);
     if (roll < 40) {
-        const auto buttons = pressable(engine, input);
+        const auto buttons = pressable(engine);
         if (!buttons.empty())
             hold(input, buttons[std::size_t(chance(int(buttons.size())))], holdFrames());
     } else if (roll < 48) {
@@ -164,7 +165,7 @@ void RandomInput::act(engine::Engine& engine, engine::Input& input) {
         const Key key = kPressedKeys[std::size_t(chance(int(kPressedKeys.size())))];
         // The arrows walk a focus over the buttons and Enter presses the one
         // in focus: never when that is the quit button.
-        const engine::UIButton* focus = input.focused(engine);
+        const engine::UIButton* focus = engine.ui().focused();
         if ((key == Key::Enter || key == Key::GamepadA) && focus && quits(focus->gameObject())) return;
         input.pushKeyPress(key);
         ++counts_.keyPresses;
@@ -192,7 +193,7 @@ void RandomInput::act(engine::Engine& engine, engine::Input& input) {
     } else if (roll < 93) {
         // Down and never up: a touch the system lost, or the mouse let go
         // outside the window. The mouse comes back for its next press.
-        const auto buttons = pressable(engine, input);
+        const auto buttons = pressable(engine);
         const Vec2 at = !buttons.empty() && chance(2) == 0
                             ? centre(*buttons[std::size_t(chance(int(buttons.size())))])
                             : anywhere(engine);

@@ -59,7 +59,7 @@ private:
     enum class Later { None, BackAfterJump };
 
     void act(engine::Engine& engine, engine::Input& input);
-    std::vector<const engine::UIButton*> pressable(engine::Engine& engine, engine::Input& input) const;
+    std::vector<const engine::UIButton*> pressable(engine::Engine& engine) const;
     engine::Vec2 anywhere(engine::Engine& engine);
     const engine::UIButton* named(engine::Engine& engine, const char* name) const;
     void hold(engine::Input& input, engine::Vec2 at, std::uint64_t frames);

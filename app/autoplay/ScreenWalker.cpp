@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Translate.h"
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
 #include "engine/render/UIImage.h"
 #include "engine/render/UIText.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/PngFile.h"
+#include "engine/sdl/PngFile.h"
 
 #include <ctime>
 #include <string>

@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Translate.h"
 #include "engine/input/Input.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/sdl/SdlRenderer.h"
 
 #include <algorithm>
 #include <cstdlib>

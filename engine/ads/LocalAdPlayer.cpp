@@ -3,10 +3,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Translate.h"
 #include "engine/render/RectTransform.h"
-#include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
-#include "engine/render/UIPanel.h"
 #include "engine/render/UIText.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIPanel.h"
 
 namespace engine {
 

@@ -1,38 +1,11 @@
 #include "engine/audio/ReconnectingAudio.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SdlAudio.h"
 #include "engine/core/Log.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 
 namespace engine {
-
-namespace {
-
-// SDL announces devices plugged in later only while its sound system runs,
-// so one use of it is held for as long as sound may come back, with or
-// without an open device. If the sound system will not start (no driver at
-// all), every try starts it afresh.
-class SoundSystemHold {
-public:
-    SoundSystemHold() = default;
-    SoundSystemHold(const SoundSystemHold&) = delete;
-    SoundSystemHold& operator=(const SoundSystemHold&) = delete;
-    ~SoundSystemHold() {
-        if (held_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    void take() {
-        if (!held_) held_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    }
-
-private:
-    bool held_ = false;
-};
-
-} // namespace
 
 ReconnectingAudio::ReconnectingAudio(Opener opener, Log& log) : opener_(std::move(opener)), log_(log) {
     std::string error;
@@ -42,21 +15,6 @@ ReconnectingAudio::ReconnectingAudio(Opener opener, Log& log) : opener_(std::mov
 ReconnectingAudio::~ReconnectingAudio() {
     // The device closes before the opener, which may hold what it needs.
     device_ = {};
-}
-
-std::unique_ptr<ReconnectingAudio> ReconnectingAudio::withSdl(Log& log) {
-    auto hold = std::make_shared<SoundSystemHold>();
-    return std::make_unique<ReconnectingAudio>(
-        [hold](std::string& error) {
-            hold->take();
-            OpenedAudio opened;
-            if (auto audio = SdlAudio::open(error)) {
-                opened.deviceId = audio->deviceId();
-                opened.backend = std::move(audio);
-            }
-            return opened;
-        },
-        log);
 }
 
 bool ReconnectingAudio::tryOpen(std::string& error) {

@@ -41,9 +41,6 @@ public:
     ReconnectingAudio(const ReconnectingAudio&) = delete;
     ReconnectingAudio& operator=(const ReconnectingAudio&) = delete;
 
-    // Sound through SdlAudio, on the device SDL picks.
-    static std::unique_ptr<ReconnectingAudio> withSdl(Log& log);
-
     void play(AudioSource& source) override;
     void stop(AudioSource& source) override;
     bool isPlaying(const AudioSource& source) const override;

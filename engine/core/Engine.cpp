@@ -8,8 +8,11 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RectTransform.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/UIButton.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIRouter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +46,7 @@ Engine::Engine(Options options)
       clock_(std::make_unique<SimulatedClock>(60)),
       physics_(std::make_unique<PhysicsWorld>(*this)),
       input_(std::make_unique<Input>()),
+      ui_(std::make_unique<UIRouter>(*this)),
       audio_(std::make_unique<NullAudio>()),
       ads_(std::make_unique<NullAdService>()),
       renderer_(std::make_unique<NullRenderer>()),
@@ -281,6 +285,8 @@ void Engine::compact() {
     std::erase_if(pendingStart_, dead);
     std::erase_if(buttons_, [](UIButton* b) { return static_cast<Component*>(b)->dead_; });
     std::erase_if(animators_, [](Animator* a) { return static_cast<Component*>(a)->dead_; });
+    std::erase_if(sprites_, [](SpriteRenderer* s) { return static_cast<Component*>(s)->dead_; });
+    std::erase_if(rects_, [](RectTransform* r) { return static_cast<Component*>(r)->dead_; });
     for (auto it = byType_.begin(); it != byType_.end();) {
         std::erase_if(it->second, dead);
         it = it->second.empty() ? byType_.erase(it) : std::next(it);
@@ -491,7 +497,7 @@ void Engine::runFrame() {
     nowMicros_ += frameMicros_;
 
     if (inputSource_) inputSource_->poll(*this, *input_);
-    input_->routePointers(*this);
+    ui_->route(*input_);
     if (!framePaused_) {
         physicsPass();
         runPendingStarts();

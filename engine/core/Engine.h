@@ -17,6 +17,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -29,8 +30,11 @@ class Input;
 class InputSource;
 class PhysicsWorld;
 class PrefsStore;
+class RectTransform;
 class Renderer;
+class SpriteRenderer;
 class UIButton;
+class UIRouter;
 
 // One running program's world: its scene objects, screens, clock, randomness,
 // physics, input, audio, drawing and preferences. Nothing here is global, so
@@ -172,6 +176,10 @@ public:
     PhysicsWorld& physics() { return *physics_; }
     Input& input() { return *input_; }
     void setInputSource(std::unique_ptr<InputSource> source);
+    // Routes the input's pointer events and key presses to the UI buttons
+    // and keeps the keyboard focus.
+    UIRouter& ui() { return *ui_; }
+    const UIRouter& ui() const { return *ui_; }
     AudioBackend& audio() { return *audio_; }
     void setAudioBackend(std::unique_ptr<AudioBackend> backend);
     // The advertising back end; by default one that never has an advert.
@@ -203,9 +211,19 @@ public:
     // Live objects in creation order (for drawing and tests); rebuilt lazily.
     const std::vector<GameObject*>& objectsInOrder() const;
 
+    // What there is to draw, in the order objectsInOrder() gives (creation
+    // order, as bringToFront changes it) and on one object in the order its
+    // components were added: the sprite renderers of the live objects, and
+    // their RectTransforms. Kept as components are attached and removed, so
+    // the drawing visits no object without something to draw.
+    const std::vector<SpriteRenderer*>& spriteRenderers() const;
+    const std::vector<RectTransform*>& rectTransforms() const;
+
 private:
     friend class Animator;
     friend class GameObject;
+    friend class RectTransform;
+    friend class SpriteRenderer;
     friend class UIButton;
 
     struct Slot {
@@ -240,6 +258,9 @@ private:
     void checkBuildsClosed() const;
     void registerButton(UIButton& button) { buttons_.push_back(&button); }
     void registerAnimator(Animator& animator) { animators_.push_back(&animator); }
+    void registerSprite(SpriteRenderer& sprite) { sprites_.push_back(&sprite); }
+    void registerRect(RectTransform& rect) { rects_.push_back(&rect); }
+    static std::pair<std::uint64_t, std::uint64_t> drawPlace(const Component& c);
 
     Options options_;
     Log log_;
@@ -248,6 +269,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<InputSource> inputSource_;
+    std::unique_ptr<UIRouter> ui_;
     std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<AdService> ads_;
     std::unique_ptr<Renderer> renderer_;
@@ -272,6 +294,10 @@ private:
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
     std::vector<UIButton*> buttons_;
     std::vector<Animator*> animators_;
+    // Sorted when read (see spriteRenderers()); a new one or bringToFront
+    // may leave them out of order.
+    mutable std::vector<SpriteRenderer*> sprites_;
+    mutable std::vector<RectTransform*> rects_;
     std::vector<std::unique_ptr<Component>> graveyard_;
     std::vector<std::unique_ptr<GameObject>> objectGraveyard_;
     bool needsCompaction_ = false;

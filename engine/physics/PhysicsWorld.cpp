@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/QuietStepClock.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TriggerField.h"
 
 #include <box2d/box2d.h>
 
@@ -33,9 +34,16 @@ private:
     std::vector<TriggerContact>& out_;
 };
 
+struct PhysicsWorld::Field {
+    TriggerField triggers;
+    // The contacts that began in the field this step, kept between steps
+    // for their storage.
+    std::vector<TriggerField::Begin> begun;
+};
+
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : engine_(engine), world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))),
-      collector_(std::make_unique<ContactCollector>(begun_)) {
+      collector_(std::make_unique<ContactCollector>(begun_)), field_(std::make_unique<Field>()) {
     world_->SetContactListener(collector_.get());
     std::fill(std::begin(matrix_), std::end(matrix_), std::uint16_t(0xFFFF));
 }
@@ -43,6 +51,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
 PhysicsWorld::~PhysicsWorld() {
     world_->SetContactListener(nullptr);
 }
+
+std::size_t PhysicsWorld::fieldTriggerCount() const { return field_->triggers.size(); }
 
 void PhysicsWorld::setGravity(Vec2 g) { world_->SetGravity(toB2(g)); }
 
@@ -187,14 +197,14 @@ void PhysicsWorld::dropCollider(PhysicsBody& pb, Collider& c) {
         c.fixture_ = nullptr;
     }
     if (c.fieldSlot_ >= 0) {
-        field_.remove(c.fieldSlot_);
+        field_->triggers.remove(c.fieldSlot_);
         c.fieldSlot_ = -1;
     }
 }
 
 void PhysicsWorld::forgetCollider(PhysicsBody& pb, Collider& c) {
     // A collider made later at the same address must not inherit its contacts.
-    if (c.fixture_) field_.forgetQuerier(c);
+    if (c.fixture_) field_->triggers.forgetQuerier(c);
     dropCollider(pb, c);
 }
 
@@ -215,13 +225,13 @@ void PhysicsWorld::rebuildCollider(PhysicsBody& pb, Collider& c) {
     if (field && c.fieldSlot_ >= 0) {
         // The same trigger in a new shape (a zombie turning round): what it
         // touches, it goes on touching, with no second begin.
-        field_.reshape(c.fieldSlot_, *shape, transformOf(*pb.object), category);
+        field_->triggers.reshape(c.fieldSlot_, *shape, transformOf(*pb.object), category);
         return;
     }
     dropCollider(pb, c);
     if (!shape) return;
     if (field) {
-        c.fieldSlot_ = field_.add(c, *shape, transformOf(*pb.object), category);
+        c.fieldSlot_ = field_->triggers.add(c, *shape, transformOf(*pb.object), category);
         return;
     }
     // An inactive object's trigger waits outside the field until it is shown.
@@ -247,7 +257,7 @@ void PhysicsWorld::rebuildAll(PhysicsBody& pb) {
 void PhysicsWorld::refilter(PhysicsBody& pb) {
     for (Collider* c : pb.colliders) {
         const auto category = std::uint16_t(1u << c->layer());
-        if (c->fieldSlot_ >= 0) field_.setCategory(c->fieldSlot_, category);
+        if (c->fieldSlot_ >= 0) field_->triggers.setCategory(c->fieldSlot_, category);
         if (!c->fixture_) continue;
         b2Filter filter;
         filter.categoryBits = category;
@@ -339,7 +349,7 @@ void PhysicsWorld::objectMoved(GameObject& object) {
         if (c->fieldSlot_ < 0) continue;
         if (!fieldMoved) xf = transformOf(object);
         fieldMoved = true;
-        field_.move(c->fieldSlot_, xf);
+        field_->triggers.move(c->fieldSlot_, xf);
     }
     if (!pb->body) return;
     const Vec3 p = object.position();
@@ -370,7 +380,7 @@ void PhysicsWorld::objectActiveChanged(GameObject& object) {
     if (pb->pending) return;
     for (Collider* c : pb->colliders) {
         // Box2D forgets a hidden body's contacts; so does the field.
-        if (c->fixture_ && !object.activeInHierarchy()) field_.forgetQuerier(*c);
+        if (c->fixture_ && !object.activeInHierarchy()) field_->triggers.forgetQuerier(*c);
         if (misplaced(*pb, *c)) rebuildCollider(*pb, *c);
     }
 }
@@ -398,13 +408,13 @@ void PhysicsWorld::objectRemoved(GameObject& object) {
 void PhysicsWorld::collideField() {
     // The layers that some trigger in the field meets.
     std::uint16_t reach = 0;
-    const std::uint16_t present = field_.categories();
+    const std::uint16_t present = field_->triggers.categories();
     for (int layer = 0; layer < 16; ++layer)
         if (present & (1u << layer)) reach |= matrix_[layer];
-    if (reach == 0) return field_.clearContacts();
+    if (reach == 0) return field_->triggers.clearContacts();
     // Box2D judges its contacts before it moves anything, from where the
     // bodies ended the last step and the triggers now stand; so does this.
-    field_.beginPass();
+    field_->triggers.beginPass();
     for (PhysicsBody* pb : dynamic_) {
         b2Body* b = pb->body;
         if (!b->IsEnabled()) continue;
@@ -414,17 +424,17 @@ void PhysicsWorld::collideField() {
             const b2Filter& filter = f->GetFilterData();
             if ((filter.categoryBits & reach) == 0) continue;
             for (int child = 0; child < f->GetShape()->GetChildCount(); ++child)
-                field_.touch(*c, *f->GetShape(), child, b->GetTransform(), filter.maskBits);
+                field_->triggers.touch(*c, *f->GetShape(), child, b->GetTransform(), filter.maskBits);
         }
     }
-    fieldBegun_.clear();
-    field_.endPass(fieldBegun_);
+    field_->begun.clear();
+    field_->triggers.endPass(field_->begun);
     // The list of simulated bodies is reshuffled as bodies come and go; the
     // report goes by the asking objects' age instead.
-    std::stable_sort(fieldBegun_.begin(), fieldBegun_.end(), [](const auto& a, const auto& b) {
+    std::stable_sort(field_->begun.begin(), field_->begun.end(), [](const auto& a, const auto& b) {
         return a.querier->gameObject().order_ < b.querier->gameObject().order_;
     });
-    for (const auto& begin : fieldBegun_) begun_.push_back({begin.querier, begin.trigger});
+    for (const auto& begin : field_->begun) begun_.push_back({begin.querier, begin.trigger});
 }
 
 void PhysicsWorld::step(float seconds) {
@@ -478,7 +488,7 @@ Collider* PhysicsWorld::overlapCircleFirst(Vec2 center, float radius, std::uint3
     box.lowerBound = {center.x - radius, center.y - radius};
     box.upperBound = {center.x + radius, center.y + radius};
     world_->QueryAABB(&q, box);
-    if (!q.found && includeTriggers) return field_.overlapFirst(circle, q.xf, std::uint16_t(layerMask));
+    if (!q.found && includeTriggers) return field_->triggers.overlapFirst(circle, q.xf, std::uint16_t(layerMask));
     return q.found;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/physics/TriggerField.h"
 
 #include <cstdint>
 #include <memory>
@@ -73,7 +72,7 @@ public:
     // Scene objects the physics holds, with or without a Box2D body.
     std::size_t bodyCount() const { return objects_; }
     // Of their colliders, the triggers moved by hand.
-    std::size_t fieldTriggerCount() const { return field_.size(); }
+    std::size_t fieldTriggerCount() const;
     // How many times a collider's shape has been made, all colliders together.
     std::uint64_t shapesBuilt() const { return shapesBuilt_; }
     // Makes the colliders that waited for their objects' build to end.
@@ -94,6 +93,9 @@ public:
 
 private:
     class ContactCollector;
+    // The trigger field and its begun contacts, behind an incomplete type so
+    // that Box2D's headers stay out of whoever includes this one.
+    struct Field;
     PhysicsBody& ensureBody(GameObject& object);
     b2Body& needB2Body(PhysicsBody& pb);
     // Whether the collider belongs in the trigger field rather than Box2D.
@@ -119,8 +121,7 @@ private:
     Engine& engine_;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<ContactCollector> collector_;
-    TriggerField field_;
-    std::vector<TriggerField::Begin> fieldBegun_;
+    std::unique_ptr<Field> field_;
     std::vector<PhysicsBody*> dynamic_;
     std::vector<PhysicsBody*> pending_;
     std::vector<TriggerContact> begun_;

@@ -1,8 +1,11 @@
 #include "engine/render/RectTransform.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
+
+void RectTransform::onAttach() { engine().registerRect(*this); }
 
 Rect RectTransform::screenRect() const {
     Vec2 origin = position;

@@ -20,6 +20,9 @@ public:
     Vec2 size{100, 100};
 
     Rect screenRect() const;
+
+protected:
+    void onAttach() override;
 };
 
 } // namespace engine

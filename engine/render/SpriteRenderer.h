@@ -12,6 +12,9 @@ public:
     SpriteRef sprite;
     int sortingOrder = 0;
     Color color;
+
+protected:
+    void onAttach() override;
 };
 
 } // namespace engine

@@ -1,8 +1,8 @@
 #include "game/actors/theBomb.h"
 
 #include "engine/prefs/PrefsStore.h"
-#include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
+#include "engine/ui/UIButton.h"
 #include "game/shared/BombPrice.h"
 #include "game/shared/StoredKeys.h"
 

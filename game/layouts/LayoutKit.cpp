@@ -2,7 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/UIPanel.h"
+#include "engine/ui/UIPanel.h"
 #include "game/layouts/PlayField.h"
 
 namespace game {

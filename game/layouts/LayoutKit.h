@@ -2,11 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/RectTransform.h"
-#include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
-#include "engine/render/UIPanel.h"
 #include "engine/render/UISlider.h"
 #include "engine/render/UIText.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIPanel.h"
 #include "game/art/Art.h"
 
 #include <string>

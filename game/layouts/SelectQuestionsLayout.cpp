@@ -1,7 +1,7 @@
 #include "game/layouts/ScreenLayouts.h"
 
 #include "engine/core/Translate.h"
-#include "engine/render/UIPanel.h"
+#include "engine/ui/UIPanel.h"
 #include "game/layouts/LayoutKit.h"
 #include "game/screens/levelSelection.h"
 

@@ -1,6 +1,7 @@
 #include "game/screens/PauseManager.h"
 
 #include "engine/input/Input.h"
+#include "engine/ui/UIRouter.h"
 #include "game/quiz/GameManager.h"
 #include "game/screens/soundButtonController.h"
 #include "game/shared/AudioManager.h"
@@ -35,7 +36,7 @@ bool PauseManager::isPaused() const { return panel && panel->activeSelf(); }
 
 bool PauseManager::canPause() const {
     if (!panel || isPaused() || resultsShown()) return false;
-    return engine().input().topmostModal(engine()) == nullptr;
+    return engine().ui().topmostModal() == nullptr;
 }
 
 bool PauseManager::pause() {

@@ -3,6 +3,7 @@
 #include "engine/core/Translate.h"
 #include "engine/input/Input.h"
 #include "engine/render/UIImage.h"
+#include "engine/ui/UIRouter.h"
 #include "game/shared/AudioManager.h"
 #include "game/shared/GameState.h"
 
@@ -109,7 +110,7 @@ void levelSelection::letsPlay() {
     }
     else if (selectATimeTable) {
         selectATimeTable->setActive(true);
-        if (engine::UIButton* close = closePopupButton.get()) engine().input().moveShownFocus(engine(), *close);
+        if (engine::UIButton* close = closePopupButton.get()) engine().ui().moveShownFocus(*close);
     }
 }
 

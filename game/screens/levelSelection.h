@@ -3,8 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/UIButton.h"
 #include "engine/render/UIText.h"
+#include "engine/ui/UIButton.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/MemoryPrefs.h"
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
 #include "game/layouts/Screens.h"
 #include "game/quiz/AnswerBox.h"
 #include "game/quiz/GameManager.h"

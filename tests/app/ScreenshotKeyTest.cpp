@@ -2,10 +2,10 @@
 #include "app/screenshots/ScreenshotKey.h"
 
 #include "engine/core/Engine.h"
-#include "engine/input/SdlInput.h"
 #include "engine/render/Camera.h"
-#include "engine/render/SdlRenderer.h"
-#include "engine/render/SdlWindow.h"
+#include "engine/sdl/SdlEventPump.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlWindow.h"
 #include "tests/support/TempFolder.h"
 
 #include <SDL.h>
@@ -37,7 +37,7 @@ protected:
         fs::create_directories(home + "/.config");
         environment["HOME"] = home;
         window = std::make_unique<engine::SdlWindow>("test", 1280, 720);
-        input = std::make_unique<engine::SdlInput>(*window);
+        input = std::make_unique<engine::SdlEventPump>(*window);
         auto r = engine::SdlRenderer::offscreen();
         ASSERT_TRUE(r);
         renderer = r.get();
@@ -90,7 +90,7 @@ protected:
     std::time_t now = 1798107300;
     engine::Engine engine;
     std::unique_ptr<engine::SdlWindow> window;
-    std::unique_ptr<engine::SdlInput> input;
+    std::unique_ptr<engine::SdlEventPump> input;
     engine::SdlRenderer* renderer = nullptr;
     std::vector<std::string> logged;
 };

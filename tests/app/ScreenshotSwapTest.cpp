@@ -2,7 +2,7 @@
 // each moment it could: the other file is never written, and no picture name
 // is left that leads to it. Only a scratch folder is used.
 #include "app/screenshots/ScreenshotFile.h"
-#include "engine/render/PngFile.h"
+#include "engine/sdl/PngFile.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The window shows the game's own icon, the drawing that is also installed
 // for the desktop's menus.
-#include "engine/render/SdlWindow.h"
+#include "engine/sdl/SdlWindow.h"
 #include "game/art/SpriteLibrary.h"
 
 #include <SDL.h>

@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
-#include "engine/render/SdlWindow.h"
 #include "engine/render/Viewport.h"
+#include "engine/sdl/SdlWindow.h"
 #include "game/shared/StoredKeys.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,7 +1,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/RectTransform.h"
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
 
 #include <gtest/gtest.h>
 

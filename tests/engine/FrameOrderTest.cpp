@@ -2,12 +2,12 @@
 
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/CircleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/render/UIButton.h"
-#include "engine/render/UIPanel.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UIRouter.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ struct Desk {
     }
     Heard take() { return std::exchange(heard, {}); }
     std::string focus() {
-        UIButton* f = e.input().focused(e);
+        UIButton* f = e.ui().focused();
         return f ? f->gameObject().name() : "none";
     }
 };

@@ -8,7 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
 #include "engine/render/UIImage.h"
 #include "game/actors/theBomb.h"
 

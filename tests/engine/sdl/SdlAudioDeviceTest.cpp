@@ -1,8 +1,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ReconnectingAudio.h"
 #include "engine/core/Engine.h"
-#include "engine/input/SdlInput.h"
-#include "engine/render/SdlWindow.h"
+#include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SdlEventPump.h"
+#include "engine/sdl/SdlWindow.h"
 #include "tests/support/FakeSoundDevice.h"
 
 #include <SDL.h>
@@ -37,7 +38,7 @@ private:
     std::optional<std::string> saved_;
 };
 
-// The program's set-up on SDL's dummy drivers: a window whose SdlInput reads
+// The program's set-up on SDL's dummy drivers: a window whose SdlEventPump reads
 // SDL's event queue each frame, and sound through ReconnectingAudio.
 class SdlAudioDevice : public ::testing::Test {
 protected:
@@ -46,12 +47,12 @@ protected:
         window = std::make_unique<SdlWindow>("test", 320, 200);
         engine.emplace();
         log.listen(engine->log());
-        engine->setInputSource(std::make_unique<SdlInput>(*window));
+        engine->setInputSource(std::make_unique<SdlEventPump>(*window));
     }
     void TearDown() override { engine.reset(); }
 
     ReconnectingAudio& startSound() {
-        auto backend = ReconnectingAudio::withSdl(engine->log());
+        auto backend = SdlAudio::reconnecting(engine->log());
         ReconnectingAudio& audio = *backend;
         engine->setAudioBackend(std::move(backend));
         music = &source(true, 0.4f);

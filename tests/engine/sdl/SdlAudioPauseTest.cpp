@@ -1,7 +1,7 @@
 // Pausing and resuming a source, on the mixer and on the null back end alike.
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SdlAudio.h"
 #include "engine/core/Engine.h"
+#include "engine/sdl/SdlAudio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

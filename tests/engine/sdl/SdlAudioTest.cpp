@@ -1,6 +1,6 @@
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SdlAudio.h"
 #include "engine/core/Engine.h"
+#include "engine/sdl/SdlAudio.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>

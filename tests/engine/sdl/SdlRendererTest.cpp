@@ -1,13 +1,14 @@
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
-#include "engine/render/UIPanel.h"
 #include "engine/render/UISlider.h"
 #include "engine/render/UIText.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIPanel.h"
 #include "tests/support/TempFolder.h"
 
 #include <SDL.h>

@@ -1,4 +1,4 @@
-#include "engine/render/SdlWindow.h"
+#include "engine/sdl/SdlWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

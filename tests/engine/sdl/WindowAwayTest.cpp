@@ -1,9 +1,9 @@
 // The window's focus and minimising, from SDL's window events through
-// SdlInput to Input::windowAway, and the P key.
+// SdlEventPump to Input::windowAway, and the P key.
 #include "engine/core/Engine.h"
-#include "engine/input/SdlInput.h"
-#include "engine/render/SdlWindow.h"
-#include "engine/render/UIButton.h"
+#include "engine/sdl/SdlEventPump.h"
+#include "engine/sdl/SdlWindow.h"
+#include "engine/ui/UIButton.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         window = std::make_unique<SdlWindow>("test", 1280, 720);
-        input = std::make_unique<SdlInput>(*window);
+        input = std::make_unique<SdlEventPump>(*window);
     }
     void windowEvent(SDL_WindowEventID id) {
         SDL_Event e{};
@@ -31,7 +31,7 @@ protected:
 
     Engine engine;
     std::unique_ptr<SdlWindow> window;
-    std::unique_ptr<SdlInput> input;
+    std::unique_ptr<SdlEventPump> input;
 };
 
 struct AwayCase {

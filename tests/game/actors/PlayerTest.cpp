@@ -10,8 +10,8 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RectTransform.h"
-#include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
+#include "engine/ui/UIButton.h"
 #include "game/actors/Player.h"
 #include "game/layouts/PlayField.h"
 

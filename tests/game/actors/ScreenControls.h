@@ -3,7 +3,7 @@
 #include "../quiz/QuizTestSupport.h"
 #include "engine/input/Input.h"
 #include "engine/render/RectTransform.h"
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
 #include "game/layouts/PlayField.h"
 
 #include <stdexcept>

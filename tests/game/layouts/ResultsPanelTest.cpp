@@ -5,8 +5,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RectTransform.h"
-#include "engine/render/UIButton.h"
 #include "engine/render/UIText.h"
+#include "engine/ui/UIButton.h"
 #include "game/layouts/PlayField.h"
 
 #include <gtest/gtest.h>

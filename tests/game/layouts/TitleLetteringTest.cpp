@@ -1,7 +1,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/RectTransform.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/render/UIText.h"
+#include "engine/sdl/SdlRenderer.h"
 #include "game/layouts/Screens.h"
 #include "game/shared/StoredKeys.h"
 #include "tests/support/Named.h"

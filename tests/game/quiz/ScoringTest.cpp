@@ -1,7 +1,7 @@
 #include "QuizTestSupport.h"
 
-#include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
+#include "engine/ui/UIButton.h"
 #include "game/actors/Player.h"
 #include "game/actors/theBomb.h"
 #include "game/screens/resultsManager.h"

@@ -1,7 +1,7 @@
 #include "app/WindowPrefs.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/MemoryPrefs.h"
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
 #include "game/layouts/Screens.h"
 #include "game/shared/StoredKeys.h"
 #include "game/shared/GameState.h"

@@ -1,7 +1,8 @@
 // The title's cards, each shown twice: the second showing starts where the
 // first did, whatever the arrows did to the focus in between. (The pause
 // card has its own in PauseTest; a tutorial page holds a single button.)
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIRouter.h"
 #include "game/screens/parentsArea.h"
 #include "game/shared/StoredKeys.h"
 #include "tests/game/screens/TitleScreenSupport.h"
@@ -21,7 +22,7 @@ namespace {
 struct Cards : Title {
     Cards() : Title([](engine::MemoryPrefs& p) { p.setInt(StoredKeys::kTutorial, 1); }) {}
     std::string focus() {
-        const engine::UIButton* f = engine.input().focused(engine);
+        const engine::UIButton* f = engine.ui().focused();
         return f ? f->gameObject().name() : "none";
     }
     void openParentsSettings() {

@@ -1,9 +1,10 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/render/RectTransform.h"
-#include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
 #include "engine/render/UIText.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIRouter.h"
 #include "game/layouts/Screens.h"
 #include "game/quiz/GameManager.h"
 #include "game/shared/AudioManager.h"
@@ -228,7 +229,7 @@ TEST(LevelSelection, TheArrowsWalkAFocusOverTheTablesAndEnterPressesIt) {
         Selection s;
         s.engine.input().pushKeyPress(first);
         s.engine.runFrame();
-        const UIButton* b = s.engine.input().focused(s.engine);
+        const UIButton* b = s.engine.ui().focused();
         EXPECT_EQ(b ? b->gameObject().name() : "nothing", "Table1") << "first arrow " << int(first);
     }
     Selection s;
@@ -237,7 +238,7 @@ TEST(LevelSelection, TheArrowsWalkAFocusOverTheTablesAndEnterPressesIt) {
         s.engine.runFrame();
     };
     auto focus = [&]() -> std::string {
-        const UIButton* b = s.engine.input().focused(s.engine);
+        const UIButton* b = s.engine.ui().focused();
         return b ? b->gameObject().name() : "nothing";
     };
     press(Key::Down);
@@ -279,7 +280,7 @@ TEST(LevelSelection, EnterClosesThePickATableMessageAndPressesNothingElse) {
         if (c.startByEnter) {
             // Below the tables, then along the row to START.
             const auto focus = [&] {
-                const UIButton* f = s.engine.input().focused(s.engine);
+                const UIButton* f = s.engine.ui().focused();
                 return f ? f->gameObject().name() : std::string("nothing");
             };
             ASSERT_EQ(focus(), "SelectAllButton");
@@ -290,7 +291,7 @@ TEST(LevelSelection, EnterClosesThePickATableMessageAndPressesNothingElse) {
             s.tap("StartButton");
         }
         ASSERT_TRUE(s.popupShown());
-        const UIButton* f = s.engine.input().focused(s.engine);
+        const UIButton* f = s.engine.ui().focused();
         EXPECT_EQ(f ? f->gameObject().name() : "nothing", c.beforeStart.empty() ? "nothing" : "CloseButton");
         press(Key::Enter);
         EXPECT_FALSE(s.popupShown()) << "Enter answered the message";

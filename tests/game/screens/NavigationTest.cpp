@@ -1,7 +1,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/render/RectTransform.h"
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
 #include "game/layouts/Screens.h"
 #include "game/shared/AudioManager.h"
 #include "game/shared/GameState.h"

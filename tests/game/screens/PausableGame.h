@@ -1,14 +1,14 @@
 // The game screen set up for its pause: a sound player and a real SDL window
-// (on the dummy driver) whose events go through SdlInput, as in the program.
+// (on the dummy driver) whose events go through SdlEventPump, as in the program.
 #pragma once
 
 #include "../quiz/QuizTestSupport.h"
 
 #include "engine/input/Input.h"
-#include "engine/input/SdlInput.h"
 #include "engine/render/RectTransform.h"
-#include "engine/render/SdlWindow.h"
 #include "engine/render/UIImage.h"
+#include "engine/sdl/SdlEventPump.h"
+#include "engine/sdl/SdlWindow.h"
 #include "game/shared/AudioManager.h"
 
 #include <cstdlib>
@@ -33,14 +33,14 @@ inline engine::AudioClipRef clip(const char* name) {
 
 struct PausableGame : GameScreen {
     std::unique_ptr<engine::SdlWindow> window;
-    std::unique_ptr<engine::SdlInput> sdl;
+    std::unique_ptr<engine::SdlEventPump> sdl;
     game::AudioManager* sounds = nullptr;
 
     explicit PausableGame(std::vector<std::pair<std::string, int>> stored = {{StoredKeys::kCoins, 20}})
         : GameScreen({3, 7}, 1, withSwitches(std::move(stored))) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         window = std::make_unique<engine::SdlWindow>("test", 1280, 720);
-        sdl = std::make_unique<engine::SdlInput>(*window);
+        sdl = std::make_unique<engine::SdlEventPump>(*window);
         engine.beginBuild();
         auto& player = engine.createObject("AudioManager").addComponent<game::AudioManager>();
         player.sounds = {{"mus", clip("mus"), 1, 1, true}, {"button", clip("button")}, {"box", clip("box")}};

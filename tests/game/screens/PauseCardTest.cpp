@@ -2,8 +2,9 @@
 // its way out of the game, and where it stands and draws.
 #include "tests/game/screens/PausableGame.h"
 
-#include "engine/render/UIButton.h"
 #include "engine/render/UIText.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIRouter.h"
 #include "game/layouts/LayoutKit.h"
 #include "game/shared/ScreenNames.h"
 
@@ -73,19 +74,19 @@ TEST(GamePause, EachPauseStartsOnResumeWhereverTheLastOneLeftTheFocus) {
         g.press(Key::P);
         g.press(c.arrow);
         g.press(c.arrow);
-        ASSERT_EQ(g.engine.input().focused(g.engine), g.named(c.toggle)->getComponent<engine::UIButton>());
+        ASSERT_EQ(g.engine.ui().focused(), g.named(c.toggle)->getComponent<engine::UIButton>());
         g.press(Key::P);
         ASSERT_FALSE(g.paused());
         g.press(Key::P);
         ASSERT_TRUE(g.paused());
-        EXPECT_EQ(g.engine.input().focused(g.engine), nullptr) << "no ring left over from the last pause";
+        EXPECT_EQ(g.engine.ui().focused(), nullptr) << "no ring left over from the last pause";
         g.press(Key::Enter);
         EXPECT_FALSE(g.paused()) << "Enter goes on";
         EXPECT_EQ(g.prefs.getInt(c.storedKey), 1) << "and the switch stays on";
         // And the first arrow of the next pause lands on Resume, as at the first.
         g.press(Key::P);
         g.press(c.arrow);
-        EXPECT_EQ(g.engine.input().focused(g.engine), g.named("ResumeButton")->getComponent<engine::UIButton>());
+        EXPECT_EQ(g.engine.ui().focused(), g.named("ResumeButton")->getComponent<engine::UIButton>());
     }
 }
 
@@ -97,7 +98,7 @@ TEST(GamePause, LeaveGameLeavesForTheTableSelectionAndEndsThePause) {
         {"the arrows and Enter",
          [](PausableGame& g) {
              for (Key k : {Key::Down, Key::Down, Key::Down}) g.press(k);
-             EXPECT_EQ(g.engine.input().focused(g.engine),
+             EXPECT_EQ(g.engine.ui().focused(),
                        g.named("LeaveGameButton")->getComponent<engine::UIButton>())
                  << "Resume, a switch, then Leave game";
              g.press(Key::Enter);

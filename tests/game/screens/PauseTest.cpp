@@ -4,8 +4,9 @@
 #include "tests/game/screens/PausableGame.h"
 
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/UIButton.h"
-#include "engine/render/UIPanel.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UIRouter.h"
 #include "game/shared/ScreenNames.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +159,7 @@ TEST(GamePause, EveryWayOutResumesThePlay) {
         {"an arrow, then Enter on the focus",
          [](PausableGame& g) {
              g.press(Key::Down);
-             EXPECT_EQ(g.engine.input().focused(g.engine), g.named("ResumeButton")->getComponent<engine::UIButton>())
+             EXPECT_EQ(g.engine.ui().focused(), g.named("ResumeButton")->getComponent<engine::UIButton>())
                  << "the focus starts on the resume button";
              EXPECT_TRUE(g.paused());
              g.press(Key::Enter);

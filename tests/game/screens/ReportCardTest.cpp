@@ -3,7 +3,7 @@
 #include "game/shared/StoredKeys.h"
 #include "tests/game/screens/TitleScreenSupport.h"
 
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/audio/ReconnectingAudio.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/MemoryPrefs.h"
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
 #include "game/layouts/Screens.h"
 #include "game/quiz/AnswerBox.h"
 #include "game/quiz/GameManager.h"

@@ -1,8 +1,8 @@
 #include "../BombButtonSupport.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/prefs/MemoryPrefs.h"
-#include "engine/render/UIButton.h"
 #include "engine/render/UIImage.h"
+#include "engine/ui/UIButton.h"
 #include "game/screens/soundButtonController.h"
 #include "game/shared/AudioManager.h"
 

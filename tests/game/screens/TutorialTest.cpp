@@ -1,4 +1,5 @@
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIRouter.h"
 #include "game/shared/ScreenNames.h"
 #include "game/shared/StoredKeys.h"
 #include "tests/game/screens/TitleScreenSupport.h"
@@ -114,7 +115,7 @@ TEST(Tutorial, TheKeyboardTurnsThePagesAndThenReachesPlay) {
     for (int page = 0; page < 3; ++page) {
         ASSERT_EQ(pageShown(t), page);
         t.press(Key::Down);
-        const UIButton* f = t.engine.input().focused(t.engine);
+        const UIButton* f = t.engine.ui().focused();
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->gameObject().name(), "NextButton");
         t.press(Key::Enter);
@@ -122,7 +123,7 @@ TEST(Tutorial, TheKeyboardTurnsThePagesAndThenReachesPlay) {
     EXPECT_EQ(pageShown(t), -1);
     EXPECT_EQ(t.prefs.getInt(StoredKeys::kTutorial), 1);
     t.press(Key::Down);
-    const UIButton* f = t.engine.input().focused(t.engine);
+    const UIButton* f = t.engine.ui().focused();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->gameObject().name(), "GoButton") << "the focus starts on the main action, not on quit";
     t.press(Key::Enter);

@@ -1,15 +1,16 @@
-#include "engine/render/SdlRenderer.h"
+#include "engine/sdl/SdlRenderer.h"
 
 #include "engine/core/Engine.h"
-#include "engine/render/Camera.h"
-#include "engine/render/PngFile.h"
-#include "engine/render/SdlWindow.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/render/UIButton.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/UIImage.h"
 #include "engine/render/UISlider.h"
 #include "engine/render/UIText.h"
+#include "engine/sdl/PngFile.h"
+#include "engine/sdl/SdlWindow.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIRouter.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -414,12 +415,8 @@ void SdlRenderer::collectWorld(Engine& engine, const Viewport& vp, std::vector<D
     const float ppu = float(vp.height) / (2.f * cam->orthographicSize);
     std::vector<SpriteRenderer*>& list = sortScratch_;
     list.clear();
-    for (GameObject* o : engine.objectsInOrder()) {
-        if (!o->activeInHierarchy()) continue;
-        for (const auto& c : o->components())
-            if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get()); sr && sr->enabled() && sr->sprite)
-                list.push_back(sr);
-    }
+    for (SpriteRenderer* sr : engine.spriteRenderers())
+        if (sr->enabled() && sr->sprite && sr->gameObject().activeInHierarchy()) list.push_back(sr);
     std::stable_sort(list.begin(), list.end(),
                      [](SpriteRenderer* a, SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
     for (SpriteRenderer* sr : list) {
@@ -464,10 +461,14 @@ void SdlRenderer::collectUi(Engine& engine, const Viewport& vp, std::vector<Draw
         c.w = r.w;
         c.h = r.h;
     };
-    for (GameObject* o : engine.objectsInOrder()) {
+    const GameObject* previous = nullptr;
+    for (RectTransform* rt : engine.rectTransforms()) {
+        // An object's first RectTransform places its UI; the list holds an
+        // object's ones side by side.
+        GameObject* o = &rt->gameObject();
+        if (o == previous) continue;
+        previous = o;
         if (!o->activeInHierarchy()) continue;
-        auto* rt = o->getComponent<RectTransform>();
-        if (!rt) continue;
         auto* button = o->getComponent<UIButton>();
         Rect r = rt->screenRect();
         float shade = 1.f, alpha = 1.f;
@@ -527,7 +528,7 @@ void SdlRenderer::collectUi(Engine& engine, const Viewport& vp, std::vector<Draw
     }
     // The focus ring goes over everything so no sibling can hide it: a dark
     // edge around a bright band reads on light and dark art alike.
-    if (UIButton* focused = engine.input().focused(engine)) {
+    if (UIButton* focused = engine.ui().focused()) {
         const SDL_FRect b = toOutput(focused->rect().screenRect());
         const float gap = kFocusRingGap * vp.scale;
         const float band = std::max(2.f, std::round(kFocusRingWidth * vp.scale));

@@ -1,4 +1,4 @@
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
 
 #include "engine/core/Engine.h"
 #include "engine/render/UIText.h"

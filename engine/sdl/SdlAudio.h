@@ -13,6 +13,9 @@ struct Mix_Chunk;
 
 namespace engine {
 
+class Log;
+class ReconnectingAudio;
+
 // Sound through SDL_mixer. Every audio source owns one mixer channel, so
 // playing a sound that is still playing restarts it instead of layering a
 // second copy, while different sources play together.
@@ -20,6 +23,9 @@ class SdlAudio : public AudioBackend {
 public:
     // Null with `error` set when no audio device can be opened.
     static std::unique_ptr<SdlAudio> open(std::string& error);
+    // Sound that outlives its device, through SdlAudio on the device SDL
+    // picks, reopened when a device comes back.
+    static std::unique_ptr<ReconnectingAudio> reconnecting(Log& log);
     ~SdlAudio() override;
 
     void play(AudioSource& source) override;

@@ -1,4 +1,4 @@
-#include "engine/render/PngFile.h"
+#include "engine/sdl/PngFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,12 +1,12 @@
-#include "engine/render/UIPanel.h"
+#include "engine/ui/UIPanel.h"
 
 #include "engine/core/Engine.h"
-#include "engine/input/Input.h"
-#include "engine/render/UIButton.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIRouter.h"
 
 namespace engine {
 
-void UIPanel::onAttach() { engine().input().registerPanel(*this); }
+void UIPanel::onAttach() { engine().ui().registerPanel(*this); }
 
 void UIPanel::setBackButton(UIButton& button) {
     back_ = &button;

@@ -1,8 +1,9 @@
 #include "engine/core/Engine.h"
-#include "engine/input/SdlInput.h"
-#include "engine/render/SdlWindow.h"
-#include "engine/render/UIButton.h"
-#include "engine/render/UIPanel.h"
+#include "engine/sdl/SdlEventPump.h"
+#include "engine/sdl/SdlWindow.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UIRouter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,12 @@ using namespace engine;
 namespace {
 
 // A real SDL window on the dummy video driver: no screen needed.
-class SdlInputTest : public ::testing::Test {
+class SdlEventPumpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         window = std::make_unique<SdlWindow>("test", 1280, 720);
-        input = std::make_unique<SdlInput>(*window);
+        input = std::make_unique<SdlEventPump>(*window);
     }
     void send(const SDL_Event& e) { input->handle(e, engine, engine.input()); }
     void key(SDL_Scancode code, SDL_Keycode sym, bool down, Uint16 mod = 0) {
@@ -55,7 +56,7 @@ protected:
 
     Engine engine;
     std::unique_ptr<SdlWindow> window;
-    std::unique_ptr<SdlInput> input;
+    std::unique_ptr<SdlEventPump> input;
 };
 
 } // namespace
@@ -66,7 +67,7 @@ struct AxisCase {
     float expected;
 };
 
-TEST_F(SdlInputTest, KeysMakeTheHorizontalAxis) {
+TEST_F(SdlEventPumpTest, KeysMakeTheHorizontalAxis) {
     const AxisCase cases[] = {
         {"nothing", {}, 0.f},
         {"right arrow", {{SDL_SCANCODE_RIGHT, SDLK_RIGHT}}, 1.f},
@@ -84,7 +85,7 @@ TEST_F(SdlInputTest, KeysMakeTheHorizontalAxis) {
     }
 }
 
-TEST_F(SdlInputTest, SpaceIsHeldNotPressed) {
+TEST_F(SdlEventPumpTest, SpaceIsHeldNotPressed) {
     key(SDL_SCANCODE_SPACE, SDLK_SPACE, true);
     for (int frame = 0; frame < 4; ++frame) {
         input->updateHeld(engine.input());
@@ -97,7 +98,7 @@ TEST_F(SdlInputTest, SpaceIsHeldNotPressed) {
 
 // A frame may take no physics step, so a tap that went down and up between
 // two frames is held for two of them: some step sees it, and no more.
-TEST_F(SdlInputTest, ASpaceTapQuickerThanAFrameIsStillSeen) {
+TEST_F(SdlEventPumpTest, ASpaceTapQuickerThanAFrameIsStillSeen) {
     key(SDL_SCANCODE_SPACE, SDLK_SPACE, true);
     key(SDL_SCANCODE_SPACE, SDLK_SPACE, false);
     std::vector<bool> held;
@@ -108,7 +109,7 @@ TEST_F(SdlInputTest, ASpaceTapQuickerThanAFrameIsStillSeen) {
     EXPECT_EQ(held, (std::vector<bool>{true, true, false, false}));
 }
 
-TEST_F(SdlInputTest, PadSteersAndItsButtonsPressShortcuts) {
+TEST_F(SdlEventPumpTest, PadSteersAndItsButtonsPressShortcuts) {
     pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
     EXPECT_FLOAT_EQ(axis(), -1.f);
     pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
@@ -133,13 +134,13 @@ TEST_F(SdlInputTest, PadSteersAndItsButtonsPressShortcuts) {
     pad(SDL_CONTROLLER_BUTTON_X, true);
     pad(SDL_CONTROLLER_BUTTON_B, true);
     key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
-    engine.input().routePointers(engine);
+    engine.ui().route(engine.input());
     EXPECT_EQ(heard, (std::vector<std::string>{"jump down", "jump up", "jump click", "bomb down", "bomb up",
                                                "bomb click", "back down", "back up", "back click", "back down",
                                                "back up", "back click"}));
 }
 
-TEST_F(SdlInputTest, ArrowsAndTheDpadMoveTheFocusInAModalPanel) {
+TEST_F(SdlEventPumpTest, ArrowsAndTheDpadMoveTheFocusInAModalPanel) {
     std::vector<std::string> heard;
     auto& panel = engine.createObject("panel").addComponent<UIPanel>();
     panel.modal = true;
@@ -148,8 +149,8 @@ TEST_F(SdlInputTest, ArrowsAndTheDpadMoveTheFocusInAModalPanel) {
     std::vector<std::string> path;
     auto step = [&](auto press) {
         press();
-        engine.input().routePointers(engine);
-        UIButton* f = engine.input().focused(engine);
+        engine.ui().route(engine.input());
+        UIButton* f = engine.ui().focused();
         path.push_back(f ? f->gameObject().name() : "none");
     };
     step([&] { key(SDL_SCANCODE_DOWN, SDLK_DOWN, true); });
@@ -166,7 +167,7 @@ TEST_F(SdlInputTest, ArrowsAndTheDpadMoveTheFocusInAModalPanel) {
     EXPECT_EQ(heard, (std::vector<std::string>{"a down", "a up", "a click"}));
 }
 
-TEST_F(SdlInputTest, MouseAndFingersAreSeparatePointers) {
+TEST_F(SdlEventPumpTest, MouseAndFingersAreSeparatePointers) {
     std::vector<std::string> heard;
     button({0, 600, 120, 120}, heard, "left");
     button({1100, 600, 120, 120}, heard, "jump");
@@ -182,7 +183,7 @@ TEST_F(SdlInputTest, MouseAndFingersAreSeparatePointers) {
     finger(11, true, 60.f / 1280, 660.f / 720);
     finger(12, true, 1150.f / 1280, 660.f / 720);
     finger(12, false, 1150.f / 1280, 660.f / 720);
-    engine.input().routePointers(engine);
+    engine.ui().route(engine.input());
     finger(11, false, 60.f / 1280, 660.f / 720);
     SDL_Event click{};
     click.type = SDL_MOUSEBUTTONDOWN;
@@ -195,19 +196,19 @@ TEST_F(SdlInputTest, MouseAndFingersAreSeparatePointers) {
     click.button.which = SDL_TOUCH_MOUSEID; // a touch dressed up as a mouse: ignored
     click.type = SDL_MOUSEBUTTONDOWN;
     send(click);
-    engine.input().routePointers(engine);
+    engine.ui().route(engine.input());
     EXPECT_EQ(heard, (std::vector<std::string>{"left down", "jump down", "jump up", "jump click", "left up",
                                                "left click", "jump down", "jump up", "jump click"}));
 }
 
-TEST_F(SdlInputTest, ClosingTheWindowQuits) {
+TEST_F(SdlEventPumpTest, ClosingTheWindowQuits) {
     SDL_Event e{};
     e.type = SDL_QUIT;
     send(e);
     EXPECT_TRUE(engine.quitRequested());
 }
 
-TEST_F(SdlInputTest, WindowEventsReachTheWindowAndF11IsSavedAtOnce) {
+TEST_F(SdlEventPumpTest, WindowEventsReachTheWindowAndF11IsSavedAtOnce) {
     window->takeDamage();
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -227,7 +228,7 @@ TEST_F(SdlInputTest, WindowEventsReachTheWindowAndF11IsSavedAtOnce) {
 }
 
 // Not a key press for the UI: a modal panel that takes every key leaves it.
-TEST_F(SdlInputTest, F12AsksForAScreenshotOncePerPressWhateverShows) {
+TEST_F(SdlEventPumpTest, F12AsksForAScreenshotOncePerPressWhateverShows) {
     std::vector<std::string> heard;
     auto& panel = engine.createObject("panel").addComponent<UIPanel>();
     panel.modal = true;
@@ -242,7 +243,7 @@ TEST_F(SdlInputTest, F12AsksForAScreenshotOncePerPressWhateverShows) {
     send(held);
     key(SDL_SCANCODE_F12, SDLK_F12, false);
     key(SDL_SCANCODE_F11, SDLK_F11, true);
-    engine.input().routePointers(engine);
+    engine.ui().route(engine.input());
     EXPECT_EQ(engine.input().takeScreenshotRequests(), 1) << "a held key repeats, but is one press";
     EXPECT_EQ(engine.input().takeScreenshotRequests(), 0) << "taken once";
     key(SDL_SCANCODE_F12, SDLK_F12, true);

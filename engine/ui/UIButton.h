@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/input/Input.h"
+#include "engine/core/Key.h"
 #include "engine/render/UIElement.h"
 
 #include <functional>

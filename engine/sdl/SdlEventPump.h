@@ -19,10 +19,10 @@ class SdlWindow;
 // quits. The window's focus and minimising reach the Input as
 // Input::windowAway. Sound output devices added or removed are told to the
 // engine's sound back end.
-class SdlInput : public InputSource {
+class SdlEventPump : public InputSource {
 public:
-    explicit SdlInput(SdlWindow& window);
-    ~SdlInput() override;
+    explicit SdlEventPump(SdlWindow& window);
+    ~SdlEventPump() override;
     void poll(Engine& engine, Input& input) override;
     // One event into the Input; poll() calls it for every pending event.
     void handle(const SDL_Event& e, Engine& engine, Input& input);

@@ -1,6 +1,7 @@
-#include "engine/audio/SdlAudio.h"
+#include "engine/sdl/SdlAudio.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/ReconnectingAudio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -162,6 +163,45 @@ void SdlAudio::sourceRemoved(AudioSource& source) {
     Mix_HaltChannel(it->second);
     freeChannels_.push_back(it->second);
     channels_.erase(it);
+}
+
+namespace {
+
+// SDL announces devices plugged in later only while its sound system runs,
+// so one use of it is held for as long as sound may come back, with or
+// without an open device. If the sound system will not start (no driver at
+// all), every try starts it afresh.
+class SoundSystemHold {
+public:
+    SoundSystemHold() = default;
+    SoundSystemHold(const SoundSystemHold&) = delete;
+    SoundSystemHold& operator=(const SoundSystemHold&) = delete;
+    ~SoundSystemHold() {
+        if (held_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    void take() {
+        if (!held_) held_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+
+private:
+    bool held_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<ReconnectingAudio> SdlAudio::reconnecting(Log& log) {
+    auto hold = std::make_shared<SoundSystemHold>();
+    return std::make_unique<ReconnectingAudio>(
+        [hold](std::string& error) {
+            hold->take();
+            OpenedAudio opened;
+            if (auto audio = SdlAudio::open(error)) {
+                opened.deviceId = audio->deviceId();
+                opened.backend = std::move(audio);
+            }
+            return opened;
+        },
+        log);
 }
 
 } // namespace engine

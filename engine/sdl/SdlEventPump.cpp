@@ -1,8 +1,8 @@
-#include "engine/input/SdlInput.h"
+#include "engine/sdl/SdlEventPump.h"
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Engine.h"
-#include "engine/render/SdlWindow.h"
+#include "engine/sdl/SdlWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,22 +55,22 @@ constexpr PadRow kPadPresses[] = {
 
 } // namespace
 
-SdlInput::SdlInput(SdlWindow& window) : window_(window) {
+SdlEventPump::SdlEventPump(SdlWindow& window) : window_(window) {
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         if (SDL_IsGameController(i))
             if (SDL_GameController* pad = SDL_GameControllerOpen(i))
                 pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
 }
 
-SdlInput::~SdlInput() {
+SdlEventPump::~SdlEventPump() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
 }
 
-Vec2 SdlInput::toReference(Vec2 windowPoint) const {
+Vec2 SdlEventPump::toReference(Vec2 windowPoint) const {
     return window_.viewport().toReference(window_.windowToOutput(windowPoint));
 }
 
-void SdlInput::handle(const SDL_Event& e, Engine& engine, Input& input) {
+void SdlEventPump::handle(const SDL_Event& e, Engine& engine, Input& input) {
     switch (e.type) {
     case SDL_QUIT: engine.requestQuit(); break;
     case SDL_WINDOWEVENT:
@@ -157,13 +157,13 @@ void SdlInput::handle(const SDL_Event& e, Engine& engine, Input& input) {
     }
 }
 
-void SdlInput::poll(Engine& engine, Input& input) {
+void SdlEventPump::poll(Engine& engine, Input& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e, engine, input);
     updateHeld(input);
 }
 
-void SdlInput::updateHeld(Input& input) {
+void SdlEventPump::updateHeld(Input& input) {
     auto held = [&](SDL_Scancode c) { return keysDown_.count(c) != 0; };
     float axis = 0;
     if (held(SDL_SCANCODE_RIGHT) || held(SDL_SCANCODE_D)) axis += 1;
