@@ -1,13 +1,13 @@
+// The engine's objects, from making to taking apart; finding them is in
+// EngineFind.cpp, and the frame, routines and screens in EngineFrame.cpp.
 #include "engine/core/Engine.h"
 
 #include "engine/ads/AdService.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/input/Input.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/render/Animator.h"
-#include "engine/render/Camera.h"
 #include "engine/render/RectTransform.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -19,23 +19,9 @@
 
 namespace engine {
 
-bool isObjectAlive(const Engine& engine, ObjectHandle handle) { return engine.isAlive(handle); }
-
 std::int64_t secondsToMicros(double seconds) {
     if (!(seconds > 0)) return 0;
     return std::llround(seconds * 1e6);
-}
-
-void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
-    auto& p = h.promise();
-    p.resumeAtMicros = p.engine->timeMicros() + secondsToMicros(seconds);
-    p.suspendedFrame = p.engine->frameIndex();
-}
-
-void NextFrame::await_suspend(Routine::Handle h) const noexcept {
-    auto& p = h.promise();
-    p.resumeAtMicros = p.engine->timeMicros();
-    p.suspendedFrame = p.engine->frameIndex();
 }
 
 Engine::Engine() : Engine(Options{}) {}
@@ -75,8 +61,6 @@ float Engine::deltaTime() const {
     if (inPhysicsStep_) return fixedStep();
     return static_cast<float>(frameMicros_) / 1e6f;
 }
-
-Camera* Engine::mainCamera() const { return findComponent<Camera>(); }
 
 // ---------------------------------------------------------------- objects
 
@@ -130,13 +114,6 @@ void Engine::runCreates() {
 // In Release the frame runs as it always did; only the check build stops.
 void Engine::checkBuildsClosed() const { MJ_CHECK(buildDepth_ == 0, "a frame run while a build is open"); }
 
-GameObject* Engine::get(ObjectHandle handle) const {
-    if (handle.index >= slots_.size()) return nullptr;
-    const Slot& slot = slots_[handle.index];
-    if (!slot.object || slot.generation != handle.generation) return nullptr;
-    return slot.object.get();
-}
-
 void Engine::componentAttached(Component& c, bool wantsFrame, bool wantsPhysics) {
     c.order_ = nextOrder_++;
     c.wantsFrame_ = wantsFrame;
@@ -150,29 +127,6 @@ void Engine::componentAttached(Component& c, bool wantsFrame, bool wantsPhysics)
     } else {
         c.onCreate();
     }
-}
-
-void Engine::tagChanged(GameObject& object, const std::string& oldTag) {
-    if (!oldTag.empty()) {
-        auto& v = byTag_[oldTag];
-        v.erase(std::remove(v.begin(), v.end(), &object), v.end());
-    }
-    if (!object.tag_.empty()) {
-        auto& v = byTag_[object.tag_];
-        // Keep creation order so "the object with a tag" is stable.
-        auto at = std::upper_bound(v.begin(), v.end(), &object,
-                                   [](GameObject* a, GameObject* b) { return a->order_ < b->order_; });
-        v.insert(at, &object);
-    }
-}
-
-GameObject* Engine::findWithTag(std::string_view tag) const {
-    MJ_CHECK(!tearingDown_, "a find while the engine is being torn down", nullptr);
-    auto it = byTag_.find(std::string(tag));
-    if (it == byTag_.end()) return nullptr;
-    for (GameObject* o : it->second)
-        if (!o->pendingDestroy_) return o;
-    return nullptr;
 }
 
 void Engine::keepAcrossLoads(GameObject& object) {
@@ -256,18 +210,6 @@ void Engine::removeObject(GameObject& object) {
     needsCompaction_ = true;
 }
 
-const std::vector<GameObject*>& Engine::objectsInOrder() const {
-    if (orderedDirty_) {
-        ordered_.clear();
-        for (const auto& slot : slots_)
-            if (slot.object) ordered_.push_back(slot.object.get());
-        std::sort(ordered_.begin(), ordered_.end(),
-                  [](GameObject* a, GameObject* b) { return a->order_ < b->order_; });
-        orderedDirty_ = false;
-    }
-    return ordered_;
-}
-
 void Engine::compact() {
     // Routine frames first: their locals may still point at components.
     if (routinesFinished_) {
@@ -294,219 +236,6 @@ void Engine::compact() {
     graveyard_.clear();
     objectGraveyard_.clear();
     needsCompaction_ = false;
-}
-
-// ---------------------------------------------------------------- routines
-
-void Engine::startRoutine(GameObject& owner, Routine routine) {
-    // A refused routine is freed unrun, with the argument.
-    MJ_CHECK(owner.engine_ == this, "a routine started on an object of another engine");
-    MJ_CHECK(!owner.removing_, "a routine started on an object that is being removed");
-    Routine::Handle h = routine.release();
-    if (!h) return;
-    h.promise().engine = this;
-    h.promise().owner = &owner;
-    h.resume();
-    if (h.done()) {
-        h.destroy();
-        return;
-    }
-    owner.routines_.push_back(h);
-    routines_.push_back(h);
-}
-
-void Engine::routinePass() {
-    const std::size_t n = routines_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Routine::Handle h = routines_[i];
-        auto& p = h.promise();
-        if (p.finished || p.suspendedFrame >= frameIndex_ || nowMicros_ < p.resumeAtMicros) continue;
-        h.resume();
-        if (h.done()) {
-            // Its frame is freed at the end of the frame, with the others.
-            p.finished = true;
-            routinesFinished_ = true;
-            auto& owned = p.owner->routines_;
-            owned.erase(std::find(owned.begin(), owned.end(), h));
-        }
-    }
-}
-
-// ---------------------------------------------------------------- screens
-
-void Engine::addScreen(std::string name, ScreenBuilder build) {
-    screens_.push_back({std::move(name), std::move(build)});
-}
-
-std::optional<std::size_t> Engine::screenPosition(std::string_view name) const {
-    for (std::size_t i = 0; i < screens_.size(); ++i)
-        if (screens_[i].name == name) return i;
-    return std::nullopt;
-}
-
-void Engine::loadScreen(std::size_t position) {
-    if (position >= screens_.size()) {
-        log_.error("no screen at build position " + std::to_string(position));
-        return;
-    }
-    requestedScreen_ = position;
-}
-
-void Engine::loadScreen(std::string_view name) {
-    if (auto at = screenPosition(name)) {
-        requestedScreen_ = *at;
-    } else {
-        log_.error("no screen named \"" + std::string(name) + "\"");
-    }
-}
-
-void Engine::startScreen(std::size_t position) {
-    if (position >= screens_.size()) {
-        log_.error("no screen at build position " + std::to_string(position));
-        return;
-    }
-    buildScreen(position);
-}
-
-void Engine::buildScreen(std::size_t position) {
-    // Everything goes except the objects kept across loads.
-    std::vector<GameObject*> leaving;
-    for (auto& slot : slots_)
-        if (slot.object && !slot.object->parent_ && !slot.object->keepAcrossLoads_) leaving.push_back(slot.object.get());
-    for (GameObject* o : leaving) markPendingDestroy(*o);
-    for (GameObject* o : leaving) removeObject(*o);
-    compact();
-    // A pause belongs to the screen it stopped.
-    paused_ = false;
-    currentScreen_ = position;
-    beginBuild();
-    if (screens_[position].build) screens_[position].build(*this);
-    endBuild();
-}
-
-// ---------------------------------------------------------------- frame
-
-void Engine::runPendingStarts() {
-    if (pendingStart_.empty()) return;
-    bool any = false;
-    // onStart may create components; they join this same loop.
-    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
-        Component* c = pendingStart_[i];
-        if (!c || c->dead_ || c->started_) continue;
-        GameObject& obj = *c->object_;
-        if (obj.pendingDestroy_ || !obj.activeInHierarchy_ || !c->enabled_) continue;
-        c->started_ = true;
-        pendingStart_[i] = nullptr;
-        any = true;
-        c->onStart();
-    }
-    if (any) std::erase(pendingStart_, nullptr);
-}
-
-void Engine::physicsPass() {
-    accumulatorMicros_ += frameMicros_;
-    int steps = 0;
-    while (accumulatorMicros_ >= options_.fixedStepMicros && steps < options_.maxStepsPerFrame) {
-        accumulatorMicros_ -= options_.fixedStepMicros;
-        ++steps;
-        runPendingStarts();
-        inPhysicsStep_ = true;
-        const std::size_t n = physicsList_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = physicsList_[i];
-            if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->onPhysicsStep();
-        }
-        physics_->step(fixedStep());
-        deliverTriggers();
-        inPhysicsStep_ = false;
-        ++physicsSteps_;
-    }
-    // A stall must not turn into a burst of catch-up steps next frame.
-    if (steps == options_.maxStepsPerFrame) accumulatorMicros_ %= options_.fixedStepMicros;
-}
-
-void Engine::deliverTriggers() {
-    auto& begun = physics_->begunContacts();
-    if (begun.empty()) return;
-    const auto contacts = std::move(begun);
-    begun.clear();
-    auto notify = [](Collider& self, Collider& other) {
-        GameObject& obj = self.gameObject();
-        const std::size_t n = obj.components().size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = obj.components()[i].get();
-            if (c->enabled()) c->onTriggerBegin(other);
-        }
-    };
-    for (const auto& contact : contacts) {
-        // The older object hears first, whatever order Box2D named them in.
-        Collider* first = contact.a;
-        Collider* second = contact.b;
-        if (second->gameObject().order_ < first->gameObject().order_) std::swap(first, second);
-        notify(*first, *second);
-        notify(*second, *first);
-    }
-}
-
-void Engine::framePass() {
-    const std::size_t n = frameList_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = frameList_[i];
-        if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->onFrame();
-    }
-}
-
-void Engine::animationPass() {
-    const std::size_t n = animators_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Animator* a = animators_[i];
-        const Component* c = a;
-        if (c->started_ && c->enabled_ && !c->dead_ && c->object_->activeInHierarchy_) a->advance(frameMicros_);
-    }
-}
-
-void Engine::endOfFrame() {
-    while (!framePaused_ && !delayed_.empty() && delayed_.front().dueMicros <= nowMicros_) {
-        std::pop_heap(delayed_.begin(), delayed_.end(), std::greater<>{});
-        const DelayedDestroy d = delayed_.back();
-        delayed_.pop_back();
-        if (GameObject* o = get(d.handle); o && o->destroyDueMicros_ == d.dueMicros) destroy(*o);
-    }
-    // Removing one object can remove others queued after it (its children).
-    for (std::size_t i = 0; i < destroyQueue_.size(); ++i)
-        if (GameObject* o = get(destroyQueue_[i])) removeObject(*o);
-    destroyQueue_.clear();
-    if (requestedScreen_) {
-        const std::size_t next = *requestedScreen_;
-        requestedScreen_.reset();
-        buildScreen(next);
-    }
-    compact();
-}
-
-void Engine::runFrame() {
-    checkBuildsClosed();
-    ++frameIndex_;
-    const std::int64_t next = clock_->nextFrameMicros();
-    const std::int64_t elapsed = std::max<std::int64_t>(0, next - clockMicros_);
-    clockMicros_ = std::max(clockMicros_, next);
-    framePaused_ = paused_;
-    // A paused frame takes no game time: after the resume the game goes on
-    // from where it stopped instead of catching up.
-    frameMicros_ = framePaused_ ? 0 : elapsed;
-    nowMicros_ += frameMicros_;
-
-    if (inputSource_) inputSource_->poll(*this, *input_);
-    ui_->route(*input_);
-    if (!framePaused_) {
-        physicsPass();
-        runPendingStarts();
-        framePass();
-        routinePass();
-        animationPass();
-    }
-    renderer_->draw(*this);
-    endOfFrame();
 }
 
 } // namespace engine

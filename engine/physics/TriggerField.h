@@ -1,6 +1,6 @@
 #pragma once
 // Private to the physics, for it speaks Box2D: only TriggerField.cpp and
-// PhysicsWorld.cpp include it, and the test of the public headers leaves it out.
+// PhysicsWorldParts.h include it, and the test of the public headers leaves it out.
 
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_collision.h>

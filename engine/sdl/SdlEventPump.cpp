@@ -80,21 +80,7 @@ void SdlEventPump::handle(const SDL_Event& e, Engine& engine, Input& input) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET: window_.markDamaged(); break;
     case SDL_KEYUP: keysDown_.erase(e.key.keysym.scancode); break;
-    case SDL_KEYDOWN: {
-        keysDown_.insert(e.key.keysym.scancode);
-        if (e.key.repeat) break;
-        if (e.key.keysym.scancode == SDL_SCANCODE_SPACE) spaceTapFrames_ = 2;
-        const SDL_Keycode k = e.key.keysym.sym;
-        if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
-            window_.toggleFullscreen();
-        } else if (k == SDLK_F12) {
-            input.requestScreenshot();
-        } else {
-            for (const KeyRow& row : kKeyPresses)
-                if (row.sdl == k) input.pushKeyPress(row.key);
-        }
-        break;
-    }
+    case SDL_KEYDOWN: keyDown(e.key, input); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -102,23 +88,7 @@ void SdlEventPump::handle(const SDL_Event& e, Engine& engine, Input& input) {
                            kMousePointer, toReference({float(e.button.x), float(e.button.y)})});
         break;
     case SDL_FINGERDOWN:
-    case SDL_FINGERUP: {
-        // Finger positions are fractions of the window.
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_.window(), &w, &h);
-        const Vec2 at = toReference({e.tfinger.x * float(w), e.tfinger.y * float(h)});
-        int pointer;
-        if (e.type == SDL_FINGERDOWN) {
-            pointer = fingers_[e.tfinger.fingerId] = nextFinger_++;
-        } else {
-            auto it = fingers_.find(e.tfinger.fingerId);
-            if (it == fingers_.end()) break;
-            pointer = it->second;
-            fingers_.erase(it);
-        }
-        input.pushPointer({e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, pointer, at});
-        break;
-    }
+    case SDL_FINGERUP: finger(e.tfinger, input); break;
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
             pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
@@ -140,21 +110,54 @@ void SdlEventPump::handle(const SDL_Event& e, Engine& engine, Input& input) {
         if (!e.adevice.iscapture) engine.audio().deviceRemoved(int(e.adevice.which));
         break;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        auto& held = dpadHeld_[e.cbutton.which];
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) held.first = down;
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) held.second = down;
-        if (!down) break;
-        for (const PadRow& row : kPadPresses)
-            if (row.button == e.cbutton.button) input.pushKeyPress(row.key);
-        break;
-    }
+    case SDL_CONTROLLERBUTTONUP: padButton(e.cbutton, input); break;
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_[e.caxis.which] = float(e.caxis.value) / 32767.f;
         break;
     default: break;
     }
+}
+
+void SdlEventPump::keyDown(const SDL_KeyboardEvent& key, Input& input) {
+    keysDown_.insert(key.keysym.scancode);
+    if (key.repeat) return;
+    if (key.keysym.scancode == SDL_SCANCODE_SPACE) spaceTapFrames_ = 2;
+    const SDL_Keycode k = key.keysym.sym;
+    if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT))) {
+        window_.toggleFullscreen();
+    } else if (k == SDLK_F12) {
+        input.requestScreenshot();
+    } else {
+        for (const KeyRow& row : kKeyPresses)
+            if (row.sdl == k) input.pushKeyPress(row.key);
+    }
+}
+
+void SdlEventPump::finger(const SDL_TouchFingerEvent& touch, Input& input) {
+    // Finger positions are fractions of the window.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.window(), &w, &h);
+    const Vec2 at = toReference({touch.x * float(w), touch.y * float(h)});
+    int pointer;
+    if (touch.type == SDL_FINGERDOWN) {
+        pointer = fingers_[touch.fingerId] = nextFinger_++;
+    } else {
+        auto it = fingers_.find(touch.fingerId);
+        if (it == fingers_.end()) return;
+        pointer = it->second;
+        fingers_.erase(it);
+    }
+    input.pushPointer({touch.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, pointer, at});
+}
+
+void SdlEventPump::padButton(const SDL_ControllerButtonEvent& button, Input& input) {
+    const bool down = button.type == SDL_CONTROLLERBUTTONDOWN;
+    auto& held = dpadHeld_[button.which];
+    if (button.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) held.first = down;
+    if (button.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) held.second = down;
+    if (!down) return;
+    for (const PadRow& row : kPadPresses)
+        if (row.button == button.button) input.pushKeyPress(row.key);
 }
 
 void SdlEventPump::poll(Engine& engine, Input& input) {

@@ -33,6 +33,9 @@ public:
 
 private:
     Vec2 toReference(Vec2 windowPoint) const;
+    void keyDown(const SDL_KeyboardEvent& key, Input& input);
+    void finger(const SDL_TouchFingerEvent& touch, Input& input);
+    void padButton(const SDL_ControllerButtonEvent& button, Input& input);
 
     SdlWindow& window_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;

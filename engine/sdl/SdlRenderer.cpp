@@ -1,83 +1,24 @@
+// The renderer's frame: what is drawn when, and the drawing itself. The
+// caches of pictures and text are in SdlRendererCache.cpp, the passes that
+// list a frame's drawing in SdlRendererWorld.cpp and SdlRendererUi.cpp, and
+// the saving of frames in SdlRendererCapture.cpp.
 #include "engine/sdl/SdlRenderer.h"
 
 #include "engine/core/Engine.h"
-#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/render/UIImage.h"
-#include "engine/render/UISlider.h"
-#include "engine/render/UIText.h"
-#include "engine/sdl/PngFile.h"
+#include "engine/sdl/SdlRendererParts.h"
 #include "engine/sdl/SdlWindow.h"
-#include "engine/ui/UIButton.h"
-#include "engine/ui/UIRouter.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 
 namespace engine {
-
-namespace {
-
-constexpr std::size_t kMaxTextTextures = 600;
-
-// Encoded in memory, then written by us: see PngFile.
-std::string savePng(SDL_Surface* surface, const std::string& path, const SdlRenderer::FrameWriter& write) {
-    std::string error;
-    const PngFile::Bytes png = PngFile::encode(surface, error);
-    if (!error.empty()) return error;
-    return write ? write(png) : PngFile::replace(path, png);
-}
-constexpr std::size_t kMaxSpriteTextures = 800;
-
-Uint8 channel(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
-
-template <class Rgba>
-void fillRoundedRect(SDL_Renderer* r, SDL_FRect rect, float radius, const Rgba& c) {
-    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-    radius = std::min({radius, rect.w / 2, rect.h / 2});
-    if (radius < 1) {
-        SDL_RenderFillRectF(r, &rect);
-        return;
-    }
-    // Rows of a rounded rectangle: straight middle, rounded ends.
-    for (int row = 0; row < int(std::ceil(rect.h)); ++row) {
-        const float y = float(row) + 0.5f;
-        float inset = 0;
-        if (y < radius) inset = radius - std::sqrt(std::max(0.f, radius * radius - (radius - y) * (radius - y)));
-        else if (y > rect.h - radius) {
-            const float d = y - (rect.h - radius);
-            inset = radius - std::sqrt(std::max(0.f, radius * radius - d * d));
-        }
-        SDL_FRect line{rect.x + inset, rect.y + float(row), rect.w - 2 * inset, 1};
-        SDL_RenderFillRectF(r, &line);
-    }
-}
-
-// A picture drawn at the size its texture was made at goes on whole pixels,
-// at that size: the software renderer cuts float rectangles down to whole
-// ones, and one pixel less than the texture is a stretch in every frame.
-template <class Command>
-void snapToTexture(Command& c) {
-    if (std::fabs(c.w - float(c.textureWidth)) >= 1.f || std::fabs(c.h - float(c.textureHeight)) >= 1.f) return;
-    const float cx = c.x + c.w / 2, cy = c.y + c.h / 2;
-    c.w = float(c.textureWidth);
-    c.h = float(c.textureHeight);
-    c.x = std::round(cx - c.w / 2);
-    c.y = std::round(cy - c.h / 2);
-}
-
-} // namespace
 
 std::string SdlRenderer::findFont(const char* fileName) {
     std::vector<std::filesystem::path> dirs;
@@ -143,136 +84,10 @@ Viewport SdlRenderer::viewport() const {
     return Viewport::fit(surface_->w, surface_->h);
 }
 
-void SdlRenderer::addScreenshot(std::uint64_t frame, std::string path) { screenshots_.emplace_back(frame, std::move(path)); }
-
-void SdlRenderer::saveNextFrame(std::string path, FrameWriter write) {
-    nextFrameSaves_.emplace_back(std::move(path), std::move(write));
-}
-
-std::vector<SdlRenderer::SavedFrame> SdlRenderer::takeSavedFrames() {
-    for (auto it = writing_.begin(); it != writing_.end();) {
-        if (it->error.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-            ++it;
-            continue;
-        }
-        savedFrames_.push_back({std::move(it->path), it->error.get()});
-        it = writing_.erase(it);
-    }
-    return std::exchange(savedFrames_, {});
-}
-
-void SdlRenderer::waitForSaves() {
-    for (Writing& w : writing_) w.error.wait();
-}
-
 void SdlRenderer::showNotice(std::string text, double seconds) {
     notice_ = std::move(text);
     noticeMicros_ = std::int64_t(std::max(0.0, seconds) * 1e6);
     noticeStarted_ = false;
-}
-
-TTF_Font* SdlRenderer::font(bool bold, int pixelSize) {
-    pixelSize = std::clamp(pixelSize, 4, 400);
-    auto key = std::make_pair(bold, pixelSize);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    const std::string& path = bold ? boldFontPath_ : regularFontPath_;
-    if (path.empty()) return nullptr;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
-    fonts_[key] = f;
-    return f;
-}
-
-Vec2 SdlRenderer::lineSize(const std::string& text, float fontSize, bool bold) {
-    TTF_Font* f = font(bold, int(std::lround(fontSize)));
-    int w = 0, h = 0;
-    if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return {};
-    return {float(w), float(h)};
-}
-
-SDL_Texture* SdlRenderer::spriteTexture(const Sprite& sprite, int width, int height) {
-    width = std::clamp(width, 1, 4096);
-    height = std::clamp(height, 1, 4096);
-    auto key = std::make_tuple(sprite.name, sprite.source.size(), width, height);
-    if (auto it = sprites_.find(key); it != sprites_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.texture;
-    }
-    if (sprites_.size() >= kMaxSpriteTextures) {
-        // Drop what was not drawn this frame (sizes left behind by a resize).
-        for (auto it = sprites_.begin(); it != sprites_.end();) {
-            if (it->second.lastUsed != frame_) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                it = sprites_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    SDL_Texture* texture = nullptr;
-    if (!sprite.source.empty()) {
-        SDL_RWops* rw = SDL_RWFromConstMem(sprite.source.data(), int(sprite.source.size()));
-        ++spritesRasterised_;
-        if (SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height)) {
-            // The loader keeps the picture's own shape (a 2:1 hill comes back
-            // 720 x 360 for 936 x 360); the layout stretches it. Stretched
-            // here once, it is drawn pixel for pixel every frame after,
-            // instead of being stretched again in each one.
-            if (s->w != width || s->h != height) {
-                SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, s->format->format);
-                if (exact && SDL_SoftStretchLinear(s, nullptr, exact, nullptr) == 0) {
-                    SDL_FreeSurface(s);
-                    s = exact;
-                } else if (exact) {
-                    SDL_FreeSurface(exact);
-                }
-            }
-            texture = SDL_CreateTextureFromSurface(renderer_, s);
-            SDL_FreeSurface(s);
-        }
-        SDL_RWclose(rw);
-    }
-    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    sprites_[key] = {texture, frame_};
-    return texture;
-}
-
-SDL_Texture* SdlRenderer::textTexture(const DrawCommand& label, int& w, int& h) {
-    const int wrapWidth = int(label.w);
-    char style[96];
-    std::snprintf(style, sizeof style, "\x1f%d%c%d/%d/%d,%d,%d", label.pixelSize, label.bold ? 'b' : 'r', wrapWidth,
-                  label.align, label.r, label.g, label.b);
-    const std::string key = label.text + style;
-    if (auto it = texts_.find(key); it != texts_.end()) {
-        it->second.lastUsed = frame_;
-        w = it->second.w;
-        h = it->second.h;
-        return it->second.texture;
-    }
-    if (texts_.size() >= kMaxTextTextures) {
-        // Drop what was not drawn this frame.
-        for (auto it = texts_.begin(); it != texts_.end();) {
-            if (it->second.lastUsed != frame_) {
-                SDL_DestroyTexture(it->second.texture);
-                it = texts_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    TTF_Font* f = font(label.bold, label.pixelSize);
-    if (!f) return nullptr;
-    TTF_SetFontWrappedAlign(f, label.align == 0   ? TTF_WRAPPED_ALIGN_LEFT
-                               : label.align == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                                                  : TTF_WRAPPED_ALIGN_RIGHT);
-    const SDL_Color c{label.r, label.g, label.b, 255};
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, label.text.c_str(), c, Uint32(std::max(0, wrapWidth)));
-    if (!s) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    w = s->w;
-    h = s->h;
-    SDL_FreeSurface(s);
-    texts_[key] = {t, w, h, frame_};
-    return t;
 }
 
 void SdlRenderer::draw(Engine& engine) {
@@ -302,42 +117,7 @@ void SdlRenderer::draw(Engine& engine) {
         return;
     }
     execute(next_);
-    for (const auto& [f, path] : screenshots_) {
-        if (f != frame) continue;
-        if (std::string error = saveScreenshot(path); !error.empty()) {
-            screenshotFailed_ = true;
-            engine.log().error("cannot save the screenshot " + path + ": " + error);
-        }
-    }
-    for (auto& save : nextFrameSaves_) {
-        std::string& path = save.first;
-        const FrameWriter writer = save.second;
-        std::string error;
-        SDL_Surface* shot = readFrame(error);
-        if (!shot) {
-            savedFrames_.push_back({std::move(path), std::move(error)});
-            continue;
-        }
-        // The surface belongs to the writing thread from here on.
-        auto write = [shot, path, writer] {
-            std::string why = savePng(shot, path, writer);
-            SDL_FreeSurface(shot);
-            return why;
-        };
-        // SDL keeps an error text per thread, freed by SDL_TLSCleanup on
-        // threads that SDL did not make.
-        auto onItsOwn = [write] {
-            std::string why = write();
-            SDL_TLSCleanup();
-            return why;
-        };
-        try {
-            writing_.push_back({path, std::async(std::launch::async, onItsOwn)});
-        } catch (const std::system_error&) { // no thread to be had: write it now
-            savedFrames_.push_back({std::move(path), write()});
-        }
-    }
-    nextFrameSaves_.clear();
+    saveFrames(engine, frame);
     // Last, so that no screenshot shows it.
     drawNotice(next_);
     if (window_) SDL_RenderPresent(renderer_);
@@ -408,152 +188,6 @@ void SdlRenderer::execute(const DrawList& list) {
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
-
-void SdlRenderer::collectWorld(Engine& engine, const Viewport& vp, std::vector<DrawCommand>& out) {
-    Camera* cam = engine.mainCamera();
-    if (!cam) return;
-    const float ppu = float(vp.height) / (2.f * cam->orthographicSize);
-    std::vector<SpriteRenderer*>& list = sortScratch_;
-    list.clear();
-    for (SpriteRenderer* sr : engine.spriteRenderers())
-        if (sr->enabled() && sr->sprite && sr->gameObject().activeInHierarchy()) list.push_back(sr);
-    std::stable_sort(list.begin(), list.end(),
-                     [](SpriteRenderer* a, SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
-    for (SpriteRenderer* sr : list) {
-        GameObject& o = sr->gameObject();
-        const Vec3 p = o.position();
-        const Vec3 s = o.lossyScale();
-        const Vec3 e = o.eulerAngles();
-        const float cy = std::cos(e.y * kDegToRad), cx = std::cos(e.x * kDegToRad);
-        const float fullW = sr->sprite->size.x * std::fabs(s.x) * ppu;
-        const float fullH = sr->sprite->size.y * std::fabs(s.y) * ppu;
-        const float drawW = fullW * std::fabs(cy), drawH = fullH * std::fabs(cx);
-        if (drawW < 0.5f || drawH < 0.5f) continue;
-        const Vec3 sp = cam->worldToScreen(p);
-        const float cxPx = float(vp.x) + sp.x, cyPx = float(vp.y) + float(vp.height) - sp.y;
-        DrawCommand& c = out.emplace_back();
-        c.kind = DrawCommand::Kind::Picture;
-        c.sprite = sr->sprite;
-        c.textureWidth = int(std::lround(fullW));
-        c.textureHeight = int(std::lround(fullH));
-        c.x = cxPx - drawW / 2;
-        c.y = cyPx - drawH / 2;
-        c.w = drawW;
-        c.h = drawH;
-        c.angle = -e.z;
-        c.mirrored = (s.x < 0) != (cy < 0);
-        snapToTexture(c);
-        c.r = channel(sr->color.r);
-        c.g = channel(sr->color.g);
-        c.b = channel(sr->color.b);
-        c.a = channel(sr->color.a);
-    }
-}
-
-void SdlRenderer::collectUi(Engine& engine, const Viewport& vp, std::vector<DrawCommand>& out) {
-    auto toOutput = [&](Rect r) {
-        return SDL_FRect{float(vp.x) + r.x * vp.scale, float(vp.y) + r.y * vp.scale, r.width * vp.scale,
-                         r.height * vp.scale};
-    };
-    auto place = [](DrawCommand& c, SDL_FRect r) {
-        c.x = r.x;
-        c.y = r.y;
-        c.w = r.w;
-        c.h = r.h;
-    };
-    const GameObject* previous = nullptr;
-    for (RectTransform* rt : engine.rectTransforms()) {
-        // An object's first RectTransform places its UI; the list holds an
-        // object's ones side by side.
-        GameObject* o = &rt->gameObject();
-        if (o == previous) continue;
-        previous = o;
-        if (!o->activeInHierarchy()) continue;
-        auto* button = o->getComponent<UIButton>();
-        Rect r = rt->screenRect();
-        float shade = 1.f, alpha = 1.f;
-        if (button && button->enabled()) {
-            if (!button->interactable) {
-                shade = 0.6f;
-                alpha = 0.55f;
-            } else if (button->isPressed()) {
-                shade = 0.8f;
-                r.y += 3;
-            }
-        }
-        if (auto* img = o->getComponent<UIImage>(); img && img->enabled() && img->sprite) {
-            const SDL_FRect dst = toOutput(r);
-            DrawCommand& c = out.emplace_back();
-            c.kind = DrawCommand::Kind::Picture;
-            c.sprite = img->sprite;
-            c.textureWidth = int(std::lround(dst.w));
-            c.textureHeight = int(std::lround(dst.h));
-            place(c, dst);
-            snapToTexture(c);
-            c.r = channel(img->color.r * shade);
-            c.g = channel(img->color.g * shade);
-            c.b = channel(img->color.b * shade);
-            c.a = channel(img->color.a * alpha);
-        }
-        if (auto* slider = o->getComponent<UISlider>(); slider && slider->enabled()) {
-            const SDL_FRect dst = toOutput(r);
-            auto bar = [&](SDL_FRect at, float radius, Color color) {
-                DrawCommand& c = out.emplace_back();
-                c.kind = DrawCommand::Kind::Bar;
-                place(c, at);
-                c.radius = radius;
-                c.r = channel(color.r);
-                c.g = channel(color.g);
-                c.b = channel(color.b);
-                c.a = channel(color.a);
-            };
-            bar(dst, dst.h / 2, slider->trackColor);
-            const float inset = std::max(2.f, dst.h * 0.15f);
-            SDL_FRect fill{dst.x + inset, dst.y + inset, (dst.w - 2 * inset) * slider->fraction(), dst.h - 2 * inset};
-            if (fill.w >= 1) bar(fill, fill.h / 2, slider->fillColor);
-        }
-        if (auto* label = o->getComponent<UIText>(); label && label->enabled() && !label->text.empty()) {
-            DrawCommand& c = out.emplace_back();
-            c.kind = DrawCommand::Kind::Label;
-            place(c, toOutput(r));
-            c.text = label->text;
-            c.pixelSize = int(std::lround(label->fontSize * vp.scale));
-            c.bold = label->bold;
-            c.align = label->align == TextAlign::Left ? 0 : label->align == TextAlign::Center ? 1 : 2;
-            c.r = channel(label->color.r * shade);
-            c.g = channel(label->color.g * shade);
-            c.b = channel(label->color.b * shade);
-            c.a = channel(label->color.a * alpha);
-        }
-    }
-    // The focus ring goes over everything so no sibling can hide it: a dark
-    // edge around a bright band reads on light and dark art alike.
-    if (UIButton* focused = engine.ui().focused()) {
-        const SDL_FRect b = toOutput(focused->rect().screenRect());
-        const float gap = kFocusRingGap * vp.scale;
-        const float band = std::max(2.f, std::round(kFocusRingWidth * vp.scale));
-        const float edge = std::max(1.f, std::round(kFocusRingEdge * vp.scale));
-        auto ring = [&](float inset, float width, const std::uint8_t (&rgb)[3]) {
-            const SDL_FRect o{b.x - gap - inset - width, b.y - gap - inset - width, b.w + 2 * (gap + inset + width),
-                              b.h + 2 * (gap + inset + width)};
-            const SDL_FRect sides[4] = {{o.x, o.y, o.w, width},
-                                        {o.x, o.y + o.h - width, o.w, width},
-                                        {o.x, o.y + width, width, o.h - 2 * width},
-                                        {o.x + o.w - width, o.y + width, width, o.h - 2 * width}};
-            for (const SDL_FRect& side : sides) {
-                DrawCommand& c = out.emplace_back();
-                c.kind = DrawCommand::Kind::Bar;
-                place(c, side);
-                c.r = rgb[0];
-                c.g = rgb[1];
-                c.b = rgb[2];
-            }
-        };
-        ring(-edge, band + 2 * edge, kFocusRingEdgeColour);
-        ring(0, band, kFocusRingColour);
-    }
-}
-
 void SdlRenderer::drawNotice(const DrawList& list) {
     if (list.notice.empty()) return;
     const Viewport& vp = list.viewport;
@@ -589,27 +223,6 @@ void SdlRenderer::drawNotice(const DrawList& list) {
     SDL_SetTextureAlphaMod(t, 255);
     const SDL_FRect dst{box.x + pad, box.y + pad, float(w), float(h)};
     SDL_RenderCopyF(renderer_, t, nullptr, &dst);
-}
-
-SDL_Surface* SdlRenderer::readFrame(std::string& error) {
-    const Viewport vp = viewport();
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, vp.width, vp.height, 32, SDL_PIXELFORMAT_ARGB8888);
-    const SDL_Rect area{vp.x, vp.y, vp.width, vp.height};
-    if (shot && SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0)
-        return shot;
-    error = SDL_GetError();
-    if (error.empty()) error = "unknown error";
-    if (shot) SDL_FreeSurface(shot);
-    return nullptr;
-}
-
-std::string SdlRenderer::saveScreenshot(const std::string& path) {
-    std::string error;
-    SDL_Surface* shot = readFrame(error);
-    if (!shot) return error;
-    error = savePng(shot, path, {});
-    SDL_FreeSurface(shot);
-    return error;
 }
 
 } // namespace engine

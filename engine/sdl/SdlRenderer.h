@@ -23,8 +23,11 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
+class GameObject;
 class SdlWindow;
 class SpriteRenderer;
+class UIButton;
+struct Rect;
 
 // Draws the world through the main camera and the UI over it, with SDL.
 // Sprites are SVG texts rasterised at the size they are drawn at; labels use
@@ -149,8 +152,14 @@ private:
     void collect(Engine& engine, const Viewport& vp, DrawList& list);
     void collectWorld(Engine& engine, const Viewport& vp, std::vector<DrawCommand>& out);
     void collectUi(Engine& engine, const Viewport& vp, std::vector<DrawCommand>& out);
+    // One object's picture, slider and label, shaded by its button's state.
+    static void collectUiObject(GameObject& object, Rect rect, const Viewport& vp, std::vector<DrawCommand>& out);
+    static void collectFocusRing(UIButton& focused, const Viewport& vp, std::vector<DrawCommand>& out);
     void execute(const DrawList& list);
     void drawNotice(const DrawList& list);
+    // The screenshots due this frame and the frames asked for next, from the
+    // picture just drawn.
+    void saveFrames(Engine& engine, std::uint64_t frame);
     // The viewport's pixels as drawn so far, or null with the error set.
     SDL_Surface* readFrame(std::string& error);
     // Empty when saved; else why not.
