@@ -12,14 +12,10 @@
 
 namespace testsupport {
 
-namespace {
-
 void closeFd(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
 }
-
-} // namespace
 
 void ChildProcess::start(const std::vector<int>& pipeBytes,
                          const std::function<void(const std::vector<int>&)>& inChild) {

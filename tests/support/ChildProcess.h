@@ -14,6 +14,9 @@ namespace testsupport {
 // stream per pipe. The layers above say what the child runs and what each
 // stream is. Ends and reaps the child if it is still running when this
 // object goes.
+// Closes fd when it is open and marks it closed, so a second call is harmless.
+void closeFd(int& fd);
+
 class ChildProcess {
 public:
     ChildProcess(const ChildProcess&) = delete;

@@ -1,4 +1,5 @@
 #include "ForkedChild.h"
+#include "tests/support/ChildProcess.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -7,15 +8,6 @@
 #include <unistd.h>
 
 namespace testsupport {
-
-namespace {
-
-void closeFd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
-} // namespace
 
 void ForkedChild::Link::say(std::string_view line) {
     std::string text(line);
