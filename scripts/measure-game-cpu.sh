@@ -20,8 +20,6 @@ runs=${3:-3}
 echo "Xvfb on $display, $seconds s per run, $runs runs per way"
 
 hz=$(getconf CLK_TCK)
-# Fields 14 and 15 after the command name: user and system time in clock ticks.
-cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 

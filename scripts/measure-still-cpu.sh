@@ -20,11 +20,9 @@ still_running() {
 }
 sleep 3
 still_running "during start-up"
-# Fields 14 and 15 after the command name: user and system time in clock ticks.
-cpu_ticks() { sed 's/^.*) //' "/proc/$game/stat" | awk '{print $12 + $13}'; }
-before=$(cpu_ticks)
+before=$(cpu_ticks "$game")
 sleep "$seconds"
 still_running "while it was measured"
-after=$(cpu_ticks)
+after=$(cpu_ticks "$game")
 awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$seconds" -v d="$display" \
   'BEGIN { printf "multiplyjump used %.1f%% of one core on a still title screen over %d s (display %s)\n", 100 * t / hz / s, s, d }'

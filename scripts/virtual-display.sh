@@ -33,6 +33,10 @@ vd_fail() {
   fi
   exit 1
 }
+# cpu_ticks PID: the user and system time of the process and all its threads
+# so far, in clock ticks (fields 14 and 15 of /proc/PID/stat, counted after
+# the command name, which may hold spaces), for the measuring scripts.
+cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 vd_alive() {
   kill -0 "$xvfb" 2>/dev/null || vd_fail "stopped: the X server went away during the run"
 }
