@@ -2,6 +2,7 @@
 
 #include "engine/core/Check.h"
 #include "engine/core/Clock.h"
+#include "engine/core/WallClock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
@@ -139,6 +140,9 @@ public:
     float fixedStep() const { return static_cast<float>(options_.fixedStepMicros) / 1e6f; }
     bool inPhysicsStep() const { return inPhysicsStep_; }
     void setClock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
+    // The date, for what is kept with one; the system's unless set.
+    const WallClock& wallClock() const { return *wallClock_; }
+    void setWallClock(std::unique_ptr<WallClock> clock) { wallClock_ = std::move(clock); }
     std::uint64_t physicsStepsTaken() const { return physicsSteps_; }
     // The clock's own time at this frame, which runs on through a pause: for
     // what the window needs (redraws, pacing), never for the game.
@@ -266,6 +270,7 @@ private:
     Log log_;
     Random random_;
     std::unique_ptr<Clock> clock_;
+    std::unique_ptr<WallClock> wallClock_ = std::make_unique<SystemWallClock>();
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<InputSource> inputSource_;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/prefs/AnswerRecord.h"
+
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -21,15 +24,30 @@ public:
     // while reads see the new value at once.
     virtual void setInt(std::string_view key, std::int32_t value) = 0;
 
+    // The answer record beside the keys, under the same rules: a change is
+    // committed before the call returns, or with the PrefsTransaction it is
+    // made in, and waits in memory when it can't be saved.
+    const AnswerRecord& answers() const { return answers_; }
+    // Appends the row (its id is given here) and returns it as kept.
+    AnswerRow addAnswer(const AnswerRow& row);
+    // Drops rows the game could not have written, say at the start-up repair.
+    void removeAnswers(const std::vector<std::int64_t>& ids);
+    // Forgets the whole record.
+    void clearAnswers();
+
 protected:
     bool inTransaction() const { return transactionDepth_ > 0; }
     // Called when the outermost PrefsTransaction ends: everything written
     // since it began is committed as one.
     virtual void commitTransaction() {}
+    // Called after each change of the record, inside a transaction too.
+    virtual void answersChanged() {}
+    AnswerRecord& record() { return answers_; }
 
 private:
     friend class PrefsTransaction;
     int transactionDepth_ = 0;
+    AnswerRecord answers_;
 };
 
 } // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/prefs/PrefsStore.h"
+
+namespace engine {
+
+AnswerRow PrefsStore::addAnswer(const AnswerRow& row) {
+    const AnswerRow kept = answers_.add(row);
+    answersChanged();
+    return kept;
+}
+
+void PrefsStore::removeAnswers(const std::vector<std::int64_t>& ids) {
+    if (ids.empty()) return;
+    answers_.remove(ids);
+    answersChanged();
+}
+
+void PrefsStore::clearAnswers() {
+    answers_.clear();
+    answersChanged();
+}
+
+} // namespace engine
