@@ -21,6 +21,9 @@ class theBomb;
 // "damagePlayer" throws the character up and costs 20.
 class Player : public engine::Component {
 public:
+    // Units per second, by buttons and by keyboard alike.
+    static constexpr float kWalkSpeed = 5.f;
+
     // Vertical velocity of a jump, units per second.
     float jumpHeight = 1.f;
     engine::Ref<engine::GameObject> groundCheck;
@@ -59,7 +62,7 @@ private:
     void setVerticalVelocity(float vy);
 
     engine::Ref<engine::Rigidbody> myRidgidbody;
-    float speed = 5.f;
+    float speed = kWalkSpeed;
     engine::Ref<engine::Animator> theAnim;
     bool facingRight = false;
     int animationHappen = 0;

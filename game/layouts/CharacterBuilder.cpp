@@ -15,13 +15,6 @@ namespace game {
 using namespace engine;
 
 namespace {
-// A zombie's touch and anything "damagePlayer" throw the character up at
-// 15 units a second. Under six times Box2D's gravity that rises about 1.76
-// units from standing, well short of the boxes' undersides 2.1 above the
-// head, so a throw never answers for the child; a jump at 18.5 rises about
-// 2.75 and goes a clear 0.65 into every box.
-constexpr float kGravityScale = 6.f;
-constexpr float kJumpHeight = 18.5f;
 // Wide enough to bridge the contact skin under the feet, narrow enough that
 // a jump leaves the ground within one step.
 constexpr float kGroundCheckRadius = 0.1f;
@@ -41,7 +34,7 @@ GameObject& buildCharacter(LayoutKit& kit, const CharacterParts& parts) {
     player.setLocalScale({kPlayerScale, kPlayerScale, kPlayerScale});
     auto& body = player.addComponent<Rigidbody>();
     body.setFixedRotation(true);
-    body.setGravityScale(kGravityScale);
+    body.setGravityScale(kPlayerGravityScale);
     // Zombies walk into a character that may be standing still.
     body.setSleepingAllowed(false);
     const float middle = kPlayerHeight / 2 / kPlayerScale;
@@ -63,7 +56,7 @@ GameObject& buildCharacter(LayoutKit& kit, const CharacterParts& parts) {
     GameObject& feet = kit.object("GroundCheck", {0, 0, 0}, &player);
 
     auto& controller = player.addComponent<Player>();
-    controller.jumpHeight = kJumpHeight;
+    controller.jumpHeight = kPlayerJumpSpeed;
     controller.groundCheck = &feet;
     controller.groundCheckRadius = kGroundCheckRadius;
     controller.whatIsGround = 1u << kGroundLayer;

@@ -33,8 +33,8 @@ void answerBox(LayoutKit& kit, int slot, GameManager& game) {
     game.answerBoxes[std::size_t(slot)] = &box;
     auto& hit = box.addComponent<BoxCollider>();
     hit.setTrigger(true);
-    hit.setSize({kAnswerBoxWidth - 0.3f, 0.3f});
-    hit.setOffset({0, -kAnswerBoxHeight / 2 + 0.15f});
+    hit.setSize(kAnswerBoxTriggerSize);
+    hit.setOffset({0, kAnswerBoxTriggerOffsetY});
     const char* places[3] = {"one", "two", "three"};
     // Three places, each 64 of the picture's 224 wide.
     for (int p = 0; p < 3; ++p)

@@ -15,10 +15,25 @@ inline constexpr engine::Vec2 kPlayerPictureSize{1.45f, 2.1f}; // before its sca
 // The character's origin is at its feet, on the ground: what a zombie aims
 // at, and where a bomb is dropped.
 inline constexpr float kPlayerStartY = kGroundTop;
+// The physics world's pull, Box2D's 9.81 downwards (a test holds the two
+// together), and the character's share of it.
+inline constexpr float kWorldGravity = 9.81f;
+inline constexpr float kPlayerGravityScale = 6.f;
+// A zombie's touch and anything "damagePlayer" throw the character up at
+// 15 units a second. Under six times Box2D's gravity that rises about 1.76
+// units from standing, well short of the boxes' undersides 2.1 above the
+// head, so a throw never answers for the child; a jump at 18.5 rises about
+// 2.75 and goes a clear 0.65 into every box.
+inline constexpr float kPlayerJumpSpeed = 18.5f;
 inline constexpr float kQuestionY = 3.7f;
 inline constexpr float kAnswerBoxY = 0.9f;
 inline constexpr float kAnswerBoxWidth = 3.0f;
 inline constexpr float kAnswerBoxHeight = kAnswerBoxWidth * 120.f / 224.f; // the picture's shape
+// Only a box's underside counts: the character butts it from below. The
+// trigger is a strip a little narrower than the picture, along its bottom.
+inline constexpr engine::Vec2 kAnswerBoxTriggerSize{kAnswerBoxWidth - 0.3f, 0.3f};
+inline constexpr float kAnswerBoxTriggerOffsetY = -kAnswerBoxHeight / 2 + kAnswerBoxTriggerSize.y / 2;
+inline constexpr float kAnswerBoxUndersideY = kAnswerBoxY + kAnswerBoxTriggerOffsetY - kAnswerBoxTriggerSize.y / 2;
 // Height of a butted box's outcomes above the box's centre.
 inline constexpr float kSpawnAboveBox = 0.95f;
 inline constexpr float kQuestionBoxWidth = 2.3f;
@@ -51,6 +66,7 @@ inline constexpr float kZombieMeetsBomb = kZombieRadius + kBombReach;
 // units away. A child walking away flattens the path, so a zombie lands
 // sooner; one released over the child's head comes straight down on it.
 inline constexpr float kRestSkin = 0.015f;
+inline constexpr float kPlayerFeetRestY = kGroundTop + kRestSkin;
 inline constexpr float kZombieTouchesChild = kPlayerWidth / 2 + kZombieRadius + 0.01f;
 inline constexpr float kZombieLongestStep = 2.5f * 0.02f;
 inline constexpr float kZombieLandsFrom = (kZombieTouchesChild + 2 * kZombieLongestStep) *
