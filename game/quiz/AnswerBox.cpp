@@ -42,7 +42,9 @@ Routine AnswerBox::MoveToPosition(float dist, float time) {
     // behind it would empty the panel's columns with nothing to refill them.
     const bool gameOver = theGamMan && theGamMan->gameOverScreen && theGamMan->gameOverScreen->activeInHierarchy();
     const bool questionOnShow = s.correctBoxPos >= 0 && s.correctBoxPos < 4 && !gameOver;
-    if (questionOnShow && gameObject().name() == nameOfSlot(s.correctBoxPos)) {
+    const bool right = gameObject().name() == nameOfSlot(s.correctBoxPos);
+    if (questionOnShow && theGamMan) theGamMan->answerJudged(thePosEn, startingPos.x, right);
+    if (questionOnShow && right) {
         if (theGamMan) theGamMan->spawnAGoldCoin(thePosEn);
         s.newQuestion = true;
     } else if (questionOnShow) {

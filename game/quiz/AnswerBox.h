@@ -12,7 +12,8 @@ namespace game {
 
 // One of the four answer boxes. Butted by the character it plays "box",
 // judges the answer by its own name against the slot of the right answer,
-// has the game controller spawn the outcome, and bumps up and back; it
+// has the game controller note it for the answer record and spawn the
+// outcome, and bumps up and back; it
 // cannot be judged again until the bump is over. While the results panel
 // is shown it judges nothing: the game is over, and the box only bumps.
 class AnswerBox : public engine::Component {

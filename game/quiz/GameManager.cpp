@@ -67,6 +67,12 @@ void GameManager::permenantScoreRecord() {
 
 void GameManager::onFrame() {
     GameState& s = state();
+    // Out of the physics step that judged them, and each butt before the
+    // right answer that may follow it in this frame.
+    if (recorder_.wrongWaiting()) {
+        PrefsTransaction scope(engine().prefs());
+        recorder_.addWrong(engine().prefs());
+    }
     if (s.newQuestion) {
         answeredTable_ = question[0];
         questionNumbers = {};
@@ -79,8 +85,10 @@ void GameManager::onFrame() {
         if (!s.timeTables.empty()) {
             theQuestionSetup();
             populateAnswerBoxes();
+            recorder_.questionShown(engine(), question[0], question[1], shownProducts_);
         } else {
             s.correctBoxPos = GameState::kNoQuestion;
+            recorder_.noQuestion();
         }
         if (!firstTimeQuestionAsked) totCorrectCount();
         s.newQuestion = false;
@@ -183,6 +191,7 @@ void GameManager::QuestionBoxes(int theBox) {
 }
 
 void GameManager::theSwitch(int theBoxes, int potAnswer) {
+    if (theBoxes >= 0 && theBoxes < 4) shownProducts_[std::size_t(theBoxes)] = potAnswer;
     characters_1 = std::to_string(potAnswer);
     const std::size_t n = characters_1.size();
     if (n < 1 || n > 3 || potAnswer < 0) {
@@ -235,6 +244,7 @@ void GameManager::totCorrectCount() {
     s.zombieSpawned = false;
     StoredKeys::increment(prefs, StoredKeys::kPointsCounter);
     increaseLevelScore();
+    recorder_.addRight(prefs);
 }
 
 void GameManager::increaseLevelScore() {
@@ -276,6 +286,8 @@ Vec3 GameManager::spawnPoint(int pos) const {
     GameObject* p = enemySpawnPoints[std::size_t(pos)].get();
     return p ? p->position() : Vec3{};
 }
+
+void GameManager::answerJudged(int slot, float boxX, bool right) { recorder_.butted(engine(), slot, boxX, right); }
 
 void GameManager::spawnAGoldCoin(int pos) {
     const Vec3 at = spawnPoint(pos);

@@ -5,6 +5,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/UISlider.h"
 #include "engine/render/UIText.h"
+#include "game/quiz/AnswerRecorder.h"
 #include "game/shared/GameState.h"
 
 #include <array>
@@ -81,6 +82,9 @@ public:
     void previousPage();
 
     // --- what a butted answer box makes happen
+    // The box in `slot`, its middle at boxX, was judged: its row for the
+    // answer record waits for the next frame.
+    void answerJudged(int slot, float boxX, bool right);
     void spawnAGoldCoin(int pos);
     void spawnAMonster(int pos);
     engine::Routine spawnTheZombiesWithDelay(int theZOmbiesCreated, int thePos);
@@ -95,6 +99,9 @@ private:
     // The table of the question on show, kept for counting it once the next
     // question has replaced it.
     int answeredTable_ = 0;
+    // The product each slot shows for the question on show.
+    std::array<int, 4> shownProducts_{};
+    AnswerRecorder recorder_;
 };
 
 } // namespace game
