@@ -17,6 +17,7 @@
 #include "game/art/Art.h"
 #include "game/art/SpriteLibrary.h"
 #include "game/layouts/Screens.h"
+#include "game/shared/AnswerRepair.h"
 #include "game/shared/StoredKeys.h"
 #include "game/shared/GameState.h"
 #include "game/shared/StoreNotice.h"
@@ -191,6 +192,7 @@ ProgramRun::Exit ProgramRun::openStore(const std::string& prefsPath) {
         });
     }
     game::StoredKeys::repair(*opened_.store, engine_.log());
+    game::AnswerRepair::repair(*opened_.store, engine_.log(), engine_.wallClock().nowMs());
     engine_.state<game::StoreNotice>().text = opened_.notice;
     // Saving can also start failing (or work again) while the game runs.
     if (onDisk_) onDisk_->setNoticeListener(game::StoreNotice::savingListener(engine_));

@@ -6,6 +6,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/layouts/PlayField.h"
 #include "game/quiz/ThinkingTime.h"
+#include "game/shared/AnswerRepair.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,8 @@ TEST(AnswerRecord, TriesCountUpToTheRightOneAndStartAgainWithTheNextQuestion) {
     EXPECT_TRUE(g.rows()[3].right);
     EXPECT_EQ(g.store.getInt(StoredKeys::corr(7)), 1)
         << "only the next question was right at once";
+    for (const AnswerRow& row : g.rows())
+        EXPECT_EQ(game::AnswerRepair::faultOf(row, kNow), game::AnswerRepair::Fault::None) << "the repair keeps it";
 }
 
 // Each box shows the table times its picked factor; in the table of 1 the
@@ -206,6 +209,8 @@ TEST(AnswerRecord, ThePickedFactorIsTheOneInTheButtedBox) {
         ASSERT_EQ(g.rows().size(), 4u);
         for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(g.rows()[i].picked * table, shown[i]) << i;
         EXPECT_EQ(g.rows()[3].picked, g.rows()[3].factor);
+        for (const AnswerRow& row : g.rows())
+            EXPECT_EQ(game::AnswerRepair::faultOf(row, kNow), game::AnswerRepair::Fault::None) << "the repair keeps it";
     }
 }
 
