@@ -310,3 +310,30 @@ TEST(FactsPage, TheCardsResetClearsTheAnswersInTheKeysOwnCommit) {
     }
     EXPECT_EQ(squares, 156);
 }
+
+// Tables down, factors across, each square under its factor's number and
+// beside its table's, large enough for a finger and clear of its neighbours.
+TEST(FactsPage, TheGridLiesTablesDownAndFactorsAcrossWithSquaresAFingerCanPress) {
+    Facts t;
+    t.open();
+    auto rectOf = [&t](const std::string& name) { return t.find(name)->getComponent<engine::RectTransform>()->screenRect(); };
+    for (int table = 1; table <= 12; ++table)
+        for (int factor = 0; factor <= 12; ++factor) {
+            const std::string name = cell(table, factor);
+            SCOPED_TRACE(name);
+            const engine::Rect r = rectOf(name);
+            EXPECT_GE(r.width, 40);
+            EXPECT_GE(r.height, 40);
+            const engine::Rect row = rectOf("TableLabel" + std::to_string(table));
+            const engine::Rect column = rectOf("FactorLabel" + std::to_string(factor));
+            EXPECT_FLOAT_EQ(r.y + r.height / 2, row.y + row.height / 2);
+            EXPECT_LT(row.x + row.width, r.x);
+            EXPECT_FLOAT_EQ(r.x + r.width / 2, column.x + column.width / 2);
+            EXPECT_LT(column.y + column.height, r.y);
+            if (factor > 0) EXPECT_GT(r.x, rectOf(cell(table, factor - 1)).x + 40);
+            if (table > 1) EXPECT_GT(r.y, rectOf(cell(table - 1, factor)).y + 40);
+        }
+    EXPECT_EQ(t.text("TableLabel7"), "7");
+    EXPECT_EQ(t.text("FactorLabel0"), "0");
+    EXPECT_GT(rectOf("FactsPage").width, rectOf("ReportCard").width) << "wider than the card";
+}
