@@ -144,7 +144,7 @@ bool ScreenWalker::walk(engine::Engine& engine, engine::Input& input, bool playF
         nextTap_ = frame_ + std::uint64_t(std::max(1, settings_.tapEveryFrames));
         cardFrames_ = 0;
     }
-    if (shown("ReportCard")) ++cardFrames_;
+    if (shown("ReportCard") || shown("FactsPage")) ++cardFrames_;
     if (frame_ < nextTap_) return true;
     if (shown("GoButton")) onTitle(input);
     else if (shown("StartButton")) onSelection(input);
@@ -154,7 +154,7 @@ bool ScreenWalker::walk(engine::Engine& engine, engine::Input& input, bool playF
 std::string_view ScreenWalker::lookingAt() const {
     for (std::string_view page : kTutorialPages)
         if (shown(page)) return "tutorial";
-    if (shown("ReportCard")) return "report card";
+    if (shown("ReportCard") || shown("FactsPage")) return "report card";
     if (shown("GoButton")) return "title";
     if (shown("StartButton")) return "selection";
     return "another screen";
@@ -183,8 +183,8 @@ void ScreenWalker::onTitle(engine::Input& input) {
         tap(input, "CheckCloseButton");
         return;
     }
-    if (shown("ReportCard")) {
-        if (cardFrames_ >= settings_.cardFrames) tap(input, "CloseButton");
+    if (shown("ReportCard") || shown("FactsPage")) {
+        onReportCard(input);
         return;
     }
     if (cardWanted_) {
@@ -192,10 +192,37 @@ void ScreenWalker::onTitle(engine::Input& input) {
             ++counts_.reportCards;
             cardWanted_ = false;
             cardFrames_ = 0;
+            factsOpened_ = factPressed_ = false;
         }
         return;
     }
     tap(input, "GoButton");
+}
+
+void ScreenWalker::onReportCard(engine::Input& input) {
+    if (shown("FactsPage")) {
+        if (factPressed_) {
+            tap(input, "TablesButton");
+            return;
+        }
+        // A fact of the tables it plays.
+        const int table = settings_.tables.empty() ? 7 : settings_.tables.front();
+        if (tap(input, "Fact" + std::to_string(table) + "x8")) {
+            factPressed_ = true;
+            ++counts_.factsPressed;
+        }
+        return;
+    }
+    // The page of facts takes two taps and a look, well inside the time
+    // the card is looked at, so the card closes when it always did.
+    if (!factsOpened_) {
+        if (tap(input, "FactsButton")) {
+            factsOpened_ = true;
+            ++counts_.factPages;
+        }
+        return;
+    }
+    if (cardFrames_ >= settings_.cardFrames) tap(input, "CloseButton");
 }
 
 void ScreenWalker::onSelection(engine::Input& input) {

@@ -21,8 +21,9 @@ namespace app {
 // The autoplayer's way round the screens outside the play field, by taps on
 // what is drawn, one at a time and a moment apart: the tutorial's pages, a
 // notice about the saved progress, Play, the report card when it was asked
-// to look at it, the tables to practise (or select-all) and start on the
-// selection screen. A full-screen advert is closed with its own close button
+// to look at it (its table, then its page of facts, where it presses one
+// fact's square, and the table again), the tables to practise (or
+// select-all) and start on the selection screen. A full-screen advert is closed with its own close button
 // once that shows, on any screen, and the game's pause panel (the window lost
 // its focus, or someone pressed pause) with its resume button. It reads only
 // names and pictures of what is on show, never the game's components.
@@ -33,7 +34,8 @@ public:
         std::vector<int> tables;
         // Frames between two taps, and before the first on a new screen.
         int tapEveryFrames = 20;
-        // How long it looks at the report card before closing it.
+        // How long it looks at the report card, both its pages, before
+        // closing it.
         int cardFrames = 90;
     };
 
@@ -42,6 +44,8 @@ public:
         int resumes = 0; // taps on the pause panel's resume button
         int tutorialPages = 0;
         int reportCards = 0;
+        int factPages = 0;    // visits to the report card's page of facts
+        int factsPressed = 0; // squares pressed there
         int selections = 0; // presses of start on the selection screen
         bool bannerSeen = false;
     };
@@ -70,6 +74,7 @@ private:
     bool tap(engine::Input& input, std::string_view name);
     std::string_view lookingAt() const;
     void onTitle(engine::Input& input);
+    void onReportCard(engine::Input& input);
     void onSelection(engine::Input& input);
 
     Settings settings_;
@@ -81,6 +86,9 @@ private:
     bool cardWanted_ = false;
     std::string_view sight_;
     int cardFrames_ = 0;
+    // This visit to the card: the page of facts opened, a square on it pressed.
+    bool factsOpened_ = false;
+    bool factPressed_ = false;
     engine::ObjectHandle advert_{};
     bool closeSeen_ = false;
     bool advertClosed_ = false;

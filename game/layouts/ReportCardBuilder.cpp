@@ -28,7 +28,12 @@ void buildReportCard(LayoutKit& kit, GameObject& canvas) {
     UIText& total = kit.label(c, "TotalQuestions", {40, 482, 400, 34}, trFormat("Total Questions: %s", "0"), 22,
                               TextAlign::Center, true);
     UIButton& reset = kit.button(c, "ResetButton", {130, 522, 52, 52}, "resetButton");
-    kit.caption(reset, "ResetCaption", {190, 522, 150, 52}, tr("Reset"), 26, TextAlign::Left);
+    // As wide as the word, leaving room for the way to the facts beside it.
+    kit.caption(reset, "ResetCaption", {190, 522, 90, 52}, tr("Reset"), 26, TextAlign::Left);
+    UIButton& facts = kit.button(c, "FactsButton", {286, 522, 104, 52}, "selectAllButton");
+    // TRANSLATORS: opens the report card's page of every fact, 7 × 8 and the rest.
+    kit.label(facts.gameObject(), "Caption", {0, 0, 104, 52}, tr("Facts"), 26, TextAlign::Center, true,
+              LayoutKit::kWhite);
     UIButton& close = panelButton(kit.button(c, "CloseButton", {404, 52, 52, 52}, "closeButton"), {});
     // The arrows start on the way out, not on the reset.
     cardPanel.setFirstFocus(close);
@@ -59,6 +64,7 @@ void buildReportCard(LayoutKit& kit, GameObject& canvas) {
     reset.onClick.push_back([&leaderBoard] { leaderBoard.askReset(); });
     yes.onClick.push_back([&leaderBoard] { leaderBoard.confirmReset(); });
     keep.onClick.push_back([&leaderBoard] { leaderBoard.keepReportCard(); });
+    facts.onClick.push_back([&leaderBoard] { leaderBoard.showFacts(); });
 }
 
 } // namespace game

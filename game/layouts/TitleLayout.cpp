@@ -108,6 +108,7 @@ void buildTitleScreen(Engine& engine) {
 
     buildReportCard(kit, canvas);
     buildParentsArea(kit, canvas);
+    buildFactsPage(kit, canvas);
 
     auto& tutorial = canvas.addComponent<tutorialManager>();
     tutorial.tutorialScreens[0] = &tutorialPage(kit, canvas, 0, tr("Butt the right answer!"),

@@ -11,6 +11,10 @@ namespace game {
 
 // The report card button, the card and the question its reset asks.
 void buildReportCard(LayoutKit& kit, engine::GameObject& canvas);
+// The report card's page of facts, wired to the card buildReportCard made.
+// Made after every other button of the title, since the page, wider than
+// the card, covers some of them.
+void buildFactsPage(LayoutKit& kit, engine::GameObject& canvas);
 // The grown-ups' button, the sum that guards their panel, and the panel.
 void buildParentsArea(LayoutKit& kit, engine::GameObject& canvas);
 

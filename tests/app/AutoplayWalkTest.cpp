@@ -28,7 +28,7 @@ struct Walk {
     Autoplayer* player = nullptr;
 
     // What the test saw for itself, frame by frame.
-    int cardFrames = 0, advertFrames = 0, pagesSeen = 0;
+    int cardFrames = 0, factFrames = 0, advertFrames = 0, pagesSeen = 0;
     std::vector<std::vector<int>> tablesAtEachGame;
     std::size_t lastScreen = ~std::size_t(0);
 
@@ -57,6 +57,7 @@ struct Walk {
         for (int i = 0; i < n; ++i) {
             engine.runFrame();
             if (shown("ReportCard")) ++cardFrames;
+            if (shown("FactsPage")) ++factFrames;
             if (ads->player().showing()) ++advertFrames;
             const std::size_t now = engine.currentScreen();
             if (now != lastScreen && engine.screenName(now) == game::kGameScreen)
@@ -81,6 +82,11 @@ TEST(AutoplayWalk, FromTheTitleThroughTutorialSelectionGamesReportCardAndAdverts
     EXPECT_GE(walked.reportCards, seen.gamesFinished / 2 - 1);
     EXPECT_GT(w.cardFrames, 60 * (seen.gamesFinished / 2 - 1)) << "the card was looked at before it closed";
     EXPECT_FALSE(w.shown("ReportCard")) << "left open";
+    // Each visit turns to the page of facts, presses a square there and turns back.
+    EXPECT_EQ(walked.factPages, walked.reportCards);
+    EXPECT_EQ(walked.factsPressed, walked.reportCards);
+    EXPECT_GE(w.factFrames, 40 * walked.reportCards);
+    EXPECT_FALSE(w.shown("FactsPage")) << "left open";
     EXPECT_GE(walked.selections, seen.gamesFinished);
     ASSERT_GE(w.tablesAtEachGame.size(), std::size_t(seen.gamesFinished));
     for (const auto& tables : w.tablesAtEachGame) EXPECT_EQ(tables, (std::vector<int>{4, 9}));

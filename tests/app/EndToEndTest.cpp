@@ -9,7 +9,9 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/render/RectTransform.h"
 #include "engine/render/UIText.h"
+#include "engine/render/UIImage.h"
 #include "game/layouts/Screens.h"
+#include "game/screens/FactGrid.h"
 #include "game/shared/GameState.h"
 #include "game/shared/ScreenNames.h"
 #include "game/shared/StoredKeys.h"
@@ -30,7 +32,7 @@ using game::StoredKeys;
 // Every panel the path may come across; at each step the test says which of
 // them must show and all others must not.
 const std::vector<std::string> kPanels = {
-    "TutorialPage1", "TutorialPage2", "TutorialPage3", "SaveNotice", "ReportCard",
+    "TutorialPage1", "TutorialPage2", "TutorialPage3", "SaveNotice", "ReportCard", "FactsPage",
     "ResetConfirmation", "ParentsCheck", "ParentsSettings", "selectATimeTable", "gameOverScreen",
 };
 
@@ -216,6 +218,32 @@ void pressOnResults(Program& p, const std::string& button, bool adsOff, PathOutc
     (rises ? out.pressesWithAdvert : out.pressesWithout)++;
 }
 
+// The page of facts from the card: the square of 3 x 7 tells what the
+// store's answers hold of it, and with `wiped` every square is not seen.
+void lookAtTheFacts(Program& p, bool wiped) {
+    p.tap("FactsButton");
+    EXPECT_AT(p, game::kTitleScreen, "FactsPage");
+    int questions = 0;
+    for (const engine::AnswerRow& row : p.prefs.answers().rows())
+        if (row.table == 3 && row.factor == 7 && row.attempt == 1) ++questions;
+    if (wiped) EXPECT_EQ(questions, 0);
+    p.tap("Fact3x7");
+    const std::string line = p.text("FactLine");
+    if (questions == 0) {
+        EXPECT_EQ(line, "3 × 7: not asked yet");
+    } else {
+        EXPECT_EQ(line.rfind("3 × 7: " + std::to_string(questions) + " question", 0), 0u) << line;
+    }
+    int notSeen = 0;
+    for (engine::GameObject* o : p.engine.objectsInOrder())
+        if (o->activeInHierarchy() && o->name().rfind("Fact", 0) == 0 && o->name().find('x') != std::string::npos &&
+            o->getComponent<engine::UIImage>()->color == game::FactGrid::lookOf(game::FactLevel::NotSeen).face)
+            ++notSeen;
+    if (wiped) EXPECT_EQ(notSeen, 156);
+    p.tap("TablesButton");
+    EXPECT_AT(p, game::kTitleScreen, "ReportCard");
+}
+
 PathOutcome walkThePath(Program& p, bool adsOff) {
     PathOutcome out;
     // First run: the tutorial's first page covers the title.
@@ -266,6 +294,10 @@ PathOutcome walkThePath(Program& p, bool adsOff) {
     p.tap("ReportCardButton");
     EXPECT_AT(p, game::kTitleScreen, "ReportCard");
     EXPECT_EQ(p.text("TotalQuestions"), "Total Questions: " + std::to_string(asked));
+    const auto beforeFacts = p.stored();
+    lookAtTheFacts(p, false);
+    EXPECT_EQ(p.text("TotalQuestions"), "Total Questions: " + std::to_string(asked)) << "the table is as it was";
+    EXPECT_EQ(p.stored(), beforeFacts) << "looking stores nothing";
     p.tap("ResetButton");
     EXPECT_AT(p, game::kTitleScreen, "ReportCard", "ResetConfirmation");
     const auto beforeReset = p.stored();
@@ -282,6 +314,8 @@ PathOutcome walkThePath(Program& p, bool adsOff) {
             EXPECT_EQ(afterReset.contains(key) ? afterReset.at(key) : -1, value) << key;
         }
     EXPECT_EQ(afterReset.size(), beforeReset.size());
+    EXPECT_TRUE(p.prefs.answers().empty()) << "the reset wipes the answers too";
+    lookAtTheFacts(p, true);
     p.tap("CloseButton");
     EXPECT_AT(p, game::kTitleScreen, );
     EXPECT_EQ(p.stored(), afterReset);

@@ -31,6 +31,7 @@ const std::vector<std::string> kExpectedNames = {
     "deselectedButton", "selectedButton", "selectAllButton", "startButton",
     "selectTablePopup", "tutorialPage1", "tutorialPage2", "tutorialPage3", "resultsPanel", "resultsBoard", "reportCard",
     "titleBoard", "hudPanel", "pauseButton", "pauseShade", "switchOn", "switchOff", "star", "tree", "smallTree",
+    "factCell", "factsPage",
 };
 
 struct SurfaceFree {

@@ -49,6 +49,11 @@ TEST(CardFocus, EveryTitleCardShownAgainStartsOnItsFirstFocus) {
              if (!t.isShown("ReportCard")) t.tap("ReportCardButton");
              t.tap("ResetButton");
          }},
+        {"FactsPage", "Fact1x0",
+         [](Cards& t) {
+             if (!t.isShown("ReportCard")) t.tap("ReportCardButton");
+             t.tap("FactsButton");
+         }},
         {"ParentsCheck", "PadDigit1", [](Cards& t) { t.tap("ParentsButton"); }},
         {"ParentsSettings", "AdvertsSwitch", [](Cards& t) { t.openParentsSettings(); }},
     };
