@@ -6,10 +6,12 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "game/shared/StoredKeys.h"
+#include "tests/app/KillRecord.h"
 #include "tests/app/ProgramProcess.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sys/file.h>
 #include <sys/statfs.h>
@@ -70,11 +72,22 @@ std::optional<Phase> phaseSeen(std::string_view word) {
     return it->second;
 }
 
-// "KEY=VALUE KEY=VALUE ..."; nothing when a word is not a pair.
-std::optional<Values> parsePairs(std::string_view text) {
-    Values pairs;
+// One commit line: its keys' values, and the answer record's words in order.
+struct Commit {
+    Values keys;
+    std::vector<std::string> record;
+};
+
+// "KEY=VALUE ... answer=... ..."; nothing when a word is neither.
+std::optional<Commit> parseCommit(std::string_view text) {
+    Commit commit;
+    Values& pairs = commit.keys;
     std::istringstream words{std::string(text)};
     for (std::string word; words >> word;) {
+        if (word.starts_with("answer")) {
+            commit.record.push_back(word);
+            continue;
+        }
         const auto eq = word.find('=');
         if (eq == std::string::npos || eq == 0) return std::nullopt;
         try {
@@ -83,7 +96,17 @@ std::optional<Values> parsePairs(std::string_view text) {
             return std::nullopt;
         }
     }
-    return pairs;
+    if (pairs.empty() && commit.record.empty()) return std::nullopt;
+    return commit;
+}
+
+// The state a run started from, with what it said it saved played onto it;
+// false when a word about the record is not one the game writes.
+bool replayOnto(Values& state, const Commit& commit) {
+    for (const auto& [k, v] : commit.keys) state[k] = v;
+    for (const std::string& word : commit.record)
+        if (!killrecord::applyWord(word, state)) return false;
+    return true;
 }
 
 // Only whole lines count: the last one may have been cut by the kill.
@@ -142,14 +165,19 @@ std::string differences(const Values& before, const Values& after) {
 // closed, a sound switch, the coins (a coin, a bomb, a hit), an answer (with
 // or without a level-up), a level-up, a reset of the report card.
 std::optional<std::string> oneTransaction(const Values& before, const Values& after) {
+    const std::optional<std::string> step = killrecord::recordStep(before, after);
+    if (!step) return std::nullopt;
     std::vector<std::string> changed;
     for (const auto& [k, v] : after) {
+        if (killrecord::isCount(k)) continue;
         const auto it = before.find(k);
         if (it == before.end() || it->second != v) changed.push_back(k);
     }
     for (const auto& [k, v] : before)
         if (!after.contains(k)) return std::nullopt; // nothing ever removes a key
-    if (changed.empty()) return std::nullopt;
+    // A wrong box counts nothing: its row is saved alone.
+    if (changed.empty()) return *step == "a wrong row" ? std::optional<std::string>("a wrong butt") : std::nullopt;
+    const bool recordStill = *step == "none";
     auto was = [&](const std::string& k) { return valueOr0(before, k); };
     auto now = [&](const std::string& k) { return valueOr0(after, k); };
     auto only = [&](std::initializer_list<const char*> keys) {
@@ -162,8 +190,8 @@ std::optional<std::string> oneTransaction(const Values& before, const Values& af
             const game::StoredKey* entry = StoredKeys::find(k);
             return !before.contains(k) && entry && entry->defaultValue && *entry->defaultValue == now(k);
         }))
-        return "keys created with their defaults";
-    if (changed.size() == 1) {
+        return recordStill ? std::optional<std::string>("keys created with their defaults") : std::nullopt;
+    if (changed.size() == 1 && recordStill) {
         const std::string& k = changed[0];
         if (k == StoredKeys::kTutorial && now(k) == 1) return "the tutorial closed";
         if ((k == StoredKeys::kMusic || k == StoredKeys::kEffect) && (now(k) == 0 || now(k) == 1))
@@ -180,18 +208,19 @@ std::optional<std::string> oneTransaction(const Values& before, const Values& af
                          now(StoredKeys::kPointsCounter) == 0;
     const bool levelSame = !std::count(changed.begin(), changed.end(), StoredKeys::kCurrentLevel) &&
                            !std::count(changed.begin(), changed.end(), StoredKeys::kMaxScore);
-    if (levelUp && only({StoredKeys::kCurrentLevel, StoredKeys::kMaxScore, StoredKeys::kPointsCounter}))
+    if (levelUp && recordStill && only({StoredKeys::kCurrentLevel, StoredKeys::kMaxScore, StoredKeys::kPointsCounter}))
         return "a level-up";
     // An answer: one table's question, maybe its right answer, the all-time
     // count and a point, or the level-up that point made.
     int answeredTable = 0;
-    bool shapeOk = true;
+    bool shapeOk = true, corrUp = false;
     for (const std::string& k : changed) {
         int t = 0;
         bool corr = false;
         if (isTableKey(k, t, corr)) {
             shapeOk = shapeOk && (answeredTable == 0 || answeredTable == t) && now(k) == was(k) + 1;
             answeredTable = t;
+            corrUp = corrUp || corr;
         } else if (k != StoredKeys::kCorrCount && k != StoredKeys::kPointsCounter &&
                    k != StoredKeys::kCurrentLevel && k != StoredKeys::kMaxScore) {
             shapeOk = false;
@@ -199,8 +228,12 @@ std::optional<std::string> oneTransaction(const Values& before, const Values& af
     }
     if (shapeOk && answeredTable != 0 && std::count(changed.begin(), changed.end(), StoredKeys::totQues(answeredTable)) &&
         now(StoredKeys::kCorrCount) == was(StoredKeys::kCorrCount) + 1 &&
-        ((levelSame && now(StoredKeys::kPointsCounter) == was(StoredKeys::kPointsCounter) + 1) || levelUp))
+        ((levelSame && now(StoredKeys::kPointsCounter) == was(StoredKeys::kPointsCounter) + 1) || levelUp)) {
+        // Its row comes with it, at the first try exactly when the table's "corr" went up.
+        if (*step != (corrUp ? "a right row at the first try" : "a right row")) return std::nullopt;
         return levelUp ? "an answer with a level-up" : "an answer";
+    }
+    if (*step != "cleared" && !recordStill) return std::nullopt;
     if (std::all_of(changed.begin(), changed.end(), [&](const std::string& k) {
             int t = 0;
             bool corr = false;
@@ -210,8 +243,28 @@ std::optional<std::string> oneTransaction(const Values& before, const Values& af
     return std::nullopt;
 }
 
-// The rules the stored progress keeps whatever happened; empty when it does.
-std::string brokenRules(const Values& v) {
+// What a store held before it had an answer record: counts with no rows
+// behind them, which stay the difference between the two until a reset.
+struct CountsWithoutRows {
+    long asked = 0;
+    long rightFirst = 0;
+};
+
+CountsWithoutRows countsWithoutRows(const Values& v) {
+    CountsWithoutRows c;
+    for (int t = 1; t <= 12; ++t) {
+        c.asked += valueOr0(v, StoredKeys::totQues(t));
+        c.rightFirst += valueOr0(v, StoredKeys::corr(t));
+    }
+    c.asked -= valueOr0(v, killrecord::kRight);
+    c.rightFirst -= valueOr0(v, killrecord::kRightFirst);
+    return c;
+}
+
+// The rules the stored progress keeps whatever happened; empty when it
+// does. Every counted answer since the record began has its right row, at
+// the first try exactly when it earned its table's "corr".
+std::string brokenRules(const Values& v, CountsWithoutRows before = {}) {
     std::string broken;
     auto add = [&broken](const std::string& what) { broken += (broken.empty() ? "" : "; ") + what; };
     for (const auto& [k, value] : v)
@@ -230,13 +283,18 @@ std::string brokenRules(const Values& v) {
     }
     for (const char* k : {StoredKeys::kMusic, StoredKeys::kEffect, StoredKeys::kTutorial})
         if (valueOr0(v, k) != 0 && valueOr0(v, k) != 1) add(std::string(k) + " is neither 0 nor 1");
+    const CountsWithoutRows now = countsWithoutRows(v);
+    if (now.asked != before.asked || now.rightFirst != before.rightFirst)
+        add("the questions and first-try answers less the record's right rows are " + std::to_string(now.asked) +
+            " and " + std::to_string(now.rightFirst) + ", not " + std::to_string(before.asked) + " and " +
+            std::to_string(before.rightFirst));
     return broken;
 }
 
 // What a run showed before its kill: the transactions it said were saved,
 // in order, and where it was.
 struct Told {
-    std::vector<Values> committed;
+    std::vector<Commit> committed;
     std::optional<Phase> lastSight;
     std::string problem; // a line that is neither
 };
@@ -245,9 +303,9 @@ Told readTold(const std::string& err) {
     Told told;
     for (std::string_view line : wholeLines(err)) {
         if (line.starts_with(kCommitted)) {
-            const auto pairs = parsePairs(line.substr(kCommitted.size()));
-            if (!pairs || pairs->empty()) told.problem = "a commit line that does not parse: " + std::string(line);
-            else told.committed.push_back(*pairs);
+            const auto commit = parseCommit(line.substr(kCommitted.size()));
+            if (!commit) told.problem = "a commit line that does not parse: " + std::string(line);
+            else told.committed.push_back(*commit);
         } else if (line.starts_with(kSees)) {
             told.lastSight = phaseSeen(line.substr(kSees.size()));
             if (!told.lastSight) told.problem = "an unknown sight: " + std::string(line);
@@ -256,6 +314,32 @@ Told readTold(const std::string& err) {
         }
     }
     return told;
+}
+
+bool clearsRecord(const std::vector<Commit>& commits) {
+    return std::any_of(commits.begin(), commits.end(), [](const Commit& c) {
+        return std::count(c.record.begin(), c.record.end(), "answers=cleared") > 0;
+    });
+}
+
+// A store as the game kept it before the answer record: its id, its
+// journal, and named integers in the one table, the record's schema
+// version still 0. Two tables played, with a level gained.
+void writeStoreWithoutRecord(const std::string& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string sql = "PRAGMA journal_mode=DELETE; PRAGMA application_id=" +
+                      std::to_string(engine::SqlitePrefs::kApplicationId) +
+                      "; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                      " INSERT INTO prefs VALUES('coins', 37), ('currentLevel', 2), ('maxScore', 7),"
+                      " ('pointsCounter', 3), ('corrCount', 11), ('music', 1), ('effect', 1), ('tutorial', 1)";
+    for (int t = 1; t <= 12; ++t) {
+        const int asked = t == 3 ? 6 : t == 7 ? 5 : 0, right = t == 3 ? 4 : t == 7 ? 2 : 0;
+        sql += ", ('" + StoredKeys::corr(t) + "', " + std::to_string(right) + "), ('" + StoredKeys::totQues(t) +
+               "', " + std::to_string(asked) + ")";
+    }
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
 }
 
 Values readStore(const std::string& path, std::string& trouble) {
@@ -269,6 +353,8 @@ Values readStore(const std::string& path, std::string& trouble) {
     if (!logged.empty()) trouble = "opening the store said: " + logged;
     Values values;
     for (const std::string& k : look.values->keys()) values[k] = look.values->getInt(k);
+    if (!look.values->answers().folded().empty()) trouble += "the record folded rows, which the kills never reach";
+    killrecord::addCounts(look.values->answers(), values);
     return values;
 }
 
@@ -411,12 +497,25 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
         Values before;
         // The folders go at their own paces.
         Durations durations;
+        CountsWithoutRows withoutRows;
     };
-    std::array<Series, 3> series{Series{std::make_unique<Scratch>(memoryFolder()), {}, {}},
-                                 Series{std::make_unique<Scratch>(fs::temp_directory_path()), {}, {}},
-                                 Series{std::make_unique<Scratch>(memoryFolder()), {}, {}}};
+    std::array<Series, 4> series{Series{std::make_unique<Scratch>(memoryFolder()), {}, {}, {}},
+                                 Series{std::make_unique<Scratch>(fs::temp_directory_path()), {}, {}, {}},
+                                 Series{std::make_unique<Scratch>(memoryFolder()), {}, {}, {}},
+                                 Series{std::make_unique<Scratch>(memoryFolder()), {}, {}, {}}};
     Series& inMemory = series[0];
     Series& onTheDisk = series[1];
+    // A store the game kept before it had an answer record: counts with no
+    // rows behind them.
+    Series& oldStore = series[3];
+    writeStoreWithoutRecord(oldStore.scratch->store());
+    {
+        std::string trouble;
+        oldStore.before = readStore(oldStore.scratch->store(), trouble);
+        ASSERT_EQ(trouble, "");
+        oldStore.withoutRows = countsWithoutRows(oldStore.before);
+        ASSERT_GT(oldStore.withoutRows.asked, 0);
+    }
     // The tutorial shows until a run gets through it, after which no store
     // has one to kill: kills aimed at it get a store of their own, made anew
     // once a run got through.
@@ -453,11 +552,12 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
         // a mix weighted towards the play field, where most commits happen.
         const bool forTheTutorial = run < 30 && run % 3 == 1;
         const bool onDisk = !forTheTutorial && run % 5 == 4;
+        const bool onTheOldStore = !forTheTutorial && !onDisk && run % 7 == 3;
         if (forTheTutorial && valueOr0(firstSteps.before, StoredKeys::kTutorial) == 1) {
             firstSteps.scratch = std::make_unique<Scratch>(memoryFolder());
             firstSteps.before = {};
         }
-        Series& s = forTheTutorial ? firstSteps : onDisk ? onTheDisk : inMemory;
+        Series& s = forTheTutorial ? firstSteps : onDisk ? onTheDisk : onTheOldStore ? oldStore : inMemory;
         const std::string& tables = tableChoices[std::size_t(run) % tableChoices.size()];
         const std::uint64_t seed = 7000 + std::uint64_t(run);
 
@@ -499,6 +599,7 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
         const std::string context = "run " + std::to_string(run) + " (seed " + std::to_string(seed) + ", tables " +
                                     (tables.empty() ? "all" : tables) + (onDisk ? ", on disk" : ", in memory") +
                                     (forTheTutorial ? ", a store of its own" : "") +
+                                    (onTheOldStore ? ", a store from before the answer record" : "") +
                                     ", aimed at " + aim.label + ")";
 
         const KilledRun killed = runAndKill(args, *s.scratch, aim, s.durations, uniform);
@@ -511,8 +612,8 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
         const Told told = readTold(ending.err);
         ASSERT_EQ(told.problem, "") << context;
         Values replay = s.before;
-        for (const Values& transaction : told.committed)
-            for (const auto& [k, v] : transaction) replay[k] = v;
+        for (const Commit& transaction : told.committed)
+            ASSERT_TRUE(replayOnto(replay, transaction)) << context << ": a commit line's answer words do not follow on";
 
         std::string trouble;
         const Values stored = readStore(s.scratch->store(), trouble);
@@ -521,9 +622,11 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
 
         // The last transaction that reached the store, for telling a kill in
         // a level-up.
-        std::optional<Values> last = told.committed.empty() ? std::nullopt : std::optional(told.committed.back());
+        std::optional<Values> last =
+            told.committed.empty() ? std::nullopt : std::optional(told.committed.back().keys);
         bool lastIsLevelUp =
             last && last->contains(StoredKeys::kCurrentLevel) && last->contains(StoredKeys::kCorrCount);
+        bool aheadByAReset = false;
         if (stored != replay) {
             const auto kind = oneTransaction(replay, stored);
             ASSERT_TRUE(kind) << context << ": the store is not what the run said it saved, nor one transaction on: "
@@ -532,9 +635,12 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
                               << (last ? show(*last) : std::string("none"));
             ++aheadByOne;
             aheadKinds.push_back(*kind);
+            aheadByAReset = *kind == "a reset of the report card";
             lastIsLevelUp = kind->find("level-up") != std::string::npos;
         }
-        const std::string broken = brokenRules(stored);
+        // A reset of the report card clears the counts and the record alike.
+        if (clearsRecord(told.committed) || aheadByAReset) s.withoutRows = {};
+        const std::string broken = brokenRules(stored, s.withoutRows);
         ASSERT_EQ(broken, "") << context << "\n  stored: " << show(stored);
 
         Phase phase = told.lastSight ? *told.lastSight : Phase::StartUp;
@@ -552,7 +658,7 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
         for (int t = 1; t <= 12; ++t) asked += valueOr0(s->before, StoredKeys::totQues(t));
         EXPECT_GT(asked, 0) << "the killed runs were answering";
     }
-    for (Series* s : {&inMemory, &onTheDisk, &firstSteps}) {
+    for (Series* s : {&inMemory, &onTheDisk, &firstSteps, &oldStore}) {
         const auto last = testsupport::runProgramProcess(
             MJ_PROGRAM_PATH, {"--headless", "--autoplay", "1", "--log-commits", "--log-autoplay", "--seed", "9",
                               "--frames", "3000", "--prefs", s->scratch->store()});
@@ -560,11 +666,10 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
         const Told told = readTold(last.err);
         EXPECT_EQ(told.problem, "");
         Values replay = s->before;
-        for (const Values& transaction : told.committed)
-            for (const auto& [k, v] : transaction) replay[k] = v;
+        for (const Commit& transaction : told.committed) EXPECT_TRUE(replayOnto(replay, transaction));
         std::string trouble;
         EXPECT_EQ(readStore(s->scratch->store(), trouble), replay) << trouble;
-        EXPECT_EQ(brokenRules(replay), "");
+        EXPECT_EQ(brokenRules(replay, clearsRecord(told.committed) ? CountsWithoutRows{} : s->withoutRows), "");
     }
 
     const double seconds = Millis(Clock::now() - testStart).count() / 1000;
