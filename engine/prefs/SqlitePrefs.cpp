@@ -233,8 +233,6 @@ bool SqlitePrefs::resume() {
         if (!fresh->values_.hasKey(key) || fresh->values_.getInt(key) != values_.getInt(key)) unsaved_.emplace(key);
     }
     if (!prefs::holdsWhatWasSaved(fresh->answers(), answers())) rewriteRecord_ = true;
-    // Its record is only compared; a fold made while it was read is not its to save.
-    fresh->record().markSaved();
     lock_ = std::move(fresh->lock_);
     db_ = std::move(fresh->db_);
     begin_ = std::move(fresh->begin_);

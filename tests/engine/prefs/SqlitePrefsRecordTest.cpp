@@ -369,7 +369,7 @@ TEST_F(SqlitePrefsRecordTest, AReadOnlyLookSeesTheRowsAndTotalsWhileTheGameHolds
     ASSERT_NE(snapshot.values, nullptr) << snapshot.refusal;
     EXPECT_EQ(rowsOf(snapshot.values->answers()), rowsOf(store->answers()));
     EXPECT_EQ(snapshot.values->answers().folded(), store->answers().folded());
-    EXPECT_EQ(testsupport::readBytes(path), before);
+    EXPECT_TRUE(testsupport::readBytes(path) == before);
     EXPECT_EQ(look.count(LogLevel::Warning), 0u) << look.dump();
 }
 

@@ -158,7 +158,7 @@ TEST_P(SqlitePrefsNewer, IsPlayedFromMemoryWithTheNoticeAndLeftUntouched) {
         store.addAnswer(answerRow(9));
         store.clearAnswers();
     }
-    EXPECT_EQ(testsupport::readBytes(path), bytes) << "not migrated, not written";
+    EXPECT_TRUE(testsupport::readBytes(path) == bytes) << "not migrated, not written";
     EXPECT_EQ(testsupport::namesIn(folder.path()), names) << "nothing moved aside, no journal made";
 
     LogRecorder look;
@@ -181,6 +181,29 @@ INSTANTIATE_TEST_SUITE_P(
                                  false, SqlitePrefs::Location::Default}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A newer game killed in the middle of a commit: its journal is played back
+// only into a private copy, to read the progress it brings back.
+TEST_F(SqlitePrefsVersionTest, ANewerStoresJournalIsNotPlayedBackIntoIt) {
+    makeCurrentStore();
+    ASSERT_EQ(testsupport::runSql(path, "PRAGMA user_version=2;"), "");
+    const std::string before = testsupport::readBytes(path).value();
+    ASSERT_EQ(testsupport::runSql(path, "UPDATE prefs SET value = 99 WHERE key = 'coins';"), "");
+    const std::string journal = testsupport::journalRestoring(before);
+    testsupport::writeBytes(path + "-journal", journal);
+    const auto bytes = testsupport::readBytes(path);
+    {
+        auto opened = SqlitePrefs::open(path, recorder.log());
+        ASSERT_NE(opened.store, nullptr) << opened.refusal;
+        EXPECT_FALSE(opened.savesToDisk);
+        EXPECT_THAT(opened.notice, HasSubstr("newer version"));
+        EXPECT_EQ(opened.store->getInt("coins"), 37) << "what the journal brings back";
+        opened.store->setInt("coins", 40);
+    }
+    EXPECT_TRUE(testsupport::readBytes(path) == bytes);
+    EXPECT_TRUE(testsupport::readBytes(path + "-journal") == journal);
+    EXPECT_TRUE(badFilesIn(folder).empty());
+}
+
 TEST_F(SqlitePrefsVersionTest, AFileANewerGameSavedWhileSuspendedIsPlayedFromMemoryAndLeftAsItIs) {
     auto opened = SqlitePrefs::open(path, recorder.log());
     ASSERT_TRUE(opened.savesToDisk) << recorder.dump();
@@ -198,7 +221,7 @@ TEST_F(SqlitePrefsVersionTest, AFileANewerGameSavedWhileSuspendedIsPlayedFromMem
     EXPECT_THAT(notices[0], HasSubstr("newer version"));
     store->setNoticeListener(nullptr);
     opened.store.reset();
-    EXPECT_EQ(testsupport::readBytes(path), bytes);
+    EXPECT_TRUE(testsupport::readBytes(path) == bytes);
 }
 
 namespace {
@@ -226,7 +249,7 @@ TEST_P(SqlitePrefsDamagedRecord, IsMovedAsideAsItWasAndAFreshStoreTakesItsPlace)
     EXPECT_TRUE(opened.store->answers().empty());
     const auto bad = badFilesIn(folder);
     ASSERT_EQ(bad.size(), 1u) << recorder.dump();
-    EXPECT_EQ(testsupport::readBytes(bad[0]), original);
+    EXPECT_TRUE(testsupport::readBytes(bad[0]) == original);
     const auto warnings = recorder.lines(LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u) << recorder.dump();
     EXPECT_THAT(warnings[0], HasSubstr(GetParam().said));
