@@ -181,16 +181,33 @@ INSTANTIATE_TEST_SUITE_P(
                                  false, SqlitePrefs::Location::Default}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// A newer game killed in the middle of a commit: its journal is played back
-// only into a private copy, to read the progress it brings back.
-TEST_F(SqlitePrefsVersionTest, ANewerStoresJournalIsNotPlayedBackIntoIt) {
+namespace {
+
+// A newer game killed in the middle of a commit: the file as the crash left
+// it, and a journal that brings back the newer store it committed last.
+struct NewerJournal {
+    const char* label;
+    // The version of the tables in the file as the crash left it.
+    int leftAt;
+};
+
+void PrintTo(const NewerJournal& c, std::ostream* out) { *out << c.label; }
+
+class SqlitePrefsNewerJournal : public SqlitePrefsVersionTest, public ::testing::WithParamInterface<NewerJournal> {};
+
+} // namespace
+
+TEST_P(SqlitePrefsNewerJournal, BringsBackTheNewerStoreWhichIsPlayedFromMemoryAndNotWritten) {
     makeCurrentStore();
     ASSERT_EQ(testsupport::runSql(path, "PRAGMA user_version=2;"), "");
-    const std::string before = testsupport::readBytes(path).value();
-    ASSERT_EQ(testsupport::runSql(path, "UPDATE prefs SET value = 99 WHERE key = 'coins';"), "");
-    const std::string journal = testsupport::journalRestoring(before);
+    const std::string committed = testsupport::readBytes(path).value();
+    ASSERT_EQ(testsupport::runSql(path, "UPDATE prefs SET value = 99 WHERE key = 'coins'; PRAGMA user_version=" +
+                                            std::to_string(GetParam().leftAt) + ";"),
+              "");
+    const std::string journal = testsupport::journalRestoring(committed);
     testsupport::writeBytes(path + "-journal", journal);
-    const auto bytes = testsupport::readBytes(path);
+    const auto crashed = testsupport::readBytes(path);
+    const bool looksNewer = GetParam().leftAt > 1;
     {
         auto opened = SqlitePrefs::open(path, recorder.log());
         ASSERT_NE(opened.store, nullptr) << opened.refusal;
@@ -198,11 +215,26 @@ TEST_F(SqlitePrefsVersionTest, ANewerStoresJournalIsNotPlayedBackIntoIt) {
         EXPECT_THAT(opened.notice, HasSubstr("newer version"));
         EXPECT_EQ(opened.store->getInt("coins"), 37) << "what the journal brings back";
         opened.store->setInt("coins", 40);
+        opened.store->addAnswer(answerRow(7));
     }
-    EXPECT_TRUE(testsupport::readBytes(path) == bytes);
-    EXPECT_TRUE(testsupport::readBytes(path + "-journal") == journal);
+    if (looksNewer) {
+        // Never opened for writing: the journal is played back only into a
+        // private copy, to read what it brings back.
+        EXPECT_TRUE(testsupport::readBytes(path) == crashed);
+        EXPECT_TRUE(testsupport::readBytes(path + "-journal") == journal);
+    } else {
+        // SQLite plays the journal back as it opens the file, as for any
+        // store; after that nothing is written.
+        EXPECT_TRUE(testsupport::readBytes(path) == committed);
+        EXPECT_FALSE(testsupport::exists(path + "-journal"));
+    }
     EXPECT_TRUE(badFilesIn(folder).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Crashes, SqlitePrefsNewerJournal,
+                         ::testing::Values(NewerJournal{"WhileTheFileLooksNewer", 2},
+                                           NewerJournal{"WhileTheFileLooksOfThisVersion", 1}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SqlitePrefsVersionTest, AFileANewerGameSavedWhileSuspendedIsPlayedFromMemoryAndLeftAsItIs) {
     auto opened = SqlitePrefs::open(path, recorder.log());
