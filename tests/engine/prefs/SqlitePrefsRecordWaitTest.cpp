@@ -177,7 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Meanwhile{"AnotherCopyAddedRows",
                   [](const std::string& path) {
-                      withAnotherCopy(path, [](PrefsStore& other) { other.addAnswer(answerRow(40)); });
+                      withAnotherCopy(path, [](PrefsStore& other) {
+                          other.addAnswer(answerRow(40));
+                          other.addAnswer(answerRow(41));
+                      });
                   }},
         Meanwhile{"AnotherCopyRemovedOne",
                   [](const std::string& path) {
