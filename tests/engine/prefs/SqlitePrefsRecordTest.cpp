@@ -116,6 +116,33 @@ TEST_F(SqlitePrefsRecordTest, PastTheNewest20000RowsTheOldestFoldIntoTotalsAndFi
     EXPECT_FALSE(back.unsaved()) << "the file held just the kept rows";
 }
 
+// More rows than are kept, as no game writes them: the oldest fold at once,
+// and the next commit writes the fold.
+TEST_F(SqlitePrefsRecordTest, AFileHoldingMoreRowsThanAreKeptFoldsThemAtTheStart) {
+    {
+        auto store = openStore();
+        ASSERT_NE(store, nullptr);
+        addRows(*store, static_cast<int>(AnswerRecord::kKept));
+    }
+    ASSERT_EQ(testsupport::runSql(path, "INSERT INTO answers SELECT id + 20000, wall_ms + 20000000, game_ms, table_no,"
+                                        " factor, picked, right, attempt, raw_ms, think_ms FROM answers WHERE id <= 3;"),
+              "");
+    auto store = openStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->answers().rows().size(), AnswerRecord::kKept);
+    EXPECT_EQ(store->answers().oldestKeptId(), 4);
+    EXPECT_TRUE(store->answersWaiting()) << "the fold waits for the next commit";
+    store->setInt("coins", 1);
+    EXPECT_FALSE(store->answersWaiting());
+    EXPECT_EQ(rowsInFile(path, "answers"), static_cast<long>(AnswerRecord::kKept));
+    const Rows rows = rowsOf(store->answers());
+    const auto folded = store->answers().folded();
+    store.reset();
+    const AnswerRecord back = reopened();
+    EXPECT_EQ(rowsOf(back), rows);
+    EXPECT_EQ(back.folded(), folded);
+}
+
 TEST_F(SqlitePrefsRecordTest, RemovedRowsAndAClearedRecordLeaveTheFileToo) {
     auto store = openStore();
     ASSERT_NE(store, nullptr);
