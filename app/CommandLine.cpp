@@ -242,7 +242,15 @@ const Option kOptions[] = {
      .store = storeRenderer},
     {.name = "--log-commits",
      .help = "after each save that reached the disk, print one line\n"
-             "\"multiplyjump: committed KEY=VALUE ...\" on stderr",
+             "\"multiplyjump: committed WORD ...\" on stderr: KEY=VALUE\n"
+             "for every key of that save, then the answer record's\n"
+             "changes in the order made: answers=cleared,\n"
+             "answers-removed=ID,ID,..., answers-folded-below=ID (older\n"
+             "rows folded into totals), and one\n"
+             "answer=ID:TABLExFACTOR:PICKED:right|wrong:TRY:RAW:THINK\n"
+             "per row written (PICKED: the factor whose product was\n"
+             "butted; TRY: 1 for the question's first box; RAW and\n"
+             "THINK in milliseconds)",
      .flag = &CommandLine::logCommits},
     {.name = "--log-startup",
      .help = "print \"multiplyjump: first frame drawn after MS ms\" on\n"

@@ -9,6 +9,7 @@
 #include "engine/audio/ReconnectingAudio.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlEventPump.h"
+#include "engine/prefs/CommitWords.h"
 #include "engine/prefs/PrintedKey.h"
 #include "engine/render/Renderer.h"
 #include "engine/sdl/SdlRenderer.h"
@@ -182,11 +183,10 @@ ProgramRun::Exit ProgramRun::openStore(const std::string& prefsPath) {
     }
     onDisk_ = dynamic_cast<engine::SqlitePrefs*>(opened_.store.get());
     if (cl_.logCommits && onDisk_) {
-        onDisk_->setCommitListener([&err = err_](const engine::SqlitePrefs::Committed& committed) {
+        onDisk_->setCommitListener([&err = err_](const engine::SqlitePrefs::Committed& committed,
+                                                 const engine::SqlitePrefs::CommittedAnswers& answers) {
             // One write for the whole line, so a kill never leaves half of it.
-            std::string line = "multiplyjump: committed";
-            for (const auto& [key, value] : committed) line += " " + key + "=" + std::to_string(value);
-            line += "\n";
+            const std::string line = "multiplyjump: committed " + engine::commitWords(committed, answers) + "\n";
             err << line;
             err.flush();
         });

@@ -1,7 +1,10 @@
 // What the saved progress costs: 1,000 reads (answered from memory) and
 // 1,000 durable writes, against the plain in-memory store; one durable
 // setInt and the one commit of a counted answer (with and without a
-// level-up); and what synchronous=EXTRA adds over FULL to a single commit.
+// level-up); what its answer row adds to that commit, in a young record and
+// in a full one that folds a row at every commit, and a wrong butt's commit
+// of its row alone; and what synchronous=EXTRA adds over FULL to a single
+// commit.
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/PrefsTransaction.h"
@@ -36,6 +39,20 @@ std::string makeTempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "mj-prefs-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     return pattern;
+}
+
+// A butted box of the 7 table, times and factors going round.
+engine::AnswerRow answerRow(int n) {
+    engine::AnswerRow row;
+    row.wallMs = 1'700'000'000'000 + 2500LL * n;
+    row.gameMs = 2500LL * n;
+    row.table = 7;
+    row.factor = n % 13;
+    row.picked = row.factor;
+    row.right = true;
+    row.rawMs = 1800 + n % 900;
+    row.thinkMs = 900 + n % 700;
+    return row;
 }
 
 engine::Log& quietLog() {
@@ -115,7 +132,48 @@ void countedAnswer(benchmark::State& state, engine::PrefsStore& store, bool leve
     }
 }
 
+// The one commit of each right answer as the game makes it, every fifth a
+// level-up, with the row of the butted box when withRow; full: the record
+// already holds the 20,000 rows it keeps, so every row folds the oldest.
+void rightAnswers(benchmark::State& state, engine::PrefsStore& store, bool withRow, bool full) {
+    using game::StoredKeys;
+    if (full) {
+        engine::PrefsTransaction scope(store);
+        for (std::size_t i = 0; i < engine::AnswerRecord::kKept; ++i) store.addAnswer(answerRow(static_cast<int>(i)));
+    }
+    store.setInt("maxScore", 5);
+    int n = 0;
+    for (auto _ : state) {
+        engine::PrefsTransaction scope(store);
+        StoredKeys::increment(store, "corrCount");
+        StoredKeys::increment(store, StoredKeys::corr(7));
+        StoredKeys::increment(store, StoredKeys::totQues(7));
+        StoredKeys::increment(store, "pointsCounter");
+        if (store.getInt("pointsCounter") == store.getInt("maxScore")) {
+            StoredKeys::increment(store, "currentLevel");
+            store.setInt("pointsCounter", 0);
+        }
+        if (withRow) store.addAnswer(answerRow(++n));
+    }
+}
+
+// A wrong butt counts nothing: its row is a commit of its own.
+void wrongButts(benchmark::State& state, engine::PrefsStore& store, const std::vector<std::string>&) {
+    int n = 0;
+    for (auto _ : state) {
+        engine::AnswerRow row = answerRow(++n);
+        row.right = false;
+        store.addAnswer(row);
+    }
+}
+
 void BM_SqlitePrefs_OneDurableSetInt(benchmark::State& state) { withStore(state, true, oneWrite); }
+void BM_SqlitePrefs_RightAnswer(benchmark::State& state, bool withRow, bool full) {
+    withStore(state, true, [&](benchmark::State& s, engine::PrefsStore& store, const std::vector<std::string>&) {
+        rightAnswers(s, store, withRow, full);
+    });
+}
+void BM_SqlitePrefs_WrongButt(benchmark::State& state) { withStore(state, true, wrongButts); }
 void BM_SqlitePrefs_CountedAnswer(benchmark::State& state) {
     withStore(state, true, [](benchmark::State& s, engine::PrefsStore& store, const std::vector<std::string>&) {
         countedAnswer(s, store, false);
@@ -156,6 +214,12 @@ BENCHMARK(BM_SqlitePrefs_1000Writes)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_SqlitePrefs_OneDurableSetInt)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SqlitePrefs_CountedAnswer)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SqlitePrefs_CountedAnswerWithLevelUp)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SqlitePrefs_RightAnswer, KeysOnly, false, false)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SqlitePrefs_RightAnswer, WithItsRow, true, false)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SqlitePrefs_RightAnswer, WithItsRowInAFullRecord, true, true)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_SqlitePrefs_WrongButt)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SqliteCommit, Full, "FULL")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SqliteCommit, Extra, "EXTRA")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_MemoryPrefs_1000Reads);

@@ -24,6 +24,13 @@ public:
     std::vector<std::string> keys() const;
     std::size_t size() const { return values_.size(); }
 
+    // The answer record as a file holds it, for the store's reading only:
+    // totals first, then rows in rising id order, ids as stored.
+    void loadAnswerTotals(const AnswerRecord::Fact& fact, const FactTotals& totals) {
+        record().loadTotals(fact, totals);
+    }
+    void loadAnswerRow(const AnswerRow& row) { record().loadRow(row); }
+
 private:
     // std::less<> lets lookups take a string_view without building a string.
     std::map<std::string, std::int32_t, std::less<>> values_;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -43,6 +44,12 @@ protected:
     // Called after each change of the record, inside a transaction too.
     virtual void answersChanged() {}
     AnswerRecord& record() { return answers_; }
+    // Takes over another store's record, leaving that one empty: how a store
+    // on disk gets the record its file was read into.
+    void takeAnswers(PrefsStore& from) {
+        answers_ = std::move(from.answers_);
+        from.answers_ = AnswerRecord();
+    }
 
 private:
     friend class PrefsTransaction;

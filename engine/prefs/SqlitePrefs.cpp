@@ -4,6 +4,7 @@
 #include "engine/prefs/MoveAside.h"
 #include "engine/prefs/StoreOpening.h"
 #include "engine/prefs/StoreReading.h"
+#include "engine/prefs/StoreRecord.h"
 
 #include <sqlite3.h>
 
@@ -43,17 +44,25 @@ SqlitePrefs::SqlitePrefs(std::string path, Log& log, FileLock lock, Db db, Memor
       upsert_(nullptr, &sqlite3_finalize),
       commit_(nullptr, &sqlite3_finalize),
       rollback_(nullptr, &sqlite3_finalize),
-      values_(std::move(values)) {}
+      recordWriter_(std::make_unique<prefs::RecordWriter>()),
+      values_(std::move(values)) {
+    // The file was read into values; the record belongs to this store.
+    takeAnswers(values_);
+}
 
 SqlitePrefs::~SqlitePrefs() {
-    if (suspended_ && !unsaved_.empty()) resume();
-    // A last chance for values a full disk kept in memory.
-    if (!suspended_ && !unsaved_.empty()) saveUnsaved();
-    // The statements and then the connection go before the lock (see FileLock).
+    if (suspended_ && pending()) resume();
+    // A last chance for what a full disk kept in memory.
+    if (!suspended_ && db_ && pending()) saveUnsaved();
+    closeDb();
+}
+
+void SqlitePrefs::closeDb() {
     begin_.reset();
     upsert_.reset();
     commit_.reset();
     rollback_.reset();
+    recordWriter_.reset();
     db_.reset();
 }
 
@@ -65,8 +74,20 @@ bool SqlitePrefs::prepare() {
         rc);
     commit_ = prepareStatement(db_.get(), "COMMIT", rc);
     rollback_ = prepareStatement(db_.get(), "ROLLBACK", rc);
-    return begin_ && upsert_ && commit_ && rollback_;
+    return begin_ && upsert_ && commit_ && rollback_ && recordWriter_->prepare(db_.get(), rc);
 }
+
+void SqlitePrefs::setCommitListener(CommitListener listener) {
+    if (!listener) {
+        commitListener_ = nullptr;
+        return;
+    }
+    commitListener_ = [keys = std::move(listener)](const Committed& committed, const CommittedAnswers&) {
+        keys(committed);
+    };
+}
+
+std::size_t SqlitePrefs::unsavedAnswerCount() const { return prefs::rowsToWrite(answers(), rewriteRecord_); }
 
 SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& spelled, Log& log, Location location) {
     if (spelled.empty()) return prefs::StoreOpening::withoutFolder(log);
@@ -95,6 +116,7 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& spelled, Log& log, 
             if (at.throughLink() && !file.made) return at.linkLeadsTo(file);
             break;
         case StoreFile::Found::Ours:
+            if (prefs::versionInHeader(file.header) > prefs::kRecordVersion) return at.newer(file);
             check = at.checkOwn(file);
             break;
         case StoreFile::Found::OtherSqlite:
@@ -168,19 +190,18 @@ void SqlitePrefs::setInt(std::string_view key, std::int32_t value) {
     if (!inTransaction() && !suspended_) saveUnsaved();
 }
 
+void SqlitePrefs::answersChanged() {
+    if (!inTransaction() && !suspended_) saveUnsaved();
+}
+
 void SqlitePrefs::commitTransaction() {
-    if (!unsaved_.empty() && !suspended_) saveUnsaved();
+    if (pending() && !suspended_) saveUnsaved();
 }
 
 void SqlitePrefs::suspend() {
     if (suspended_) return;
-    if (!unsaved_.empty() && !inTransaction()) saveUnsaved();
-    // The statements and then the connection go before the lock (see FileLock).
-    begin_.reset();
-    upsert_.reset();
-    commit_.reset();
-    rollback_.reset();
-    db_.reset();
+    if (pending() && !inTransaction()) saveUnsaved();
+    closeDb();
     lock_ = FileLock();
     suspended_ = true;
 }
@@ -199,7 +220,9 @@ bool SqlitePrefs::resume() {
             log_.warn("Progress can't be saved to " + path_ + " any more: " + reopened.refusal +
                       " The game goes on, keeping progress only until it closes.");
         }
-        if (!resumeFailing_ && !failing_ && noticeListener_) noticeListener_(tr(kMemoryNotice));
+        if (!resumeFailing_ && !failing_ && noticeListener_) {
+            noticeListener_(reopened.notice.empty() ? tr(kMemoryNotice) : reopened.notice);
+        }
         resumeFailing_ = true;
         return false;
     }
@@ -209,12 +232,14 @@ bool SqlitePrefs::resume() {
     for (const std::string& key : values_.keys()) {
         if (!fresh->values_.hasKey(key) || fresh->values_.getInt(key) != values_.getInt(key)) unsaved_.emplace(key);
     }
+    if (!prefs::holdsWhatWasSaved(fresh->answers(), answers())) rewriteRecord_ = true;
     lock_ = std::move(fresh->lock_);
     db_ = std::move(fresh->db_);
     begin_ = std::move(fresh->begin_);
     upsert_ = std::move(fresh->upsert_);
     commit_ = std::move(fresh->commit_);
     rollback_ = std::move(fresh->rollback_);
+    recordWriter_ = std::move(fresh->recordWriter_);
     reopened.store.reset();
     suspended_ = false;
     const bool wasFailing = resumeFailing_;
@@ -222,7 +247,7 @@ bool SqlitePrefs::resume() {
         resumeFailing_ = false;
         log_.info("The saved progress at " + path_ + " can be used again; what was kept in memory is saved now.");
     }
-    if (!unsaved_.empty() && !inTransaction()) saveUnsaved();
+    if (pending() && !inTransaction()) saveUnsaved();
     if (wasFailing && !failing_ && noticeListener_) noticeListener_({});
     return true;
 }
@@ -262,6 +287,11 @@ bool SqlitePrefs::writeUnsaved(std::string& why, Gone& gone) {
         if (rc != SQLITE_DONE) why = sqliteReason(db);
         sqlite3_reset(upsert_.get());
     }
+    // The record's rows go in the transaction of the keys written with them.
+    if (rc == SQLITE_DONE && answersWaiting()) {
+        rc = recordWriter_->write(answers(), rewriteRecord_);
+        if (rc != SQLITE_DONE) why = sqliteReason(db);
+    }
     if (rc == SQLITE_DONE) {
         rc = sqlite3_step(commit_.get());
         if (rc != SQLITE_DONE) why = sqliteReason(db);
@@ -286,8 +316,8 @@ bool SqlitePrefs::writeUnsaved(std::string& why, Gone& gone) {
     return gone == Gone::No;
 }
 
-// Writes every unsaved key in one transaction: after a failure the keys
-// gather here, and the next change saves them all or none.
+// Writes every unsaved key and the record's changes in one transaction:
+// after a failure they gather here, and the next change saves them all or none.
 void SqlitePrefs::saveUnsaved() {
     std::string why;
     Gone gone = Gone::No;
@@ -321,9 +351,11 @@ void SqlitePrefs::saveUnsaved() {
         Committed committed;
         committed.reserve(unsaved_.size());
         for (const std::string& key : unsaved_) committed.emplace_back(key, values_.getInt(key));
-        commitListener_(committed);
+        commitListener_(committed, prefs::changesToWrite(answers(), rewriteRecord_));
     }
     unsaved_.clear();
+    record().markSaved();
+    rewriteRecord_ = false;
     if (failing_) {
         failing_ = false;
         log_.info("Saving progress to " + path_ + " works again; everything kept in memory is saved now.");

@@ -20,10 +20,15 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+namespace prefs {
+class RecordWriter;
+} // namespace prefs
+
 // The saved progress: one SQLite file, one row per key, every value also
-// held in memory. Reads never touch the disk; each setInt is committed
-// before it returns, or at the end of the PrefsTransaction it is made in.
-// The store keeps a reference to the log, which must outlive it.
+// held in memory, and the answer record in tables of its own beside them.
+// Reads never touch the disk; each setInt and each change of the record is
+// committed before it returns, or at the end of the PrefsTransaction it is
+// made in. The store keeps a reference to the log, which must outlive it.
 class SqlitePrefs final : public PrefsStore {
 public:
     // Written into the header of every store the game makes (bytes 68 to 71),
@@ -97,14 +102,15 @@ public:
     // For a phone that sends the game to the background, where it may be
     // ended without another word: commits what is pending, closes SQLite and
     // lets go of the file and its lock, so nothing is left half done and
-    // another copy may take the store. The values stay in memory; what is
-    // set from now on waits there for resume(). Inside a PrefsTransaction
-    // the writes made so far wait as well, so an event is never saved in
-    // halves. Doing it twice changes nothing; the store may be destroyed
+    // another copy may take the store. The values and the answer record stay
+    // in memory; what is set or added from now on waits there for resume().
+    // Inside a PrefsTransaction the writes made so far wait as well, so an
+    // event is never saved in halves. Doing it twice changes nothing; the store may be destroyed
     // while suspended (it then tries to save what waits).
     void suspend();
     // Opens the same file again, taking its lock, and saves in one
-    // transaction everything set while suspended. When the file can't be
+    // transaction everything set while suspended; a record the file no
+    // longer holds as it was saved is written afresh. When the file can't be
     // had back (another copy holds it, it was removed or spoiled), the game
     // plays on from memory with one warning and the next resume tries
     // again. Nothing moved aside: whatever the file became, it is left as it
@@ -114,14 +120,37 @@ public:
 
     // Keys whose latest value is only in memory because writing it failed.
     std::size_t unsavedCount() const { return unsaved_.size(); }
+    // Answer rows only in memory so far (every row when the file is to be
+    // brought in line with memory), and whether any change of the record
+    // waits: rows, removals, a clear, a fold.
+    std::size_t unsavedAnswerCount() const;
+    bool answersWaiting() const { return rewriteRecord_ || answers().unsaved(); }
     // True from a failed save until a later one succeeds.
     bool saveFailing() const { return failing_; }
 
     // Every key and value of one transaction that reached the disk, in key
-    // order; called once per commit, after SQLite has reported it durable.
+    // order (none when it wrote only answers); called once per commit, after
+    // SQLite has reported it durable.
     using Committed = std::vector<std::pair<std::string, std::int32_t>>;
+    // What the same commit did to the answer record, in the order it did it.
+    struct CommittedAnswers {
+        // Every row and total went first: the record was cleared, or the
+        // file is brought in line with memory (then every row follows).
+        bool cleared = false;
+        // Rows dropped by id.
+        std::vector<std::int64_t> removed;
+        // Rows below this id were folded into their facts' totals; 0 when none were.
+        std::int64_t foldedBelow = 0;
+        // Rows written, in id order.
+        std::vector<AnswerRow> added;
+
+        bool empty() const { return !cleared && removed.empty() && foldedBelow == 0 && added.empty(); }
+    };
     using CommitListener = std::function<void(const Committed&)>;
-    void setCommitListener(CommitListener listener) { commitListener_ = std::move(listener); }
+    using AnswersCommitListener = std::function<void(const Committed&, const CommittedAnswers&)>;
+    // Told of the keys alone, or of the keys and the record.
+    void setCommitListener(CommitListener listener);
+    void setCommitListener(AnswersCommitListener listener) { commitListener_ = std::move(listener); }
 
     // Told when saving starts failing, with the sentence for the player that
     // a store kept only in memory gets at open (OpenResult::notice), and with
@@ -131,6 +160,7 @@ public:
 
 protected:
     void commitTransaction() override;
+    void answersChanged() override;
 
 private:
     using Db = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
@@ -138,14 +168,18 @@ private:
 
     SqlitePrefs(std::string path, Log& log, FileLock lock, Db db, MemoryPrefs values);
 
-    // False when SQLite won't compile the statements setInt runs.
+    // False when SQLite won't compile the statements a commit runs.
     bool prepare();
+    // Keys or record changes that only memory holds.
+    bool pending() const { return !unsaved_.empty() || answersWaiting(); }
     void saveUnsaved();
+    // The statements and then the connection, before the lock (see FileLock).
+    void closeDb();
     // What became of the file this store has open, when path_ no longer names it.
     enum class Gone { No, File, Folder, Replaced };
     Gone fileGone() const;
-    // One transaction of every unsaved key; false with the reason when it
-    // did not reach the file at path_.
+    // One transaction of every unsaved key and of the record's changes;
+    // false with the reason when it did not reach the file at path_.
     bool writeUnsaved(std::string& why, Gone& gone);
 
     std::string path_;
@@ -158,12 +192,16 @@ private:
     Statement upsert_;
     Statement commit_;
     Statement rollback_;
+    std::unique_ptr<prefs::RecordWriter> recordWriter_;
     MemoryPrefs values_;
     std::set<std::string, std::less<>> unsaved_;
+    // The file no longer holds what the record saved last: the next commit
+    // writes the whole record afresh.
+    bool rewriteRecord_ = false;
     bool failing_ = false;
     bool suspended_ = false;
     bool resumeFailing_ = false;
-    CommitListener commitListener_;
+    AnswersCommitListener commitListener_;
     NoticeListener noticeListener_;
 };
 

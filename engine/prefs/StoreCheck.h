@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -17,6 +18,8 @@ struct Check {
     std::string reason;
     // True when the prefs table is missing and ours is to be created.
     bool fresh = false;
+    // The file's PRAGMA user_version: which version of the game's tables it holds.
+    std::int32_t version = 0;
 };
 
 inline Check usable(bool fresh = false) { return {Verdict::Usable, {}, fresh}; }

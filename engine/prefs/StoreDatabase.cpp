@@ -2,6 +2,7 @@
 
 #include "engine/prefs/PrintedKey.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "engine/prefs/StoreRecord.h"
 
 #include <sqlite3.h>
 
@@ -93,6 +94,41 @@ int runOnce(sqlite3_stmt* statement) {
     return rc;
 }
 
+// A row in the schema that SQLite makes nothing of gives no columns, and a
+// view of that name no key.
+TableFound findTable(sqlite3* db, std::string_view table, std::span<const Column> columns, int& rc) {
+    const Statement found = prepareStatement(
+        db,
+        "SELECT (SELECT count(*) FROM sqlite_schema WHERE lower(CAST(name AS TEXT)) = ?1"
+        " OR lower(CAST(tbl_name AS TEXT)) = ?1), (SELECT count(*) FROM pragma_table_info(?1))",
+        rc);
+    if (!found) return TableFound::Failed;
+    sqlite3_bind_text(found.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+    rc = sqlite3_step(found.get());
+    if (rc != SQLITE_ROW) return TableFound::Failed;
+    const bool named = sqlite3_column_int64(found.get(), 0) > 0;
+    const bool known = sqlite3_column_int64(found.get(), 1) > 0;
+    if (!named && !known) return TableFound::Absent;
+    if (!known) return TableFound::Other;
+    const Statement shape = prepareStatement(
+        db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid", rc);
+    if (!shape) return TableFound::Failed;
+    sqlite3_bind_text(shape.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+    std::size_t seen = 0;
+    while ((rc = sqlite3_step(shape.get())) == SQLITE_ROW) {
+        if (seen == columns.size()) return TableFound::Other;
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(shape.get(), 0));
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(shape.get(), 1));
+        const Column& want = columns[seen++];
+        if (name == nullptr || type == nullptr || want.name != name || want.type != type ||
+            sqlite3_column_int(shape.get(), 2) != 1 || sqlite3_column_int(shape.get(), 3) != want.primaryKey) {
+            return TableFound::Other;
+        }
+    }
+    if (rc != SQLITE_DONE) return TableFound::Failed;
+    return seen == columns.size() ? TableFound::Ours : TableFound::Other;
+}
+
 namespace {
 
 std::string describeBadValue(sqlite3_stmt* row) {
@@ -134,51 +170,27 @@ Check checkIntegrity(sqlite3* db) {
 // needs the table made; one whose prefs the check can't take is damaged.
 Check checkShape(sqlite3* db, bool oursById) {
     int rc;
-    const Statement objects = prepareStatement(
-        db,
-        "SELECT (SELECT count(*) FROM sqlite_schema),"
-        " (SELECT count(*) FROM sqlite_schema WHERE lower(CAST(name AS TEXT)) = 'prefs'"
-        " OR lower(CAST(tbl_name AS TEXT)) = 'prefs'),"
-        " (SELECT count(*) FROM pragma_table_info('prefs'))",
-        rc);
+    const Statement objects = prepareStatement(db, "SELECT count(*) FROM sqlite_schema", rc);
     if (!objects) return failure(db, rc);
     rc = sqlite3_step(objects.get());
     if (rc != SQLITE_ROW) return failure(db, rc);
     const bool noObjects = sqlite3_column_int64(objects.get(), 0) == 0;
-    const bool prefsNamed = sqlite3_column_int64(objects.get(), 1) > 0;
-    const bool prefsKnown = sqlite3_column_int64(objects.get(), 2) > 0;
-    if (!prefsNamed && !prefsKnown && (noObjects || oursById)) return usable(true);
-
-    const Check notOurs{Verdict::Bad,
-                        oursById ? "it is damaged: its prefs table is not the one the game makes"
-                                 : "it is a SQLite database without the game's prefs table",
-                        false};
-    // A row in the schema that SQLite makes nothing of gives no columns, and a
-    // view of that name no key.
-    if (!prefsKnown) return notOurs;
-    const Statement columns = prepareStatement(
-        db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid", rc);
-    if (!columns) return failure(db, rc);
-    struct Column {
-        std::string_view name;
-        std::string_view type;
-        int primaryKey;
-    };
-    constexpr std::array<Column, 2> kExpected{{{"key", "TEXT", 1}, {"value", "INTEGER", 0}}};
-    std::size_t seen = 0;
-    while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
-        if (seen == kExpected.size()) return notOurs;
-        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0));
-        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1));
-        const Column& want = kExpected[seen++];
-        if (name == nullptr || type == nullptr || want.name != name || want.type != type ||
-            sqlite3_column_int(columns.get(), 2) != 1 || sqlite3_column_int(columns.get(), 3) != want.primaryKey) {
-            return notOurs;
-        }
+    constexpr std::array<Column, 2> kPrefsColumns{{{"key", "TEXT", 1}, {"value", "INTEGER", 0}}};
+    switch (findTable(db, "prefs", kPrefsColumns, rc)) {
+    case TableFound::Failed:
+        return failure(db, rc);
+    case TableFound::Ours:
+        return usable();
+    case TableFound::Absent:
+        if (noObjects || oursById) return usable(true);
+        break;
+    case TableFound::Other:
+        break;
     }
-    if (rc != SQLITE_DONE) return failure(db, rc);
-    if (seen != kExpected.size()) return notOurs;
-    return usable();
+    return {Verdict::Bad,
+            oursById ? "it is damaged: its prefs table is not the one the game makes"
+                     : "it is a SQLite database without the game's prefs table",
+            false};
 }
 
 // Reads every row into values. A row whose value is not a 32-bit integer is
@@ -214,6 +226,28 @@ std::int32_t applicationIdOf(sqlite3* db) {
     return sqlite3_column_int(query.get(), 0);
 }
 
+int userVersionOf(sqlite3* db, std::int32_t& version) {
+    int rc;
+    const Statement query = prepareStatement(db, "PRAGMA user_version", rc);
+    if (!query) return rc;
+    rc = sqlite3_step(query.get());
+    if (rc == SQLITE_ROW) version = sqlite3_column_int(query.get(), 0);
+    return rc;
+}
+
+// A store newer than the program is the newer game's to judge, never called
+// damaged here: what of it reads as this program knows it is played, and
+// what does not is left out without a word.
+Check readNewer(sqlite3* db, const std::string& path, MemoryPrefs& values, Log& log, bool oursById,
+                std::int32_t version) {
+    const Check shape = checkShape(db, oursById);
+    if (shape.verdict == Verdict::Usable && !shape.fresh) loadRows(db, path, values, log);
+    loadRecord(db, path, values, log);
+    Check check = usable();
+    check.version = version;
+    return check;
+}
+
 std::string uriFor(const std::string& path) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string uri = "file:";
@@ -235,9 +269,29 @@ std::string uriFor(const std::string& path) {
 Check readStore(sqlite3* db, const std::string& path, MemoryPrefs& values, Log& log, bool oursById) {
     Check check = checkIntegrity(db);
     if (check.verdict != Verdict::Usable) return check;
+    std::int32_t version = 0;
+    if (const int rc = userVersionOf(db, version); rc != SQLITE_ROW) return failure(db, rc);
+    if (version > kRecordVersion) return readNewer(db, path, values, log, oursById, version);
+    if (version < 0) {
+        return {Verdict::Bad,
+                "it is damaged: its header gives its tables the version " + std::to_string(version) +
+                    ", which no game writes",
+                false};
+    }
     check = checkShape(db, oursById);
-    if (check.verdict != Verdict::Usable || check.fresh) return check;
-    return loadRows(db, path, values, log);
+    if (check.verdict != Verdict::Usable) return check;
+    const Check record = checkRecordShape(db, version);
+    if (record.verdict != Verdict::Usable) return record;
+    if (!check.fresh) {
+        const Check keys = loadRows(db, path, values, log);
+        if (keys.verdict != Verdict::Usable) return keys;
+    }
+    if (!record.fresh) {
+        const Check rows = loadRecord(db, path, values, log);
+        if (rows.verdict != Verdict::Usable) return rows;
+    }
+    check.version = version;
+    return check;
 }
 
 bool holdsOurTable(const std::string& path) {
@@ -248,12 +302,19 @@ bool holdsOurTable(const std::string& path) {
     return shape.verdict == Verdict::Usable && !shape.fresh;
 }
 
-int prepareForWriting(sqlite3* db, bool fresh) {
+int prepareForWriting(sqlite3* db, bool fresh, std::int32_t version) {
     int rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK || (!fresh && applicationIdOf(db) == SqlitePrefs::kApplicationId)) return rc;
-    const std::string mark = "BEGIN IMMEDIATE; PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) +
-                             "; " + kCreateTable + "; COMMIT";
-    rc = sqlite3_exec(db, mark.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    const bool marked = !fresh && applicationIdOf(db) == SqlitePrefs::kApplicationId;
+    if (marked && version == kRecordVersion) return rc;
+    std::string steps = "BEGIN IMMEDIATE; ";
+    if (!marked) {
+        steps += "PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) + "; " + kCreateTable + "; ";
+    }
+    if (version < kRecordVersion) {
+        steps += std::string(kCreateRecordTables) + "PRAGMA user_version=" + std::to_string(kRecordVersion) + "; ";
+    }
+    rc = sqlite3_exec(db, (steps + "COMMIT").c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return rc;
 }

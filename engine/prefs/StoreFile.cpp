@@ -22,6 +22,13 @@ constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 constexpr std::size_t kHeaderSize = 100;
 constexpr std::size_t kApplicationIdAt = 68;
 constexpr std::size_t kSchemaFormatAt = 44;
+constexpr std::size_t kUserVersionAt = 60;
+
+std::uint32_t bigEndianAt(const std::string& header, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(header[at + i]);
+    return value;
+}
 
 } // namespace
 
@@ -75,10 +82,14 @@ Content classify(const std::string& header) {
     if (header.size() < kHeaderSize || header.compare(0, kSqliteMagic.size(), kSqliteMagic) != 0) {
         return Content::NotSqlite;
     }
-    std::uint32_t id = 0;
-    for (std::size_t i = 0; i < 4; ++i) id = id << 8 | static_cast<unsigned char>(header[kApplicationIdAt + i]);
+    const std::uint32_t id = bigEndianAt(header, kApplicationIdAt);
     if (static_cast<std::int32_t>(id) == SqlitePrefs::kApplicationId) return Content::Ours;
     return id == 0 ? Content::Unmarked : Content::OtherSqlite;
+}
+
+std::int32_t versionInHeader(const std::string& header) {
+    if (header.size() < kHeaderSize) return 0;
+    return static_cast<std::int32_t>(bigEndianAt(header, kUserVersionAt));
 }
 
 // SQLite meets a schema format it does not know (bytes 44 to 47) with
@@ -88,8 +99,7 @@ Content classify(const std::string& header) {
 // to a schema page that is an empty leaf.
 Check checkSchemaFormat(int fd, const std::string& header) {
     if (header.size() < kHeaderSize) return usable();
-    std::uint32_t format = 0;
-    for (std::size_t i = 0; i < 4; ++i) format = format << 8 | static_cast<unsigned char>(header[kSchemaFormatAt + i]);
+    const std::uint32_t format = bigEndianAt(header, kSchemaFormatAt);
     if (format >= 1 && format <= 4) return usable();
     const Check damaged{Verdict::Bad,
                         "it is damaged: its header gives the schema format " + std::to_string(format) +

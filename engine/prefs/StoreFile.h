@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,6 +42,10 @@ bool readHeader(int fd, std::string& header, int& error);
 enum class Content { Empty, Ours, Unmarked, OtherSqlite, NotSqlite };
 
 Content classify(const std::string& header);
+
+// The version of the game's tables the header gives (PRAGMA user_version,
+// bytes 60 to 63), 0 when the header is too short to hold one.
+std::int32_t versionInHeader(const std::string& header);
 
 // A schema format in the header (bytes 44 to 47) that no SQLite writes is
 // damage, though SQLite takes it for a file out of reach.

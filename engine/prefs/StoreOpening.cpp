@@ -3,6 +3,7 @@
 #include "engine/core/Translate.h"
 #include "engine/prefs/MoveAside.h"
 #include "engine/prefs/StoreReading.h"
+#include "engine/prefs/StoreRecord.h"
 
 #include <sqlite3.h>
 
@@ -207,6 +208,28 @@ Check StoreOpening::checkOwn(const StoreFile& file) const {
     return usable();
 }
 
+// Before SQLite opens it, which would play back a journal into it: not even
+// that is this program's to do to a newer game's file.
+OpenResult StoreOpening::newer(StoreFile& file) {
+    file.lock = FileLock();
+    auto values = std::make_unique<MemoryPrefs>();
+    const Check read = readFile(path_, *values, log_);
+    return playNewer(std::move(values), read, versionInHeader(file.header));
+}
+
+OpenResult StoreOpening::playNewer(std::unique_ptr<MemoryPrefs> values, const Check& read, std::int32_t version) {
+    std::string message = "The saved progress at " + path_ + " was saved by a newer version of the game (its tables " +
+                          "are of version " + std::to_string(version) + ", this game knows them up to version " +
+                          std::to_string(kRecordVersion) +
+                          "), so the game plays it from memory and leaves the file as it is.";
+    if (read.verdict != Verdict::Usable) message += " Its progress could not be read either (" + read.reason + ").";
+    log_.warn(message);
+    OpenResult result;
+    result.store = std::move(values);
+    result.notice = tr(kNewerNotice);
+    return result;
+}
+
 // A file this game just made and could not start: nothing of anyone's is in it.
 void StoreOpening::dropIfMade(StoreFile& file) {
     struct stat now {};
@@ -231,9 +254,17 @@ Ready StoreOpening::ready(StoreFile& file) {
         return ready;
     }
     ready.check = readStore(db.get(), path_, ready.values, log_, file.found == StoreFile::Found::Ours);
+    // Newer than its header said: a journal played back brought it forward.
+    if (ready.check.verdict == Verdict::Usable && ready.check.version > kRecordVersion) {
+        db.reset();
+        file.lock = FileLock();
+        ready.answer = playNewer(std::make_unique<MemoryPrefs>(std::move(ready.values)), ready.check,
+                                 ready.check.version);
+        return ready;
+    }
     if (ready.check.verdict == Verdict::Usable) {
         // After the checks, so nothing is written to a file that turns out not to be ours.
-        const int rc = prepareForWriting(db.get(), ready.check.fresh);
+        const int rc = prepareForWriting(db.get(), ready.check.fresh, ready.check.version);
         if (rc != SQLITE_OK) ready.check = failure(db.get(), rc);
     }
     if (ready.check.verdict == Verdict::Usable) {

@@ -21,6 +21,10 @@ namespace engine::prefs {
 inline constexpr const char* kMemoryNotice =
     trLater("Progress is not being saved this time: coins, levels and scores will be lost when the game closes.");
 
+// For a store that a newer version of the game saved.
+inline constexpr const char* kNewerNotice =
+    trLater("This progress was saved by a newer version of the game, so it is played here without being saved.");
+
 // The store opened with SQLite and ready for writing (db), or what became of it.
 struct Ready {
     // The open ends here, with the store in memory.
@@ -63,6 +67,8 @@ public:
     static Check foreign(StoreFile::Found found);
     // A store of ours, before SQLite opens it: its header and its journal.
     Check checkOwn(const StoreFile& file) const;
+    // A store whose header says a newer version of the game saved it.
+    OpenResult newer(StoreFile& file);
     // The file given to SQLite, read and readied for writing.
     Ready ready(StoreFile& file);
     // The store saving to its file, saying so when an old one went aside.
@@ -78,6 +84,9 @@ public:
 
 private:
     OpenResult notAFile(mode_t mode);
+    // A newer store read into values (read says how far it could be), played
+    // from memory and left exactly as it is.
+    OpenResult playNewer(std::unique_ptr<MemoryPrefs> values, const Check& read, std::int32_t version);
     std::optional<OpenResult> companions();
     std::optional<OpenResult> folderForMissing();
     void dropIfMade(StoreFile& file);

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <stdlib.h>
@@ -24,6 +27,56 @@ struct Scratch : testsupport::TempFolder {
 using testsupport::KeyValues;
 using testsupport::kCommittedPrefix;
 
+// The answer rows a line says were written, by id, as the line spells them
+// ("ID:TABLExFACTOR:PICKED:right|wrong:TRY:RAW:THINK").
+using Rows = std::map<long, std::string>;
+
+// Splits a commit line's words into its keys and its record's changes,
+// which are applied to rows in the order the line gives them.
+std::string keyWordsOf(const std::string& words, Rows& rows) {
+    std::istringstream in(words);
+    std::string keys;
+    for (std::string word; in >> word;) {
+        if (word == "answers=cleared") {
+            rows.clear();
+        } else if (word.rfind("answers-removed=", 0) == 0) {
+            std::istringstream ids(word.substr(16));
+            for (std::string id; std::getline(ids, id, ',');) rows.erase(std::stol(id));
+        } else if (word.rfind("answers-folded-below=", 0) == 0) {
+            rows.erase(rows.begin(), rows.lower_bound(std::stol(word.substr(21))));
+        } else if (word.rfind("answer=", 0) == 0) {
+            const std::string row = word.substr(7);
+            rows[std::stol(row)] = row;
+        } else {
+            keys += word + " ";
+        }
+    }
+    return keys;
+}
+
+// The rows of the store's answer record, spelled as a commit line spells them.
+Rows rowsInStore(const std::string& path) {
+    Rows rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        const char* sql = "SELECT id, id || ':' || table_no || 'x' || factor || ':' || picked || ':' ||"
+                          " CASE right WHEN 1 THEN 'right' ELSE 'wrong' END || ':' || attempt || ':' || raw_ms ||"
+                          " ':' || think_ms FROM answers";
+        if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(query) == SQLITE_ROW) {
+                rows[static_cast<long>(sqlite3_column_int64(query, 0))] =
+                    reinterpret_cast<const char*>(sqlite3_column_text(query, 1));
+            }
+        } else {
+            rows[-1] = sqlite3_errmsg(db);
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
 } // namespace
 
 TEST(CommitLog, ReplayingTheLinesGivesWhatTheStoreHolds) {
@@ -34,12 +87,15 @@ TEST(CommitLog, ReplayingTheLinesGivesWhatTheStoreHolds) {
     ASSERT_EQ(run.status, 0) << run.err;
 
     KeyValues replayed;
+    Rows rows;
     int lines = 0, groups = 0;
     std::istringstream err(run.err);
     for (std::string line; std::getline(err, line);) {
         if (line.rfind(kCommittedPrefix, 0) != 0) continue;
-        const KeyValues pairs = testsupport::pairsOf(line.substr(kCommittedPrefix.size()));
-        ASSERT_FALSE(pairs.empty()) << line;
+        const std::string words = line.substr(kCommittedPrefix.size());
+        ASSERT_NE(words.find_first_not_of(' '), std::string::npos) << line;
+        // A wrong butt's row is committed alone, without a key.
+        const KeyValues pairs = testsupport::pairsOf(keyWordsOf(words, rows));
         ++lines;
         if (pairs.size() > 1) ++groups;
         for (const auto& [key, value] : pairs) replayed[key] = value;
@@ -51,6 +107,7 @@ TEST(CommitLog, ReplayingTheLinesGivesWhatTheStoreHolds) {
     const auto dump = testsupport::runProgramProcess(MJ_PROGRAM_PATH, {"--prefs", scratch.store(), "--dump-prefs"});
     ASSERT_EQ(dump.status, 0) << dump.err;
     EXPECT_EQ(replayed, testsupport::pairsOf(dump.out));
+    EXPECT_EQ(rows, rowsInStore(scratch.store())) << "the answer record's rows, as the lines told them";
 }
 
 TEST(CommitLog, WithoutTheOptionNothingIsPrinted) {

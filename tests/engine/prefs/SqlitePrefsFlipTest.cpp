@@ -2,7 +2,8 @@
 // might, and opened the way the game opens it. Only one outcome is wrong:
 // a store that starts afresh (or plays from memory for good) while the old
 // file stays where it was, so that each start loses the child's progress
-// again without a word.
+// again without a word. A store that reads as a newer game's is played from
+// memory, but with the title's word and its file untouched.
 #include "LogRecorder.h"
 #include "TestFiles.h"
 #include "engine/prefs/SqlitePrefs.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -37,9 +39,32 @@ Values playedValues() {
     return values;
 }
 
+// A few butted boxes, no two alike.
+std::vector<AnswerRow> playedAnswers() {
+    std::vector<AnswerRow> rows;
+    for (int i = 0; i < 6; ++i) {
+        rows.push_back(AnswerRow{0, 1700000000000 + 1000 * i, 5000 + 700 * i, 3 + i, 2 * i, 2 * i + (i % 2), i % 2 == 0,
+                                 1 + i % 2, 2000 + 10 * i, 1000 + 10 * i});
+    }
+    return rows;
+}
+
+// Keys and rows lost or changed.
+int changesIn(const PrefsStore& store, const Values& stored, const std::vector<AnswerRow>& rows) {
+    int changed = 0;
+    for (const auto& [key, value] : stored) {
+        if (!store.hasKey(key) || store.getInt(key) != value) ++changed;
+    }
+    const auto& kept = store.answers().rows();
+    for (const AnswerRow& row : rows) {
+        if (std::find(kept.begin(), kept.end(), row) == kept.end()) ++changed;
+    }
+    return changed + static_cast<int>(store.answers().folded().size());
+}
+
 // What became of one flipped copy; empty when the outcome is allowed.
 std::string judge(const std::string& folder, const std::string& path, const std::string& flipped,
-                  const Values& stored) {
+                  const Values& stored, const std::vector<AnswerRow>& rows) {
     LogRecorder recorder;
     auto opened = SqlitePrefs::open(path, recorder.log());
     if (!opened.store) return {};
@@ -56,10 +81,15 @@ std::string judge(const std::string& folder, const std::string& path, const std:
         if (!opened.savesToDisk) return "moved aside, then played from memory: " + recorder.dump();
         return {};
     }
-    if (!opened.savesToDisk) return "left in place and played from memory: " + recorder.dump();
-    int changed = 0;
-    for (const auto& [key, value] : stored) {
-        if (!opened.store->hasKey(key) || opened.store->getInt(key) != value) ++changed;
+    const int changed = changesIn(*opened.store, stored, rows);
+    // A flip in the version of the tables makes the store one of a newer
+    // game: played from memory with the title's word, and left as it is.
+    const bool newer = opened.notice.find("newer version") != std::string::npos;
+    if (!opened.savesToDisk && !newer) return "left in place and played from memory: " + recorder.dump();
+    if (newer) {
+        opened.store.reset();
+        if (testsupport::readBytes(path) != flipped) return "a newer store, but written to";
+        if (warnings.size() != 1) return "a newer store without its one line: " + recorder.dump();
     }
     if (changed > 1)
         return std::to_string(changed) + " values lost or changed, the file left in place: " + recorder.dump();
@@ -72,15 +102,18 @@ TEST(SqlitePrefsFlip, NoFlippedByteStartsAfreshWithoutMovingTheFileAside) {
     TempFolder folder;
     const std::string made = folder.file("made.sqlite");
     const Values stored = playedValues();
+    std::vector<AnswerRow> rows = playedAnswers();
     {
         LogRecorder recorder;
         auto opened = SqlitePrefs::open(made, recorder.log());
         ASSERT_TRUE(opened.savesToDisk) << recorder.dump();
         for (const auto& [key, value] : stored) opened.store->setInt(key, value);
+        for (AnswerRow& row : rows) row = opened.store->addAnswer(row);
     }
     const std::string original = testsupport::readBytes(made).value();
-    // The schema, the table and its key index, as in the game's own store.
-    ASSERT_EQ(original.size(), 3u * 4096u);
+    // The schema, the keys' table and its key index, and the record's two
+    // tables, as in the game's own store.
+    ASSERT_EQ(original.size(), 5u * 4096u);
 
     const std::string tries = folder.file("tries");
     const std::string path = tries + "/prefs.sqlite";
@@ -93,7 +126,7 @@ TEST(SqlitePrefsFlip, NoFlippedByteStartsAfreshWithoutMovingTheFileAside) {
             std::string flipped = original;
             flipped[at] = static_cast<char>(static_cast<unsigned char>(flipped[at]) ^ mask);
             testsupport::writeBytes(path, flipped);
-            const std::string fault = judge(tries, path, flipped, stored);
+            const std::string fault = judge(tries, path, flipped, stored, rows);
             if (fault.empty()) continue;
             auto& [where, first] = faults[fault.substr(0, 40)];
             where.push_back(std::to_string(at) + "^" + std::to_string(mask));

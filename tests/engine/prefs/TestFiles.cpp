@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,6 +69,42 @@ std::optional<std::string> queryText(const std::string& path, const std::string&
     }
     sqlite3_close(db);
     return result;
+}
+
+namespace {
+
+void putBigEndian(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+} // namespace
+
+std::string journalRestoring(const std::string& before) {
+    constexpr std::uint32_t kSectorSize = 512;
+    constexpr std::uint32_t kPageSize = 4096;
+    constexpr std::uint32_t kNonce = 0x5eed;
+    const auto pages = static_cast<std::uint32_t>(before.size() / kPageSize);
+    std::string journal(kSectorSize, '\0');
+    const unsigned char magic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    for (std::size_t i = 0; i < sizeof magic; ++i) journal[i] = static_cast<char>(magic[i]);
+    putBigEndian(journal, 8, pages);
+    putBigEndian(journal, 12, kNonce);
+    putBigEndian(journal, 16, pages);
+    putBigEndian(journal, 20, kSectorSize);
+    putBigEndian(journal, 24, kPageSize);
+    for (std::uint32_t page = 0; page < pages; ++page) {
+        const std::string content = before.substr(page * kPageSize, kPageSize);
+        // SQLite's own sum: the nonce and every 200th byte from the end.
+        std::uint32_t sum = kNonce;
+        for (int at = static_cast<int>(kPageSize) - 200; at > 0; at -= 200) sum += static_cast<unsigned char>(content[at]);
+        std::string record(4, '\0');
+        putBigEndian(record, 0, page + 1);
+        record += content;
+        record += std::string(4, '\0');
+        putBigEndian(record, 4 + kPageSize, sum);
+        journal += record;
+    }
+    return journal;
 }
 
 } // namespace testsupport

@@ -19,5 +19,9 @@ std::vector<std::string> namesIn(const std::string& folder);
 std::string runSql(const std::string& path, const std::string& sql);
 // The first column of the first row, or nothing.
 std::optional<std::string> queryText(const std::string& path, const std::string& sql);
+// A rollback journal, as a crash in the middle of a commit leaves it, that
+// SQLite plays back to bring the file to the database `before` (its bytes,
+// of 4096-byte pages).
+std::string journalRestoring(const std::string& before);
 
 } // namespace testsupport
