@@ -24,6 +24,11 @@ inline const std::string kLastId = "~answers.lastId";
 
 inline bool isCount(const std::string& key) { return !key.empty() && key[0] == '~'; }
 
+// A state that has not met the record yet holds it empty.
+inline void ensureCounts(Values& state) {
+    for (const std::string* k : {&kRight, &kRightFirst, &kWrong, &kLastId}) state.try_emplace(*k, 0);
+}
+
 inline void addCounts(const engine::AnswerRecord& record, Values& into) {
     long right = 0, rightFirst = 0, wrong = 0, lastId = 0;
     for (const engine::AnswerRow& row : record.rows()) {

@@ -103,6 +103,7 @@ std::optional<Commit> parseCommit(std::string_view text) {
 // The state a run started from, with what it said it saved played onto it;
 // false when a word about the record is not one the game writes.
 bool replayOnto(Values& state, const Commit& commit) {
+    killrecord::ensureCounts(state);
     for (const auto& [k, v] : commit.keys) state[k] = v;
     for (const std::string& word : commit.record)
         if (!killrecord::applyWord(word, state)) return false;
@@ -612,6 +613,7 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
         const Told told = readTold(ending.err);
         ASSERT_EQ(told.problem, "") << context;
         Values replay = s.before;
+        killrecord::ensureCounts(replay);
         for (const Commit& transaction : told.committed)
             ASSERT_TRUE(replayOnto(replay, transaction)) << context << ": a commit line's answer words do not follow on";
 
@@ -666,6 +668,7 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
         const Told told = readTold(last.err);
         EXPECT_EQ(told.problem, "");
         Values replay = s->before;
+        killrecord::ensureCounts(replay);
         for (const Commit& transaction : told.committed) EXPECT_TRUE(replayOnto(replay, transaction));
         std::string trouble;
         EXPECT_EQ(readStore(s->scratch->store(), trouble), replay) << trouble;
