@@ -299,7 +299,10 @@ bool holdsOurTable(const std::string& path) {
     const Db db = openDb(uriFor(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error);
     if (!db) return false;
     const Check shape = checkShape(db.get(), false);
-    return shape.verdict == Verdict::Usable && !shape.fresh;
+    if (shape.verdict != Verdict::Usable || shape.fresh) return false;
+    // Without the mark, the record's table names holding anything else say
+    // the file is another program's that happens to have a prefs table.
+    return checkRecordShape(db.get(), 0).verdict == Verdict::Usable;
 }
 
 int prepareForWriting(sqlite3* db, bool fresh, std::int32_t version) {

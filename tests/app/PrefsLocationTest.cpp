@@ -194,6 +194,13 @@ void makeUnmarkedGameStore(const Scratch&, const std::string& path, bool) {
                  "INSERT INTO prefs VALUES('coins', 7);");
 }
 
+// A prefs table like ours, no mark, and an "answers" table of its own.
+void makeOtherDatabaseWithAPrefsTable(const Scratch&, const std::string& path, bool) {
+    runSql(path, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                 "INSERT INTO prefs VALUES('volume', 7);"
+                 "CREATE TABLE answers(question TEXT, answer TEXT); INSERT INTO answers VALUES('7 x 8', '56');");
+}
+
 void makeDamagedGameStore(const Scratch& scratch, const std::string& path, bool given) {
     makeGameStore(scratch, path, given);
     auto bytes = readBytes(path).value();
@@ -284,6 +291,8 @@ std::vector<Place> places() {
             rows.push_back({column + "OtherDatabase", given, makeOtherDatabase, Outcome::Refused,
                             "is an SQLite database of another program"});
             rows.push_back({column + "TextFile", given, makeText, Outcome::Refused, "is not the game's saved progress"});
+            rows.push_back({column + "OtherDatabaseWithAPrefsTable", given, makeOtherDatabaseWithAPrefsTable,
+                            Outcome::Refused, "is an SQLite database of another program"});
             rows.push_back({column + "Folder", given, makeFolder, Outcome::Refused, "is a folder"});
             rows.push_back({column + "Fifo", given, makeFifo, Outcome::Refused, "is a named pipe"});
             rows.push_back({column + "Socket", given, makeSocketAt, Outcome::Refused, "is a socket"});
