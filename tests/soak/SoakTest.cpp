@@ -28,9 +28,11 @@ using game::StoredKeys;
 
 // One simulated hour at 60 frames a second.
 constexpr long kHour = 216000;
-// The most live objects at any poll. A game screen holds about 160 of its
-// own, and zombies, bombs, coins and their effects come and go on it: the
-// busiest hours seen peaked near 260. An object kept alive by mistake once
+// The most live objects at any poll. The title holds about 364, most of
+// them the report card's page of facts (156 squares, their labels and
+// legend). A game screen holds about 160 of its own, and zombies, bombs,
+// coins and their effects come and go on it: the busiest game hours seen
+// peaked near 260. An object kept alive by mistake once
 // per answer (over 1000 answers in an hour) or per game would pass this.
 constexpr long kObjectBound = 500;
 // Peak resident memory of the Release program over the hour; it sits near
