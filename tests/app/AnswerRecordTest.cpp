@@ -14,7 +14,9 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <string>
@@ -141,4 +143,38 @@ TEST(AnswerRecordPlayed, TheProgramSavesTheCountedAnswersAndTheWrongButts) {
     EXPECT_LE(s.wrongRows, wrong + 1);
     EXPECT_EQ(zombies, wrong);
     expectQuestionsInOrder(read.values->answers(), engine::SystemWallClock().nowMs());
+}
+
+// Rows no game writes, put into a real store by hand, are gone from the file
+// after the next start, which says so in one line and keeps the sound rows.
+TEST(AnswerRecordRepairedAtStart, TheProgramDropsImpossibleRowsFromTheFileWithOneLine) {
+    testsupport::TempFolder scratch;
+    const std::string store = scratch.file("prefs.sqlite");
+    const auto made = testsupport::runProgramProcess(MJ_PROGRAM_PATH, {"--headless", "--frames", "2", "--prefs", store});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const long now = long(engine::SystemWallClock().nowMs());
+    const long inAYear = now + 365L * 24 * 60 * 60 * 1000;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    // id, wall_ms, game_ms, table_no, factor, picked, right, attempt, raw_ms, think_ms
+    const std::string rows = "INSERT INTO answers VALUES"
+                             "(1, " + std::to_string(now - 60000) + ", 5000, 7, 8, 8, 1, 1, 2400, 1500),"
+                             "(2, " + std::to_string(now - 50000) + ", 9000, 13, 2, 2, 1, 1, 2400, 1500),"
+                             "(3, " + std::to_string(inAYear) + ", 9500, 6, 3, 3, 1, 1, 2400, 1500),"
+                             "(4, " + std::to_string(now - 40000) + ", 9900, 6, 3, 3, 1, 1, -5, 0),"
+                             "(5, " + std::to_string(now - 30000) + ", 12000, 3, 4, 5, 0, 1, 1800, 900)";
+    ASSERT_EQ(sqlite3_exec(db, rows.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    const auto run = testsupport::runProgramProcess(MJ_PROGRAM_PATH, {"--headless", "--frames", "2", "--prefs", store});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("3 rows"), std::string::npos) << run.err;
+
+    engine::Log log;
+    const auto read = engine::SqlitePrefs::openReadOnly(store, log);
+    ASSERT_TRUE(read.values) << read.refusal;
+    std::vector<std::int64_t> kept;
+    for (const AnswerRow& row : read.values->answers().rows()) kept.push_back(row.id);
+    EXPECT_EQ(kept, (std::vector<std::int64_t>{1, 5}));
 }
