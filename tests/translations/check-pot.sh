@@ -43,6 +43,18 @@ report card	plain	Reset
 report card	plain	Are you sure?
 report card	plain	Start the report card again from 0?
 report card	plain	Keep
+report card	plain	Facts
+facts	plain	Times table facts
+facts	plain	Tables
+facts	plain	Not asked yet
+facts	plain	Learning
+facts	plain	Right but slow
+facts	plain	Fluent
+facts	plain	Fading
+facts	plain	Press a square to see how that fact is going.
+facts	c-format	%s × %s: not asked yet
+facts	c-format	%s right first time
+title	plain	This progress was saved by a newer version of the game, so it is played here without being saved.
 parents	plain	For grown-ups
 parents	c-format	%s + %s = ?
 parents	plain	Del
