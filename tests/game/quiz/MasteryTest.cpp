@@ -16,7 +16,7 @@ using game::Mastery;
 namespace {
 
 constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
-// Some Tuesday in 2027; the record's dates come before it.
+// A Friday in January 2027; the record's dates come before it.
 constexpr std::int64_t kNow = 1'800'000'000'000;
 
 // One butted box of 7 x 8 (unless told otherwise), `ago` before kNow.
