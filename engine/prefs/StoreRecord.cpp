@@ -49,18 +49,20 @@ constexpr std::array<Field, 10> kRowFields{{
 }};
 
 // In FactTotals' order after the fact. The tail's count is where the next
-// fold writes, so a count outside 0..3 would write past the tail.
+// fold writes, so a count outside 0..3 would write past the tail. A fold
+// only ever counts up from 0, and keeps -1 for "none" or "wrong" where it
+// keeps a time: anything below is no total the game made.
 constexpr std::array<Field, 11> kTotalsFields{{
     {{"table_no", "INTEGER", 1}, kInt32Min, kInt32Max},
     {{"factor", "INTEGER", 2}, kInt32Min, kInt32Max},
-    {{"questions", "INTEGER", 0}, kInt32Min, kInt32Max},
-    {{"right_first", "INTEGER", 0}, kInt32Min, kInt32Max},
-    {{"wrong_butts", "INTEGER", 0}, kInt32Min, kInt32Max},
-    {{"best_think_ms", "INTEGER", 0}, kInt32Min, kInt32Max},
+    {{"questions", "INTEGER", 0}, 0, kInt32Max},
+    {{"right_first", "INTEGER", 0}, 0, kInt32Max},
+    {{"wrong_butts", "INTEGER", 0}, 0, kInt32Max},
+    {{"best_think_ms", "INTEGER", 0}, -1, kInt32Max},
     {{"last_wall_ms", "INTEGER", 0}, kInt64Min, kInt64Max},
-    {{"tail1", "INTEGER", 0}, kInt32Min, kInt32Max},
-    {{"tail2", "INTEGER", 0}, kInt32Min, kInt32Max},
-    {{"tail3", "INTEGER", 0}, kInt32Min, kInt32Max},
+    {{"tail1", "INTEGER", 0}, -1, kInt32Max},
+    {{"tail2", "INTEGER", 0}, -1, kInt32Max},
+    {{"tail3", "INTEGER", 0}, -1, kInt32Max},
     {{"tail_count", "INTEGER", 0}, 0, 3},
 }};
 

@@ -240,7 +240,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCell{"RightNeitherZeroNorOne", "UPDATE answers SET right = 2 WHERE id IN (1, 3);", "the first: answer 1"},
         BadCell{"TotalWithATailPastThree",
                 "INSERT INTO answer_totals VALUES(7, 8, 3, 3, 0, 900, 1700000000000, 900, 950, 990, 4);",
-                "the totals of 7x8, its tail_count"}),
+                "the totals of 7x8, its tail_count"},
+        BadCell{"TotalWithNegativeQuestions",
+                "INSERT INTO answer_totals VALUES(7, 8, -3, 0, 0, -1, 1700000000000, -1, -1, -1, 0);",
+                "the totals of 7x8, its questions, the number -3"},
+        BadCell{"TotalWithATailTimeBelowNone",
+                "INSERT INTO answer_totals VALUES(7, 8, 1, 1, 0, 900, 1700000000000, -2, -1, -1, 1);",
+                "the totals of 7x8, its tail1"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(CommitWords, KeysThenTheRecordsChangesInTheOrderTheyWereMade) {
