@@ -1,3 +1,4 @@
+// Over 400 lines: the run, its aims and its bookkeeping read as one story; what it judges is in KillLedger.h.
 // The whole program, playing by itself from the title, SIGKILLed at random
 // moments several hundred times on one store: after every kill the store
 // opens without a word, holds every value the program said it had saved
@@ -6,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "game/shared/StoredKeys.h"
-#include "tests/app/KillRecord.h"
+#include "tests/app/KillLedger.h"
 #include "tests/app/ProgramProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -40,7 +41,8 @@ namespace fs = std::filesystem;
 using game::StoredKeys;
 using Clock = std::chrono::steady_clock;
 using Millis = std::chrono::duration<double, std::milli>;
-using Values = std::map<std::string, long>;
+// The replay, the transactions and the rules a store keeps.
+using namespace killtest;
 
 constexpr std::string_view kCommitted = "multiplyjump: committed ";
 constexpr std::string_view kSees = "multiplyjump: autoplay sees ";
@@ -72,44 +74,6 @@ std::optional<Phase> phaseSeen(std::string_view word) {
     return it->second;
 }
 
-// One commit line: its keys' values, and the answer record's words in order.
-struct Commit {
-    Values keys;
-    std::vector<std::string> record;
-};
-
-// "KEY=VALUE ... answer=... ..."; nothing when a word is neither.
-std::optional<Commit> parseCommit(std::string_view text) {
-    Commit commit;
-    Values& pairs = commit.keys;
-    std::istringstream words{std::string(text)};
-    for (std::string word; words >> word;) {
-        if (word.starts_with("answer")) {
-            commit.record.push_back(word);
-            continue;
-        }
-        const auto eq = word.find('=');
-        if (eq == std::string::npos || eq == 0) return std::nullopt;
-        try {
-            pairs[word.substr(0, eq)] = std::stol(word.substr(eq + 1));
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-    }
-    if (pairs.empty() && commit.record.empty()) return std::nullopt;
-    return commit;
-}
-
-// The state a run started from, with what it said it saved played onto it;
-// false when a word about the record is not one the game writes.
-bool replayOnto(Values& state, const Commit& commit) {
-    killrecord::ensureCounts(state);
-    for (const auto& [k, v] : commit.keys) state[k] = v;
-    for (const std::string& word : commit.record)
-        if (!killrecord::applyWord(word, state)) return false;
-    return true;
-}
-
 // Only whole lines count: the last one may have been cut by the kill.
 std::vector<std::string_view> wholeLines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -120,176 +84,6 @@ std::vector<std::string_view> wholeLines(std::string_view text) {
         at = end + 1;
     }
     return lines;
-}
-
-std::string show(const Values& values) {
-    std::string text;
-    for (const auto& [k, v] : values) text += (text.empty() ? "" : " ") + k + "=" + std::to_string(v);
-    return text.empty() ? "(nothing)" : text;
-}
-
-long valueOr0(const Values& values, const std::string& key) {
-    const auto it = values.find(key);
-    return it == values.end() ? 0 : it->second;
-}
-
-bool isTableKey(const std::string& key, int& table, bool& corr) {
-    for (int t = 1; t <= 12; ++t) {
-        if (key == StoredKeys::corr(t) || key == StoredKeys::totQues(t)) {
-            table = t;
-            corr = key == StoredKeys::corr(t);
-            return true;
-        }
-    }
-    return false;
-}
-
-// The keys that differ between two states, old and new values side by side.
-std::string differences(const Values& before, const Values& after) {
-    std::string text;
-    auto side = [](const Values& v, const std::string& k) {
-        const auto it = v.find(k);
-        return it == v.end() ? std::string("missing") : std::to_string(it->second);
-    };
-    std::map<std::string, bool> keys;
-    for (const auto& [k, v] : before) keys[k];
-    for (const auto& [k, v] : after) keys[k];
-    for (const auto& [k, ignored] : keys) {
-        if (side(before, k) == side(after, k)) continue;
-        text += (text.empty() ? "" : ", ") + k + " " + side(before, k) + " -> " + side(after, k);
-    }
-    return text;
-}
-
-// What a transaction of the game that took `before` to `after` was, or
-// nothing when no single one could have: created defaults, the tutorial
-// closed, a sound switch, the coins (a coin, a bomb, a hit), an answer (with
-// or without a level-up), a level-up, a reset of the report card.
-std::optional<std::string> oneTransaction(const Values& before, const Values& after) {
-    const std::optional<std::string> step = killrecord::recordStep(before, after);
-    if (!step) return std::nullopt;
-    std::vector<std::string> changed;
-    for (const auto& [k, v] : after) {
-        if (killrecord::isCount(k)) continue;
-        const auto it = before.find(k);
-        if (it == before.end() || it->second != v) changed.push_back(k);
-    }
-    for (const auto& [k, v] : before)
-        if (!after.contains(k)) return std::nullopt; // nothing ever removes a key
-    // A wrong box counts nothing: its row is saved alone.
-    if (changed.empty()) return *step == "a wrong row" ? std::optional<std::string>("a wrong butt") : std::nullopt;
-    const bool recordStill = *step == "none";
-    auto was = [&](const std::string& k) { return valueOr0(before, k); };
-    auto now = [&](const std::string& k) { return valueOr0(after, k); };
-    auto only = [&](std::initializer_list<const char*> keys) {
-        return std::all_of(changed.begin(), changed.end(), [&](const std::string& k) {
-            return std::find(keys.begin(), keys.end(), k) != keys.end();
-        });
-    };
-
-    if (std::all_of(changed.begin(), changed.end(), [&](const std::string& k) {
-            const game::StoredKey* entry = StoredKeys::find(k);
-            return !before.contains(k) && entry && entry->defaultValue && *entry->defaultValue == now(k);
-        }))
-        return recordStill ? std::optional<std::string>("keys created with their defaults") : std::nullopt;
-    if (changed.size() == 1 && recordStill) {
-        const std::string& k = changed[0];
-        if (k == StoredKeys::kTutorial && now(k) == 1) return "the tutorial closed";
-        if ((k == StoredKeys::kMusic || k == StoredKeys::kEffect) && (now(k) == 0 || now(k) == 1))
-            return "a sound switch";
-        if (k == StoredKeys::kCoins) {
-            const long c = was(k), n = now(k);
-            if (n == c + 1) return "a coin picked up";
-            if (c >= 10 && n == c - 10) return "a bomb bought";
-            if (n == std::max(c - 20, 0L)) return "a hit";
-        }
-    }
-    const bool levelUp = now(StoredKeys::kCurrentLevel) == was(StoredKeys::kCurrentLevel) + 1 &&
-                         now(StoredKeys::kMaxScore) == was(StoredKeys::kMaxScore) + 1 &&
-                         now(StoredKeys::kPointsCounter) == 0;
-    const bool levelSame = !std::count(changed.begin(), changed.end(), StoredKeys::kCurrentLevel) &&
-                           !std::count(changed.begin(), changed.end(), StoredKeys::kMaxScore);
-    if (levelUp && recordStill && only({StoredKeys::kCurrentLevel, StoredKeys::kMaxScore, StoredKeys::kPointsCounter}))
-        return "a level-up";
-    // An answer: one table's question, maybe its right answer, the all-time
-    // count and a point, or the level-up that point made.
-    int answeredTable = 0;
-    bool shapeOk = true, corrUp = false;
-    for (const std::string& k : changed) {
-        int t = 0;
-        bool corr = false;
-        if (isTableKey(k, t, corr)) {
-            shapeOk = shapeOk && (answeredTable == 0 || answeredTable == t) && now(k) == was(k) + 1;
-            answeredTable = t;
-            corrUp = corrUp || corr;
-        } else if (k != StoredKeys::kCorrCount && k != StoredKeys::kPointsCounter &&
-                   k != StoredKeys::kCurrentLevel && k != StoredKeys::kMaxScore) {
-            shapeOk = false;
-        }
-    }
-    if (shapeOk && answeredTable != 0 && std::count(changed.begin(), changed.end(), StoredKeys::totQues(answeredTable)) &&
-        now(StoredKeys::kCorrCount) == was(StoredKeys::kCorrCount) + 1 &&
-        ((levelSame && now(StoredKeys::kPointsCounter) == was(StoredKeys::kPointsCounter) + 1) || levelUp)) {
-        // Its row comes with it, at the first try exactly when the table's "corr" went up.
-        if (*step != (corrUp ? "a right row at the first try" : "a right row")) return std::nullopt;
-        return levelUp ? "an answer with a level-up" : "an answer";
-    }
-    if (*step != "cleared" && !recordStill) return std::nullopt;
-    if (std::all_of(changed.begin(), changed.end(), [&](const std::string& k) {
-            int t = 0;
-            bool corr = false;
-            return isTableKey(k, t, corr) && now(k) == 0;
-        }))
-        return "a reset of the report card";
-    return std::nullopt;
-}
-
-// What a store held before it had an answer record: counts with no rows
-// behind them, which stay the difference between the two until a reset.
-struct CountsWithoutRows {
-    long asked = 0;
-    long rightFirst = 0;
-};
-
-CountsWithoutRows countsWithoutRows(const Values& v) {
-    CountsWithoutRows c;
-    for (int t = 1; t <= 12; ++t) {
-        c.asked += valueOr0(v, StoredKeys::totQues(t));
-        c.rightFirst += valueOr0(v, StoredKeys::corr(t));
-    }
-    c.asked -= valueOr0(v, killrecord::kRight);
-    c.rightFirst -= valueOr0(v, killrecord::kRightFirst);
-    return c;
-}
-
-// The rules the stored progress keeps whatever happened; empty when it
-// does. Every counted answer since the record began has its right row, at
-// the first try exactly when it earned its table's "corr".
-std::string brokenRules(const Values& v, CountsWithoutRows before = {}) {
-    std::string broken;
-    auto add = [&broken](const std::string& what) { broken += (broken.empty() ? "" : "; ") + what; };
-    for (const auto& [k, value] : v)
-        if (value < 0) add(k + " is negative (" + std::to_string(value) + ")");
-    for (int t = 1; t <= 12; ++t) {
-        const long corr = valueOr0(v, StoredKeys::corr(t)), asked = valueOr0(v, StoredKeys::totQues(t));
-        if (corr > asked) add("table " + std::to_string(t) + " has " + std::to_string(corr) + " right of " +
-                              std::to_string(asked));
-    }
-    if (v.contains(StoredKeys::kMaxScore)) {
-        const long maxScore = v.at(StoredKeys::kMaxScore);
-        if (maxScore != 5 + valueOr0(v, StoredKeys::kCurrentLevel))
-            add("maxScore " + std::to_string(maxScore) + " is not 5 + currentLevel " +
-                std::to_string(valueOr0(v, StoredKeys::kCurrentLevel)));
-        if (valueOr0(v, StoredKeys::kPointsCounter) >= maxScore) add("pointsCounter reached maxScore");
-    }
-    for (const char* k : {StoredKeys::kMusic, StoredKeys::kEffect, StoredKeys::kTutorial})
-        if (valueOr0(v, k) != 0 && valueOr0(v, k) != 1) add(std::string(k) + " is neither 0 nor 1");
-    const CountsWithoutRows now = countsWithoutRows(v);
-    if (now.asked != before.asked || now.rightFirst != before.rightFirst)
-        add("the questions and first-try answers less the record's right rows are " + std::to_string(now.asked) +
-            " and " + std::to_string(now.rightFirst) + ", not " + std::to_string(before.asked) + " and " +
-            std::to_string(before.rightFirst));
-    return broken;
 }
 
 // What a run showed before its kill: the transactions it said were saved,
@@ -315,12 +109,6 @@ Told readTold(const std::string& err) {
         }
     }
     return told;
-}
-
-bool clearsRecord(const std::vector<Commit>& commits) {
-    return std::any_of(commits.begin(), commits.end(), [](const Commit& c) {
-        return std::count(c.record.begin(), c.record.end(), "answers=cleared") > 0;
-    });
 }
 
 // A store as the game kept it before the answer record: its id, its
@@ -355,7 +143,7 @@ Values readStore(const std::string& path, std::string& trouble) {
     Values values;
     for (const std::string& k : look.values->keys()) values[k] = look.values->getInt(k);
     if (!look.values->answers().folded().empty()) trouble += "the record folded rows, which the kills never reach";
-    killrecord::addCounts(look.values->answers(), values);
+    addCounts(look.values->answers(), values);
     return values;
 }
 
@@ -613,7 +401,7 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
         const Told told = readTold(ending.err);
         ASSERT_EQ(told.problem, "") << context;
         Values replay = s.before;
-        killrecord::ensureCounts(replay);
+        ensureCounts(replay);
         for (const Commit& transaction : told.committed)
             ASSERT_TRUE(replayOnto(replay, transaction)) << context << ": a commit line's answer words do not follow on";
 
@@ -668,7 +456,7 @@ TEST(KillAtAnyMoment, EveryAcknowledgedValueSurvivesAndTheStoreAddsUpAndStartsAg
         const Told told = readTold(last.err);
         EXPECT_EQ(told.problem, "");
         Values replay = s->before;
-        killrecord::ensureCounts(replay);
+        ensureCounts(replay);
         for (const Commit& transaction : told.committed) EXPECT_TRUE(replayOnto(replay, transaction));
         std::string trouble;
         EXPECT_EQ(readStore(s->scratch->store(), trouble), replay) << trouble;
