@@ -127,7 +127,16 @@ Check readTables(sqlite3* db, MemoryPrefs& values, std::size_t& bad, std::string
     std::array<std::int64_t, kTotalsFields.size()> t{};
     std::string why;
     while ((rc = sqlite3_step(totals.get())) == SQLITE_ROW) {
-        if (!readFields(totals.get(), kTotalsFields, t, why)) {
+        bool fits = readFields(totals.get(), kTotalsFields, t, why);
+        // A fold counts a right first try, and keeps a try in its tail, only with a question.
+        if (fits && t[3] > t[2]) {
+            fits = false;
+            why = "it has more right first tries than questions";
+        } else if (fits && t[10] > t[2]) {
+            fits = false;
+            why = "it keeps more tries than it had questions";
+        }
+        if (!fits) {
             if (bad++ == 0) firstBad = "the totals of " + factName(totals.get()) + ", " + why;
             continue;
         }

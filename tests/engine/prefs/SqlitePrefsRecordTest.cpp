@@ -246,7 +246,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "the totals of 7x8, its questions, the number -3"},
         BadCell{"TotalWithATailTimeBelowNone",
                 "INSERT INTO answer_totals VALUES(7, 8, 1, 1, 0, 900, 1700000000000, -2, -1, -1, 1);",
-                "the totals of 7x8, its tail1"}),
+                "the totals of 7x8, its tail1"},
+        BadCell{"TotalWithMoreRightThanQuestions",
+                "INSERT INTO answer_totals VALUES(7, 8, 2, 5, 0, 900, 1700000000000, 900, 950, -1, 2);",
+                "the totals of 7x8, it has more right first tries than questions"},
+        BadCell{"TotalWithALongerTailThanQuestions",
+                "INSERT INTO answer_totals VALUES(7, 8, 1, 1, 0, 900, 1700000000000, 900, 950, 990, 3);",
+                "the totals of 7x8, it keeps more tries than it had questions"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(CommitWords, KeysThenTheRecordsChangesInTheOrderTheyWereMade) {
