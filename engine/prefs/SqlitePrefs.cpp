@@ -77,16 +77,6 @@ bool SqlitePrefs::prepare() {
     return begin_ && upsert_ && commit_ && rollback_ && recordWriter_->prepare(db_.get(), rc);
 }
 
-void SqlitePrefs::setCommitListener(CommitListener listener) {
-    if (!listener) {
-        commitListener_ = nullptr;
-        return;
-    }
-    commitListener_ = [keys = std::move(listener)](const Committed& committed, const CommittedAnswers&) {
-        keys(committed);
-    };
-}
-
 std::size_t SqlitePrefs::unsavedAnswerCount() const { return prefs::rowsToWrite(answers(), rewriteRecord_); }
 
 SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& spelled, Log& log, Location location) {

@@ -146,11 +146,9 @@ public:
 
         bool empty() const { return !cleared && removed.empty() && foldedBelow == 0 && added.empty(); }
     };
-    using CommitListener = std::function<void(const Committed&)>;
-    using AnswersCommitListener = std::function<void(const Committed&, const CommittedAnswers&)>;
-    // Told of the keys alone, or of the keys and the record.
-    void setCommitListener(CommitListener listener);
-    void setCommitListener(AnswersCommitListener listener) { commitListener_ = std::move(listener); }
+    // Told of the keys and of what the commit did to the record.
+    using CommitListener = std::function<void(const Committed&, const CommittedAnswers&)>;
+    void setCommitListener(CommitListener listener) { commitListener_ = std::move(listener); }
 
     // Told when saving starts failing, with the sentence for the player that
     // a store kept only in memory gets at open (OpenResult::notice), and with
@@ -201,7 +199,7 @@ private:
     bool failing_ = false;
     bool suspended_ = false;
     bool resumeFailing_ = false;
-    AnswersCommitListener commitListener_;
+    CommitListener commitListener_;
     NoticeListener noticeListener_;
 };
 

@@ -74,7 +74,8 @@ struct GameRun {
         owned = std::move(opened.store);
         store = dynamic_cast<engine::SqlitePrefs*>(owned.get());
         if (store == nullptr) throw std::runtime_error("the store did not open on disk");
-        store->setCommitListener([this](const engine::SqlitePrefs::Committed&) { ++commits; });
+        store->setCommitListener(
+            [this](const engine::SqlitePrefs::Committed&, const engine::SqlitePrefs::CommittedAnswers&) { ++commits; });
         store->setNoticeListener(game::StoreNotice::savingListener(engine));
         // The tutorial has been seen: its page would lie over the notice.
         store->setInt(StoredKeys::kTutorial, 1);

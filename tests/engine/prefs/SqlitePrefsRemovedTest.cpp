@@ -44,7 +44,8 @@ struct OpenStore {
         owned = std::move(opened.store);
         store = dynamic_cast<SqlitePrefs*>(owned.get());
         if (store == nullptr) return;
-        store->setCommitListener([this](const SqlitePrefs::Committed&) { ++commits; });
+        store->setCommitListener(
+            [this](const SqlitePrefs::Committed&, const SqlitePrefs::CommittedAnswers&) { ++commits; });
         store->setNoticeListener([this](const std::string& notice) { notices.push_back(notice); });
     }
     std::string folder;

@@ -39,7 +39,8 @@ protected:
         auto opened = SqlitePrefs::open(path, recorder.log());
         ASSERT_TRUE(opened.savesToDisk) << opened.refusal << recorder.dump();
         store.reset(static_cast<SqlitePrefs*>(opened.store.release()));
-        store->setCommitListener([this](const SqlitePrefs::Committed& c) { commits.push_back(c); });
+        store->setCommitListener(
+            [this](const SqlitePrefs::Committed& c, const SqlitePrefs::CommittedAnswers&) { commits.push_back(c); });
         store->setInt("a", 1);
         commits.clear();
     }
