@@ -1,10 +1,10 @@
 // The CSV file a parent opens in a spreadsheet: read back by a reader of
 // its own, it holds the record's rows and the facts' summaries.
 #include "game/report/ReportCsv.h"
+#include "tests/game/report/UtcTimes.h"
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@ using game::FactLevel;
 using game::FactSummary;
 using game::Mastery;
 using game::ReportCsv;
+using testsupport::unixMsOf;
 
 namespace {
 
@@ -64,19 +65,6 @@ std::vector<Record> readCsv(std::string_view text) {
     EXPECT_FALSE(quoted) << "the file ends inside quotes";
     EXPECT_TRUE(field.empty() && record.empty()) << "the last line has no CRLF";
     return out;
-}
-
-// ISO 8601 UTC with milliseconds back to Unix ms, by the C library's own calendar.
-std::int64_t unixMsOf(const std::string& text) {
-    std::tm tm{};
-    int ms = -1;
-    char zone = 0;
-    const int read = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3d%c", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
-                                 &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &ms, &zone);
-    EXPECT_TRUE(read == 8 && zone == 'Z' && text.size() == 24) << text;
-    tm.tm_year -= 1900;
-    tm.tm_mon -= 1;
-    return std::int64_t(timegm(&tm)) * 1000 + ms;
 }
 
 AnswerRow rowOf(std::int32_t table, std::int32_t factor, std::int32_t picked, std::int32_t attempt,
