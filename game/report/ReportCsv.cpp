@@ -17,8 +17,24 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 // The columns, in the header's order.
 enum Column : std::size_t {
-    kKind, kFact, kTable, kFactor, kId, kWallTime, kGameMs, kPicked, kRight, kAttempt, kRawMs, kThinkMs,
-    kQuestions, kRightFirst, kBestThinkMs, kTypicalThinkMs, kLevel, kLastAsked,
+    kKind,
+    kFact,
+    kTable,
+    kFactor,
+    kId,
+    kWallTime,
+    kGameMs,
+    kPicked,
+    kRight,
+    kAttempt,
+    kRawMs,
+    kThinkMs,
+    kQuestions,
+    kRightFirst,
+    kBestThinkMs,
+    kTypicalThinkMs,
+    kLevel,
+    kLastAsked,
 };
 static_assert(kLastAsked + 1 == kColumns);
 
@@ -77,7 +93,8 @@ bool startsFormula(std::string_view text) {
 
 } // namespace
 
-std::string ReportCsv::write(const engine::AnswerRecord& record, const std::array<FactSummary, Mastery::kFacts>& facts) {
+std::string ReportCsv::write(const engine::AnswerRecord& record,
+                             const std::array<FactSummary, Mastery::kFacts>& facts) {
     std::string out;
     out.reserve(128 * (record.rows().size() + facts.size() + 1));
     out += kByteOrderMark;

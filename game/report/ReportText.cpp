@@ -43,8 +43,7 @@ std::string ReportText::utcTime(std::int64_t unixMs) {
     char year[32];
     if (date.year >= 0 && date.year <= 9999)
         std::snprintf(year, sizeof year, "%04lld", static_cast<long long>(date.year));
-    else
-        std::snprintf(year, sizeof year, "%+07lld", static_cast<long long>(date.year));
+    else std::snprintf(year, sizeof year, "%+07lld", static_cast<long long>(date.year));
     char text[80];
     std::snprintf(text, sizeof text, "%s-%02d-%02dT%02d:%02d:%02d.%03dZ", year, date.month, date.day,
                   int(msOfDay / 3'600'000), int(msOfDay / 60'000 % 60), int(msOfDay / 1000 % 60), int(msOfDay % 1000));

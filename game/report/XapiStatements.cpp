@@ -66,7 +66,8 @@ std::string statement(const engine::AnswerRow& row, const std::string& actor) {
     const std::string fact = std::to_string(row.table) + "x" + std::to_string(row.factor);
     std::string out = "{\"id\": " + S::jsonString(S::statementId(row)) + ", \"actor\": " + actor;
     out += ", \"verb\": {\"id\": \"http://adlnet.gov/expapi/verbs/answered\", \"display\": {\"en-US\": \"answered\"}}";
-    out += ", \"object\": {\"objectType\": \"Activity\", \"id\": " + S::jsonString(std::string(S::kFactIriPrefix) + fact);
+    out +=
+        ", \"object\": {\"objectType\": \"Activity\", \"id\": " + S::jsonString(std::string(S::kFactIriPrefix) + fact);
     out += ", \"definition\": {\"name\": {\"en\": " + S::jsonString(ReportText::factName(row.table, row.factor));
     out += "}, \"type\": \"http://adlnet.gov/expapi/activities/cmi.interaction\", \"interactionType\": \"numeric\"}}";
     out += ", \"result\": {\"success\": ";
@@ -84,8 +85,8 @@ std::string statement(const engine::AnswerRow& row, const std::string& actor) {
 
 std::string XapiStatements::write(const engine::AnswerRecord& record, std::string_view playerName) {
     if (record.rows().empty()) return "[]\n";
-    const std::string actor = "{\"objectType\": \"Agent\", \"account\": {\"homePage\": " +
-                              jsonString(kHomePage) + ", \"name\": " + jsonString(playerName) + "}}";
+    const std::string actor = "{\"objectType\": \"Agent\", \"account\": {\"homePage\": " + jsonString(kHomePage) +
+                              ", \"name\": " + jsonString(playerName) + "}}";
     std::string out = "[\n";
     bool first = true;
     for (const engine::AnswerRow& row : record.rows()) {

@@ -104,9 +104,11 @@ AnswerRecord sampleRecord() {
 }
 
 std::string levelWord(FactLevel level) {
-    const std::map<FactLevel, std::string> words = {
-        {FactLevel::NotSeen, "not asked yet"}, {FactLevel::Learning, "learning"},
-        {FactLevel::RightButSlow, "right but slow"}, {FactLevel::Fluent, "fluent"}, {FactLevel::Fading, "fading"}};
+    const std::map<FactLevel, std::string> words = {{FactLevel::NotSeen, "not asked yet"},
+                                                    {FactLevel::Learning, "learning"},
+                                                    {FactLevel::RightButSlow, "right but slow"},
+                                                    {FactLevel::Fluent, "fluent"},
+                                                    {FactLevel::Fading, "fading"}};
     return words.at(level);
 }
 
@@ -204,8 +206,8 @@ TEST(ReportCsvTest, AnswerRowsReadBackAsTheRecordHoldsThem) {
         EXPECT_EQ(columns.of(r, "raw_ms"), std::to_string(row.rawMs));
         // A later try's thinking time was never measured.
         EXPECT_EQ(columns.of(r, "think_ms"), row.attempt == 1 ? std::to_string(row.thinkMs) : "");
-        for (const char* summaryOnly : {"questions", "right_first", "best_think_ms", "typical_think_ms", "level",
-                                        "last_asked"})
+        for (const char* summaryOnly :
+             {"questions", "right_first", "best_think_ms", "typical_think_ms", "level", "last_asked"})
             EXPECT_EQ(columns.of(r, summaryOnly), "") << summaryOnly;
     }
 }
@@ -232,11 +234,10 @@ TEST(ReportCsvTest, FactRowsReadBackAsTheSummaries) {
         EXPECT_EQ(columns.of(r, "typical_think_ms"), msOrEmpty(fact.typicalThinkMs));
         EXPECT_EQ(columns.of(r, "level"), levelWord(fact.level));
         const std::string& lastAsked = columns.of(r, "last_asked");
-        if (fact.lastAskedMs == 0)
-            EXPECT_EQ(lastAsked, "");
-        else
-            EXPECT_EQ(unixMsOf(lastAsked), fact.lastAskedMs);
-        for (const char* answerOnly : {"id", "wall_time", "game_ms", "picked", "right", "attempt", "raw_ms", "think_ms"})
+        if (fact.lastAskedMs == 0) EXPECT_EQ(lastAsked, "");
+        else EXPECT_EQ(unixMsOf(lastAsked), fact.lastAskedMs);
+        for (const char* answerOnly :
+             {"id", "wall_time", "game_ms", "picked", "right", "attempt", "raw_ms", "think_ms"})
             EXPECT_EQ(columns.of(r, answerOnly), "") << answerOnly;
         ++levelsSeen[columns.of(r, "level")];
     }

@@ -57,7 +57,8 @@ TEST(Sha1Test, PiecesDigestAsTheWhole) {
     for (int i = 0; i < 300; ++i) message += char(i * 37 + 11);
     for (std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(63), std::size_t(64), std::size_t(65)}) {
         Sha1 sha;
-        for (std::size_t at = 0; at < message.size(); at += piece) sha.update(std::string_view(message).substr(at, piece));
+        for (std::size_t at = 0; at < message.size(); at += piece)
+            sha.update(std::string_view(message).substr(at, piece));
         EXPECT_EQ(hex(sha.digest()), hex(Sha1::of(message))) << "pieces of " << piece;
     }
 }

@@ -209,7 +209,10 @@ TEST(XapiStatementsTest, ANameReadsBackWhateverItHolds) {
         {"", ""},
         // Bytes that are no UTF-8 (a stray byte, an overlong slash, a
         // surrogate, a cut-off sequence) become U+FFFD, one each.
-        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
         {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"x\xE2\x9C", "x\xEF\xBF\xBD\xEF\xBF\xBD"},
@@ -230,13 +233,14 @@ TEST(XapiStatementsTest, ANameReadsBackWhateverItHolds) {
     // SQLite reads a string only up to a \u0000, so these are looked for as written.
     for (const auto& [given, written] : std::vector<std::pair<std::string, std::string>>{
              {std::string(1, '\0'), "\\u0000"}, {"\x01", "\\u0001"}, {"\x1F", "\\u001F"}, {"\n", "\\u000A"}})
-        EXPECT_NE(XapiStatements::write(record, given).find("\"name\": \"" + written + "\""), std::string::npos) << written;
+        EXPECT_NE(XapiStatements::write(record, given).find("\"name\": \"" + written + "\""), std::string::npos)
+            << written;
 }
 
 TEST(XapiStatementsTest, DurationsInSeconds) {
     const std::vector<std::pair<std::int32_t, std::string>> durations = {
-        {0, "PT0S"},          {36, "PT0.036S"},     {1200, "PT1.2S"},       {2000, "PT2S"},
-        {65'500, "PT65.5S"},  {999, "PT0.999S"},    {100'010, "PT100.01S"}, {-5, "PT0S"},
+        {0, "PT0S"},         {36, "PT0.036S"},  {1200, "PT1.2S"},       {2000, "PT2S"},
+        {65'500, "PT65.5S"}, {999, "PT0.999S"}, {100'010, "PT100.01S"}, {-5, "PT0S"},
     };
     for (const auto& [ms, text] : durations) EXPECT_EQ(XapiStatements::duration(ms), text) << ms;
 }
