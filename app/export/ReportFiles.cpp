@@ -65,8 +65,10 @@ ReportFiles::Saved ReportFiles::save(const std::string& folder, std::time_t now,
     // Both on the disk before either takes a name, so a full disk leaves no
     // half report behind.
     Written table, picture;
-    if ((saved.error = write(folder, csv, table)) != "") return saved;
-    if ((saved.error = write(folder, png, picture)) != "") {
+    saved.error = write(folder, csv, table);
+    if (!saved.error.empty()) return saved;
+    saved.error = write(folder, png, picture);
+    if (!saved.error.empty()) {
         ScreenshotFile::discard(table.temporary);
         return saved;
     }

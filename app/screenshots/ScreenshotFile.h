@@ -57,7 +57,8 @@ struct ScreenshotFile {
     // and failure alike. The hook is for in-process tests only.
     static Result claim(Temporary& temporary, const std::string& folder, const std::string& stem,
                         Way way = Way::Link, const engine::PngFile::Hook& hook = {});
-    // The same, for any of the names given.
+    // The same, for any of the names given: the report files take their own
+    // stem and suffix, and a number from the one free for both on.
     static Result claim(Temporary& temporary, const std::string& folder, const Names& names, Way way = Way::Link,
                         const engine::PngFile::Hook& hook = {});
 

@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const Scratch& s) {
                     ASSERT_EQ(::link((s.store + "-journal").c_str(), s.place("@/copy.csv").c_str()), 0);
                 }},
+        Refused{"AMissingCompanionByAnotherSpelling", "@/data//./prefs.sqlite-shm",
+                "@/data//./prefs.sqlite-shm is the -shm file of the game's progress store"},
         Refused{"TheStoreThroughALinkedFolder", "@/alias/prefs.sqlite",
                 "@/alias/prefs.sqlite is the game's progress store",
                 [](const Scratch& s) { s.link("@/data", "@/alias"); }},
