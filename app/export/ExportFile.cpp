@@ -26,7 +26,7 @@ constexpr std::array<std::string_view, 4> kStoreNames{"", "-journal", "-wal", "-
 
 struct Parts {
     std::string folder; // as the user wrote it, "." for none
-    std::string name; // the last part
+    std::string name;   // the last part
 };
 
 Parts split(const std::string& target) {
@@ -210,7 +210,8 @@ int placeNew(int folder, Temporary& temporary, const std::string& name, Way way)
 
 // The folder the path names now is the one open as `folder`.
 bool stillTheFolder(int folder, const std::string& path) {
-    struct stat open {}, named {};
+    struct stat open {};
+    struct stat named {};
     return ::fstat(folder, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
            open.st_ino == named.st_ino;
 }

@@ -36,9 +36,8 @@ bool taken(const std::string& path) {
 // The first number with both names free, as far as can be seen now.
 int firstFreeForBoth(const std::string& folder, const std::string& stem) {
     int number = 1;
-    while (number <= ScreenshotFile::kMaxAttempts &&
-           (taken(folder + "/" + ScreenshotFile::name(stem, number, kCsv)) ||
-            taken(folder + "/" + ScreenshotFile::name(stem, number, kPng))))
+    while (number <= ScreenshotFile::kMaxAttempts && (taken(folder + "/" + ScreenshotFile::name(stem, number, kCsv)) ||
+                                                      taken(folder + "/" + ScreenshotFile::name(stem, number, kPng))))
         ++number;
     return number;
 }

@@ -24,8 +24,8 @@ struct Scratch {
 struct DocumentsCase {
     const char* name;
     std::optional<std::string> userDirs; // ~/.config/user-dirs.dirs
-    void (*prepare)(const Scratch&); // more before the look-up, or null
-    std::string expected; // under the home folder; empty when none
+    void (*prepare)(const Scratch&);     // more before the look-up, or null
+    std::string expected;                // under the home folder; empty when none
     bool created;
     std::string error; // with "~" for the home folder
 };
@@ -62,10 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DocumentsCase{"NoFileMeansDocumentsInHome", std::nullopt, nullptr, "Documents", true, ""},
         DocumentsCase{"ItsOwnLineAmongTheOthers", kUsual, nullptr, "Dokumente", true, ""},
-        DocumentsCase{"ThePicturesLineIsNotForDocuments", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", nullptr,
-                      "Documents", true, ""},
-        DocumentsCase{"ALongerKeyIsAnotherKey", "XDG_DOCUMENTS_DIRS=\"$HOME/Other\"\n", nullptr, "Documents", true,
-                      ""},
+        DocumentsCase{"ThePicturesLineIsNotForDocuments", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", nullptr, "Documents",
+                      true, ""},
+        DocumentsCase{"ALongerKeyIsAnotherKey", "XDG_DOCUMENTS_DIRS=\"$HOME/Other\"\n", nullptr, "Documents", true, ""},
         // What xdg-user-dirs-update writes for a folder the user gave up.
         DocumentsCase{"TheHomeFolderItselfIsNotMade", "XDG_DOCUMENTS_DIR=\"$HOME/\"\n", nullptr, "~", false, ""},
         DocumentsCase{"AnExistingFolderIsKept", kUsual,

@@ -67,7 +67,7 @@ void makeSocket(const std::string& path) {
 
 struct Refused {
     const char* name;
-    std::string target; // "@" for the scratch root
+    std::string target;  // "@" for the scratch root
     std::string message; // likewise
     void (*prepare)(const Scratch&) = nullptr;
     std::string store = "@/data/prefs.sqlite";
@@ -146,12 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A store that is a link has its journal where the link leads.
         Refused{"TheJournalWhereALinkedStoreLeads", "@/data/prefs.sqlite-journal",
                 "@/data/prefs.sqlite-journal is the -journal file of the game's progress store",
-                [](const Scratch& s) { s.link("@/data/prefs.sqlite", "@/store-link.sqlite"); },
-                "@/store-link.sqlite"},
+                [](const Scratch& s) { s.link("@/data/prefs.sqlite", "@/store-link.sqlite"); }, "@/store-link.sqlite"},
         Refused{"TheJournalBesideALinkedStore", "@/store-link.sqlite-journal",
                 "@/store-link.sqlite-journal is the -journal file of the game's progress store",
-                [](const Scratch& s) { s.link("@/data/prefs.sqlite", "@/store-link.sqlite"); },
-                "@/store-link.sqlite"},
+                [](const Scratch& s) { s.link("@/data/prefs.sqlite", "@/store-link.sqlite"); }, "@/store-link.sqlite"},
         Refused{"AnExistingFile", "@/victim.txt", "@/victim.txt exists; add --force to replace it", nullptr,
                 "@/data/prefs.sqlite", true}),
     [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
@@ -188,8 +186,8 @@ TEST_P(Placing, LeavesExactlyTheTargetWithTheUsersUsualMode) {
     Scratch scratch;
     fs::create_directory(scratch.root + "/out");
     const mode_t before = ::umask(027);
-    const std::string error = ExportFile::write(scratch.root + "/out/report.csv", "a,b\n1,2\n", false, scratch.store,
-                                                GetParam());
+    const std::string error =
+        ExportFile::write(scratch.root + "/out/report.csv", "a,b\n1,2\n", false, scratch.store, GetParam());
     ::umask(before);
     ASSERT_EQ(error, "");
     EXPECT_EQ(scratch.names("@/out"), std::vector<std::string>{"report.csv"}) << "no temporary file is left";

@@ -60,7 +60,7 @@ public:
 struct Taken {
     const char* name;
     std::vector<std::string> there; // "csv", "png 2" ...
-    int number; // the one both get
+    int number;                     // the one both get
 };
 
 class TakenNames : public ::testing::TestWithParam<Taken> {};
@@ -91,14 +91,14 @@ TEST_P(TakenNames, BothFilesShareTheFirstNumberFreeForBoth) {
     EXPECT_EQ(scratch.names(), expected) << "nothing else is left: no temporary file, no unwanted one";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReportFiles, TakenNames,
-    ::testing::Values(Taken{"NoneTaken", {}, 1}, Taken{"TheTableTaken", {"csv"}, 2}, Taken{"ThePictureTaken", {"png"}, 2},
-                      Taken{"BothTaken", {"csv", "png"}, 2}, Taken{"TwoDaysOfReports", {"csv", "png", "csv 2", "png 2"}, 3},
-                      // -2 would do for the table but not for the picture.
-                      Taken{"TheSecondPictureTaken", {"csv", "png 2"}, 3},
-                      Taken{"GapsEachSideTaken", {"png", "csv 2", "png 3"}, 4}),
-    [](const ::testing::TestParamInfo<Taken>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ReportFiles, TakenNames,
+                         ::testing::Values(Taken{"NoneTaken", {}, 1}, Taken{"TheTableTaken", {"csv"}, 2},
+                                           Taken{"ThePictureTaken", {"png"}, 2}, Taken{"BothTaken", {"csv", "png"}, 2},
+                                           Taken{"TwoDaysOfReports", {"csv", "png", "csv 2", "png 2"}, 3},
+                                           // -2 would do for the table but not for the picture.
+                                           Taken{"TheSecondPictureTaken", {"csv", "png 2"}, 3},
+                                           Taken{"GapsEachSideTaken", {"png", "csv 2", "png 3"}, 4}),
+                         [](const ::testing::TestParamInfo<Taken>& info) { return std::string(info.param.name); });
 
 // Another program takes a name at the moment ours are given theirs: still
 // nothing of theirs is replaced.
