@@ -1,39 +1,18 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
+#include "app/UserFolder.h"
 
 namespace app {
 
-// The folder the user keeps pictures in, as `xdg-user-dir PICTURES` names it:
-// the XDG_PICTURES_DIR line of $XDG_CONFIG_HOME/user-dirs.dirs (by default
-// ~/.config/user-dirs.dirs), else ~/Pictures. Unlike xdg-user-dir, which
-// answers $HOME when the line is missing, a missing line means ~/Pictures,
-// so screenshots never land loose in the home folder unless the user said so.
-struct PicturesFolder {
-    std::string path; // empty when there is none
-    std::string home; // HOME as found, tidied, for shown()
-    std::string error; // then why, in words for the player
-    bool created = false; // the folder was made just now
-    // Why user-dirs.dirs was passed over, for the log: it is read only when
-    // it is a regular file of at most kMaxUserDirsBytes, so a FIFO never
-    // blocks the game and a link to an endless device never fills memory.
-    std::string warning;
-    static constexpr long kMaxUserDirsBytes = 64 * 1024;
-
-    // The environment's values are passed in (null when unset) so tests need
-    // no real home. A missing folder is made, only its last part: a parent
-    // that is missing means the configuration is wrong, not ours to build.
-    static PicturesFolder find(const char* home, const char* xdgConfigHome);
-
-    // The folder of the last well-formed XDG_PICTURES_DIR line in the text of
-    // a user-dirs.dirs file, or nothing. Values are "$HOME/relative" or
-    // "/absolute", in double quotes; comments and other lines are skipped.
-    static std::optional<std::string> fromUserDirs(std::string_view text, const std::string& home);
-
-    // The path with the home folder shown as "~", for messages.
-    static std::string shown(const std::string& path, const std::string& home);
+// The folder the user keeps pictures in, where F12 puts screenshots:
+// XDG_PICTURES_DIR, else ~/Pictures (see UserFolder).
+struct PicturesFolder : UserFolder {
+    static PicturesFolder find(const char* home, const char* xdgConfigHome) {
+        return {UserFolder::find(kPictures, home, xdgConfigHome)};
+    }
+    static std::optional<std::string> fromUserDirs(std::string_view text, const std::string& home) {
+        return UserFolder::fromUserDirs(text, kPictures.key, home);
+    }
 };
 
 } // namespace app

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,8 +25,9 @@ std::string ScreenshotFile::stem(const std::tm& when) {
     return text;
 }
 
-std::string ScreenshotFile::name(const std::string& stem, int attempt) {
-    return attempt <= 1 ? stem + ".png" : stem + "-" + std::to_string(attempt) + ".png";
+std::string ScreenshotFile::name(const std::string& stem, int attempt, std::string_view suffix) {
+    std::string name = attempt <= 1 ? stem : stem + "-" + std::to_string(attempt);
+    return name.append(suffix);
 }
 
 ScreenshotFile::Temporary ScreenshotFile::makeTemporary(const std::string& folder, bool unnamed) {
@@ -96,12 +98,18 @@ int place(const ScreenshotFile::Temporary& temporary, const std::string& path, S
 
 ScreenshotFile::Result ScreenshotFile::claim(Temporary& temporary, const std::string& folder,
                                              const std::string& stem, Way way, const engine::PngFile::Hook& hook) {
+    return claim(temporary, folder, Names{stem}, way, hook);
+}
+
+ScreenshotFile::Result ScreenshotFile::claim(Temporary& temporary, const std::string& folder, const Names& names,
+                                             Way way, const engine::PngFile::Hook& hook) {
     Result result;
-    for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
-        const std::string path = folder + "/" + name(stem, attempt);
+    for (int attempt = std::max(names.first, 1); attempt <= kMaxAttempts; ++attempt) {
+        const std::string path = folder + "/" + name(names.stem, attempt, names.suffix);
         const int e = place(temporary, path, way);
         if (e == 0) {
             result.path = path;
+            result.attempt = attempt;
             break;
         }
         if (e == EEXIST) continue;
@@ -118,7 +126,7 @@ ScreenshotFile::Result ScreenshotFile::claim(Temporary& temporary, const std::st
         break;
     }
     if (result.path.empty() && result.error.empty())
-        result.error = "cannot save " + folder + "/" + name(stem, 1) + ": every name up to -" +
+        result.error = "cannot save " + folder + "/" + name(names.stem, 1, names.suffix) + ": every name up to -" +
                        std::to_string(kMaxAttempts) + " is taken";
     // A rename took the hidden name along with the file.
     const bool renamed = !result.path.empty() && way == Way::Reserve;

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -19,11 +20,19 @@ struct ScreenshotFile {
     // "multiplyjump-20261224-101500" for that moment.
     static std::string stem(const std::tm& when);
     // The name of the given try: 1 is "STEM.png", 2 is "STEM-2.png" ...
-    static std::string name(const std::string& stem, int attempt);
+    static std::string name(const std::string& stem, int attempt, std::string_view suffix = ".png");
+
+    // The names a file may be given: name(stem, n, suffix) from n = first on.
+    struct Names {
+        std::string stem;
+        std::string suffix = ".png";
+        int first = 1;
+    };
 
     struct Result {
         std::string path; // empty on failure
         std::string error;
+        int attempt = 0; // the number in the name taken
     };
     // A new, empty file in the folder to write the picture into: one with no
     // name (O_TMPFILE) where the file system can, else a hidden one.
@@ -48,6 +57,10 @@ struct ScreenshotFile {
     // and failure alike. The hook is for in-process tests only.
     static Result claim(Temporary& temporary, const std::string& folder, const std::string& stem,
                         Way way = Way::Link, const engine::PngFile::Hook& hook = {});
+    // The same, for any of the names given: the report files take their own
+    // stem and suffix, and a number from the one free for both on.
+    static Result claim(Temporary& temporary, const std::string& folder, const Names& names, Way way = Way::Link,
+                        const engine::PngFile::Hook& hook = {});
 
     // Names tried before giving up: a thousand screenshots in one second
     // means something else is filling the folder.

@@ -1,4 +1,4 @@
-#include "app/screenshots/PicturesFolder.h"
+#include "app/UserFolder.h"
 
 #include "engine/core/SmallFile.h"
 
@@ -13,8 +13,6 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view kKey = "XDG_PICTURES_DIR";
 
 // "/a//b/./c/" -> "/a/b/c": compared with the home folder, and shown.
 std::string tidy(const std::string& path) {
@@ -34,10 +32,10 @@ std::string_view skipBlanks(std::string_view s) {
 }
 
 // One line, read the way xdg-user-dir reads it.
-std::optional<std::string> parseLine(std::string_view line, const std::string& home) {
+std::optional<std::string> parseLine(std::string_view line, std::string_view key, const std::string& home) {
     line = skipBlanks(line);
-    if (!line.starts_with(kKey)) return std::nullopt;
-    line = skipBlanks(line.substr(kKey.size()));
+    if (!line.starts_with(key)) return std::nullopt;
+    line = skipBlanks(line.substr(key.size()));
     if (!line.starts_with('=')) return std::nullopt;
     line = skipBlanks(line.substr(1));
     if (!line.starts_with('"')) return std::nullopt;
@@ -63,11 +61,11 @@ std::optional<std::string> parseLine(std::string_view line, const std::string& h
 // regular file of a sensible size. Read as the store reads its files.
 std::optional<std::string> readUserDirs(const std::string& path, const std::string& shownPath, std::string& warning) {
     int error = 0;
-    auto text = engine::readSmallFile(path, PicturesFolder::kMaxUserDirsBytes, error);
+    auto text = engine::readSmallFile(path, UserFolder::kMaxUserDirsBytes, error);
     if (error == EINVAL) {
         warning = "ignored " + shownPath + ": not a regular file";
     } else if (error == EFBIG) {
-        warning = "ignored " + shownPath + ": larger than " + std::to_string(PicturesFolder::kMaxUserDirsBytes / 1024) +
+        warning = "ignored " + shownPath + ": larger than " + std::to_string(UserFolder::kMaxUserDirsBytes / 1024) +
                   " KiB";
     } else if (error != 0 && error != ENOENT && error != ENOTDIR) {
         warning = "ignored " + shownPath + ": " + std::strerror(error);
@@ -77,19 +75,20 @@ std::optional<std::string> readUserDirs(const std::string& path, const std::stri
 
 } // namespace
 
-std::optional<std::string> PicturesFolder::fromUserDirs(std::string_view text, const std::string& home) {
+std::optional<std::string> UserFolder::fromUserDirs(std::string_view text, std::string_view key,
+                                                    const std::string& home) {
     std::optional<std::string> found;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         // A later line wins, as in the shell that the file is written for.
-        if (auto folder = parseLine(line, home)) found = std::move(folder);
+        if (auto folder = parseLine(line, key, home)) found = std::move(folder);
     }
     return found;
 }
 
-std::string PicturesFolder::shown(const std::string& path, const std::string& home) {
+std::string UserFolder::shown(const std::string& path, const std::string& home) {
     if (home.empty() || home == "/") return path;
     if (path == home) return "~";
     if (path.starts_with(home) && path.size() > home.size() && path[home.size()] == '/')
@@ -97,9 +96,9 @@ std::string PicturesFolder::shown(const std::string& path, const std::string& ho
     return path;
 }
 
-PicturesFolder PicturesFolder::find(const char* homeValue, const char* xdgConfigHome) {
-    PicturesFolder result;
-    // A relative HOME would put the pictures wherever the game was started.
+UserFolder UserFolder::find(const Kind& kind, const char* homeValue, const char* xdgConfigHome) {
+    UserFolder result;
+    // A relative HOME would put the files wherever the game was started.
     if (!homeValue || homeValue[0] != '/' || !isFolder(homeValue)) {
         result.error = "no home folder";
         return result;
@@ -108,10 +107,10 @@ PicturesFolder PicturesFolder::find(const char* homeValue, const char* xdgConfig
     // The base-directory rules say a relative value is to be ignored.
     const std::string config =
         xdgConfigHome && xdgConfigHome[0] == '/' ? std::string(xdgConfigHome) : home + "/.config";
-    std::string folder = tidy(home + "/Pictures");
+    std::string folder = tidy(home + "/" + std::string(kind.fallback));
     const std::string userDirs = config + "/user-dirs.dirs";
     if (auto text = readUserDirs(userDirs, shown(userDirs, home), result.warning))
-        if (auto configured = fromUserDirs(*text, home)) folder = *configured;
+        if (auto configured = fromUserDirs(*text, kind.key, home)) folder = *configured;
     const std::string named = shown(folder, home);
     std::error_code ec;
     if (fs::exists(fs::symlink_status(folder, ec)) || folder == home) {
