@@ -2,9 +2,9 @@
 // the running game's frames, and on machines with no display at all.
 #include "app/export/ReportPicture.h"
 #include "engine/prefs/MemoryPrefs.h"
+#include "engine/render/UIText.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "game/layouts/Screens.h"
-#include "engine/render/UIText.h"
 #include "game/shared/StoredKeys.h"
 #include "tests/support/Named.h"
 
@@ -70,17 +70,13 @@ public:
             const char* v = std::getenv(name);
             was_[name] = v ? std::optional<std::string>(v) : std::nullopt;
         }
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
     }
     ~Environment() {
         for (const auto& [name, value] : was_)
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
     }
 
 private:

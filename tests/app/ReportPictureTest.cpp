@@ -6,9 +6,9 @@
 #include "engine/render/RectTransform.h"
 #include "engine/render/UIImage.h"
 #include "engine/render/UIText.h"
+#include "engine/sdl/SdlRenderer.h"
 #include "game/screens/FactGrid.h"
 #include "game/shared/StoredKeys.h"
-#include "engine/sdl/SdlRenderer.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/Named.h"
 #include "tests/support/TempFolder.h"
@@ -82,10 +82,8 @@ public:
         ::tzset();
     }
     ~TimeZone() {
-        if (was_)
-            ::setenv("TZ", was_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
+        if (was_) ::setenv("TZ", was_->c_str(), 1);
+        else ::unsetenv("TZ");
         ::tzset();
     }
 
@@ -148,6 +146,12 @@ struct Values {
     bool operator==(const Values&) const = default;
 };
 
+void PrintTo(const Values& v, std::ostream* out) {
+    *out << "{";
+    for (const auto& [key, value] : v.keys) *out << key << "=" << value << " ";
+    *out << v.rows.size() << " rows, " << v.folded.size() << " folded facts}";
+}
+
 Values valuesOf(const engine::PrefsStore& store) {
     Values v;
     for (const std::string& key : store.keys()) v.keys[key] = store.getInt(key);
@@ -200,13 +204,13 @@ TEST(ReportPicture, TheSquaresAndTheLegendWearTheLevelsColours) {
         const char* square;
         FactLevel level;
     } cases[] = {
-        {"Fact7x8", FactLevel::Fluent},   {"Fact3x4", FactLevel::Learning}, {"Fact8x7", FactLevel::NotSeen},
-        {"Fact1x0", FactLevel::NotSeen},  {"Fact12x12", FactLevel::NotSeen},
+        {"Fact7x8", FactLevel::Fluent},  {"Fact3x4", FactLevel::Learning},  {"Fact8x7", FactLevel::NotSeen},
+        {"Fact1x0", FactLevel::NotSeen}, {"Fact12x12", FactLevel::NotSeen},
     };
     for (const auto& c : cases) {
         const Rgb expected = rgbOf(FactGrid::lookOf(c.level).face), seen = picture.onFace(scene.engine(), c.square);
-        EXPECT_TRUE(near(seen, expected)) << c.square << " shows " << ::testing::PrintToString(seen) << ", not "
-                                          << FactGrid::lookOf(c.level).name;
+        EXPECT_TRUE(near(seen, expected))
+            << c.square << " shows " << ::testing::PrintToString(seen) << ", not " << FactGrid::lookOf(c.level).name;
     }
     EXPECT_EQ(text(scene.engine(), "Fact3x4"), "!") << "learning wears its mark";
     EXPECT_EQ(text(scene.engine(), "Fact7x8"), "");
@@ -324,5 +328,5 @@ TEST(ReportPicture, LeavesTheStoreAsItWas) {
     const auto files = testsupport::snapshot(scratch.path());
     ASSERT_EQ(app::drawReportPicture(*opened.store, kNow).error, "");
     EXPECT_EQ(valuesOf(*opened.store), stored);
-    EXPECT_EQ(testsupport::snapshot(scratch.path()), files);
+    EXPECT_TRUE(testsupport::snapshot(scratch.path()) == files) << "the store's folder changed";
 }
