@@ -2,6 +2,13 @@
 
 namespace engine {
 
+MemoryPrefs MemoryPrefs::copyOf(const PrefsStore& source) {
+    MemoryPrefs copy;
+    for (const std::string& key : source.keys()) copy.setInt(key, source.getInt(key));
+    copy.record() = source.answers();
+    return copy;
+}
+
 bool MemoryPrefs::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 std::int32_t MemoryPrefs::getInt(std::string_view key) const {

@@ -15,13 +15,16 @@ namespace engine {
 class MemoryPrefs final : public PrefsStore {
 public:
     MemoryPrefs() = default;
+    // Every key of `source` and its whole answer record, ids, folded totals
+    // and all, in a store of their own: whatever reads or plays on the copy
+    // can never write to the source.
+    static MemoryPrefs copyOf(const PrefsStore& source);
 
     bool hasKey(std::string_view key) const override;
     std::int32_t getInt(std::string_view key) const override;
     void setInt(std::string_view key, std::int32_t value) override;
 
-    // Every key held, in byte order, so a tool can list them.
-    std::vector<std::string> keys() const;
+    std::vector<std::string> keys() const override;
     std::size_t size() const { return values_.size(); }
 
     // The answer record as a file holds it, for the store's reading only:

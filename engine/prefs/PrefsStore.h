@@ -3,6 +3,7 @@
 #include "engine/prefs/AnswerRecord.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@ public:
     // memory); inside a PrefsTransaction the commit waits for the scope's end,
     // while reads see the new value at once.
     virtual void setInt(std::string_view key, std::int32_t value) = 0;
+    // Every key held, in byte order, so the keys can be listed or copied.
+    virtual std::vector<std::string> keys() const = 0;
 
     // The answer record beside the keys, under the same rules: a change is
     // committed before the call returns, or with the PrefsTransaction it is

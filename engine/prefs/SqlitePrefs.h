@@ -98,6 +98,7 @@ public:
     bool hasKey(std::string_view key) const override;
     std::int32_t getInt(std::string_view key) const override;
     void setInt(std::string_view key, std::int32_t value) override;
+    std::vector<std::string> keys() const override { return values_.keys(); }
 
     // For a phone that sends the game to the background, where it may be
     // ended without another word: commits what is pending, closes SQLite and

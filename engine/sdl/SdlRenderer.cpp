@@ -63,14 +63,18 @@ SdlRenderer::~SdlRenderer() {
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
     }
-    if (TTF_WasInit()) TTF_Quit();
+    if (fontLibraryHeld_) TTF_Quit();
 }
 
 void SdlRenderer::loadFonts() {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    // The font library counts its starts: each renderer starts it and ends
+    // its own start, so one ending never closes the fonts of another still
+    // drawing (a picture drawn while the game's window draws).
+    if (TTF_Init() != 0) {
         fontError_ = std::string("cannot start the font library: ") + TTF_GetError();
         return;
     }
+    fontLibraryHeld_ = true;
     regularFontPath_ = findFont("DejaVuSans.ttf");
     boldFontPath_ = findFont("DejaVuSans-Bold.ttf");
     if (boldFontPath_.empty()) boldFontPath_ = regularFontPath_;

@@ -183,6 +183,7 @@ private:
     std::unordered_map<std::string, TextEntry> texts_;
     std::map<std::pair<bool, int>, TTF_Font*> fonts_;
     std::string regularFontPath_, boldFontPath_, fontError_;
+    bool fontLibraryHeld_ = false;
     std::vector<std::pair<std::uint64_t, std::string>> screenshots_;
     std::vector<std::pair<std::string, FrameWriter>> nextFrameSaves_;
     std::vector<SavedFrame> savedFrames_;

@@ -1,6 +1,7 @@
 #include "game/layouts/TitlePanels.h"
 
 #include "engine/core/Translate.h"
+#include "game/layouts/FactGridParts.h"
 #include "game/screens/FactGrid.h"
 #include "game/screens/leaderBoardManager.h"
 
@@ -8,47 +9,8 @@ namespace game {
 
 using namespace engine;
 
-namespace {
-
-// The grid's squares and the space between them, and where the first one
-// lies on the page: table 1 in the top row, factor 0 on the left.
-constexpr float kCell = 40, kPitch = 42, kGridX = 104, kGridY = 112;
-// The legend and the pressed fact's line, right of the grid.
-constexpr float kSideX = 690, kSideWidth = 270;
-
-Rect cellAt(int table, int factor) {
-    return {kGridX + kPitch * float(factor), kGridY + kPitch * float(table - 1), kCell, kCell};
-}
-
-void labels(LayoutKit& kit, GameObject& page) {
-    // TRANSLATORS: the corner of the grid of facts: tables down, factors across.
-    kit.label(page, "GridCorner", {kGridX - 64, kGridY - 32, 56, 28}, tr("×"), 24, TextAlign::Center, true);
-    for (int factor = 0; factor <= Mastery::kLastFactor; ++factor) {
-        const Rect c = cellAt(1, factor);
-        kit.label(page, "FactorLabel" + std::to_string(factor), {c.x, kGridY - 32, kCell, 28}, std::to_string(factor),
-                  24, TextAlign::Center, true);
-    }
-    for (int table = Mastery::kFirstTable; table <= Mastery::kLastTable; ++table) {
-        const Rect c = cellAt(table, 0);
-        kit.label(page, "TableLabel" + std::to_string(table), {kGridX - 64, c.y, 56, kCell}, std::to_string(table), 24,
-                  TextAlign::Center, true);
-    }
-}
-
-void legend(LayoutKit& kit, GameObject& page) {
-    float y = kGridY;
-    for (const FactGrid::Look& look : FactGrid::kLooks) {
-        const std::string name = std::string("Legend") + look.id;
-        UIImage& swatch = kit.image(page, name, {kSideX, y, 36, 36}, "factCell");
-        swatch.color = look.face;
-        kit.label(swatch.gameObject(), "Mark", {0, 0, 36, 36}, look.mark, 24, TextAlign::Center, true,
-                  FactGrid::kMarkColour);
-        kit.label(page, name + "Text", {kSideX + 46, y, kSideWidth - 46, 36}, tr(look.name), 24, TextAlign::Left);
-        y += 44;
-    }
-}
-
-} // namespace
+// The grid, its labels and its legend are shared with the printed report.
+using namespace factGridParts;
 
 void buildFactsPage(LayoutKit& kit, GameObject& canvas) {
     // Wider than the card, for squares a finger can press, and above the banner strip.
@@ -61,14 +23,9 @@ void buildFactsPage(LayoutKit& kit, GameObject& canvas) {
     for (int table = Mastery::kFirstTable; table <= Mastery::kLastTable; ++table)
         for (int factor = 0; factor <= Mastery::kLastFactor; ++factor) {
             const int index = Mastery::factIndex(table, factor);
-            const std::string name = "Fact" + std::to_string(table) + "x" + std::to_string(factor);
-            UIButton& cell = kit.button(page, name, cellAt(table, factor), "factCell");
+            UIButton& cell = kit.button(page, cellName(table, factor), cellAt(table, factor), "factCell");
             GameObject& o = cell.gameObject();
-            // The mark is the square's own text, so a grid costs one object a fact.
-            UIText& mark = o.addComponent<UIText>();
-            mark.fontSize = 28;
-            mark.bold = true;
-            mark.color = FactGrid::kMarkColour;
+            UIText& mark = markOn(o);
             grid.cells[std::size_t(index)] = {o.getComponent<UIImage>(), &mark};
             cell.onClick.push_back([&grid, index] { grid.press(index); });
             if (index == 0) panel.setFirstFocus(cell);

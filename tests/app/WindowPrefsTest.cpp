@@ -31,6 +31,7 @@ public:
         ++writes;
         values.setInt(key, value);
     }
+    std::vector<std::string> keys() const override { return values.keys(); }
     engine::MemoryPrefs values;
     int writes = 0;
 };

@@ -90,6 +90,7 @@ advert	plain	Every right answer drops a gold coin. Ten coins buy a bomb!
 advert	plain	3~x~4 is the same as 4~x~3. Learn one, get one free!
 screenshot notice	c-format	Screenshot saved: %s\nin %s
 screenshot notice	c-format	Screenshot not saved: %s
+report picture	c-format	MultiplyJump report card, %s
 TEXTS
 )
 

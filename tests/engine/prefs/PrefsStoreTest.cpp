@@ -1,5 +1,6 @@
 // What every PrefsStore promises, checked on each implementation.
 #include "LogRecorder.h"
+#include "RecordRows.h"
 #include "tests/support/TempFolder.h"
 #include "TestFiles.h"
 #include "engine/prefs/MemoryPrefs.h"
@@ -104,6 +105,36 @@ TEST_P(PrefsStoreContract, WritesInsideATransactionReadBackAtOnceAndLastAfterIt)
     EXPECT_EQ(store->getInt("coins"), 7);
 }
 
+TEST_P(PrefsStoreContract, ListsEveryKeyHeldInByteOrder) {
+    EXPECT_TRUE(store->keys().empty());
+    for (const char* key : {"b", "a", "B", "ab", "b", ""}) store->setInt(key, 1);
+    EXPECT_EQ(store->keys(), (std::vector<std::string>{"", "B", "a", "ab", "b"}));
+}
+
+// A copy holds what the store holds, keys and record alike, and from then on
+// neither hears of the other's changes.
+TEST_P(PrefsStoreContract, ACopyHoldsEveryKeyAndTheWholeRecordAndStaysApart) {
+    store->setInt("coins", 12);
+    store->setInt("zero", 0);
+    store->setInt("low", std::numeric_limits<std::int32_t>::min());
+    for (int n = 0; n < 5; ++n) store->addAnswer(testsupport::answerRow(n));
+    // Ids with a gap, as a repair leaves them.
+    store->removeAnswers({store->answers().rows()[1].id});
+    MemoryPrefs copy = MemoryPrefs::copyOf(*store);
+    EXPECT_EQ(copy.keys(), store->keys());
+    for (const std::string& key : store->keys()) EXPECT_EQ(copy.getInt(key), store->getInt(key)) << key;
+    EXPECT_TRUE(copy.hasKey("zero")) << "a stored 0 is copied, not left missing";
+    EXPECT_EQ(copy.answers().rows(), store->answers().rows()) << "the rows with their own ids";
+
+    copy.setInt("coins", 13);
+    copy.addAnswer(testsupport::answerRow(9));
+    copy.clearAnswers();
+    EXPECT_EQ(store->getInt("coins"), 12);
+    EXPECT_EQ(store->answers().rows().size(), 4u);
+    store->setInt("new", 1);
+    EXPECT_FALSE(copy.hasKey("new"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stores, PrefsStoreContract,
     ::testing::Values(
@@ -145,6 +176,26 @@ TEST(SqlitePrefsTransaction, CommitsOnceAtTheEndOfTheOutermostScope) {
     store.setInt("coins", 4);
     EXPECT_EQ(onDisk("coins"), "4") << "outside a scope every write commits at once";
     EXPECT_EQ(recorder.count(LogLevel::Warning), 0u) << recorder.dump();
+}
+
+// The totals that older rows were folded into come along, and so does the
+// next id: a row added to the copy gets the id the source would give it.
+TEST(MemoryPrefs, ACopyKeepsTheFoldedTotalsAndTheNextId) {
+    MemoryPrefs source;
+    FactTotals totals;
+    totals.questions = 9;
+    totals.rightFirst = 7;
+    totals.bestThinkMs = 800;
+    totals.tail = {900, -1, 1200};
+    totals.tailCount = 3;
+    source.loadAnswerTotals({7, 8}, totals);
+    source.addAnswer(testsupport::answerRow(1));
+    source.addAnswer(testsupport::answerRow(2));
+    source.removeAnswers({source.answers().rows().back().id});
+    MemoryPrefs copy = MemoryPrefs::copyOf(source);
+    EXPECT_EQ(copy.answers().folded(), source.answers().folded());
+    EXPECT_EQ(copy.answers().rows(), source.answers().rows());
+    EXPECT_EQ(copy.addAnswer(testsupport::answerRow(3)).id, source.addAnswer(testsupport::answerRow(3)).id);
 }
 
 TEST(MemoryPrefs, ListsItsKeysInByteOrder) {

@@ -64,6 +64,11 @@ public:
         if (!inTransaction()) ++writesOutsideAScope;
         values[std::string(key)] = value;
     }
+    std::vector<std::string> keys() const override {
+        std::vector<std::string> out;
+        for (const auto& entry : values) out.push_back(entry.first);
+        return out;
+    }
 
 protected:
     void commitTransaction() override { ++commits; }

@@ -48,6 +48,11 @@ public:
         pending_.keys.push_back(std::string(key));
         if (!inTransaction()) commitTransaction();
     }
+    std::vector<std::string> keys() const override {
+        std::vector<std::string> out;
+        for (const auto& entry : values) out.push_back(entry.first);
+        return out;
+    }
     bool wrote(const Commit& c, const std::string& key) const {
         return std::find(c.keys.begin(), c.keys.end(), key) != c.keys.end();
     }

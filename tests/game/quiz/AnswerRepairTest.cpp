@@ -99,6 +99,7 @@ public:
     bool hasKey(std::string_view) const override { return false; }
     std::int32_t getInt(std::string_view) const override { return 0; }
     void setInt(std::string_view, std::int32_t) override {}
+    std::vector<std::string> keys() const override { return {}; }
 
 protected:
     void commitTransaction() override { ++commits; }

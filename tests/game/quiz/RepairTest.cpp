@@ -35,6 +35,7 @@ public:
         if (!inTransaction()) ++writesOutsideAScope;
         values.setInt(key, value);
     }
+    std::vector<std::string> keys() const override { return values.keys(); }
     engine::MemoryPrefs values;
     int commits = 0;
     int writesOutsideAScope = 0;

@@ -30,6 +30,7 @@ public:
         seen.emplace(key);
         values.setInt(key, value);
     }
+    std::vector<std::string> keys() const override { return values.keys(); }
     MemoryPrefs values;
     mutable std::set<std::string, std::less<>> seen;
 };

@@ -247,6 +247,7 @@ public:
         values.setInt(key, value);
         log.push_back(std::string(inTransaction() ? "in " : "out ") + std::string(key));
     }
+    std::vector<std::string> keys() const override { return values.keys(); }
     engine::MemoryPrefs values;
     std::vector<std::string> log;
 

@@ -1,0 +1,52 @@
+#include "game/layouts/FactGridParts.h"
+
+#include "engine/core/Translate.h"
+#include "game/screens/FactGrid.h"
+
+namespace game::factGridParts {
+
+using namespace engine;
+
+Rect cellAt(int table, int factor) {
+    return {kGridX + kPitch * float(factor), kGridY + kPitch * float(table - 1), kCell, kCell};
+}
+
+std::string cellName(int table, int factor) { return "Fact" + std::to_string(table) + "x" + std::to_string(factor); }
+
+void labels(LayoutKit& kit, GameObject& page) {
+    // TRANSLATORS: the corner of the grid of facts: tables down, factors across.
+    kit.label(page, "GridCorner", {kGridX - 64, kGridY - 32, 56, 28}, tr("×"), 24, TextAlign::Center, true);
+    for (int factor = 0; factor <= Mastery::kLastFactor; ++factor) {
+        const Rect c = cellAt(1, factor);
+        kit.label(page, "FactorLabel" + std::to_string(factor), {c.x, kGridY - 32, kCell, 28}, std::to_string(factor),
+                  24, TextAlign::Center, true);
+    }
+    for (int table = Mastery::kFirstTable; table <= Mastery::kLastTable; ++table) {
+        const Rect c = cellAt(table, 0);
+        kit.label(page, "TableLabel" + std::to_string(table), {kGridX - 64, c.y, 56, kCell}, std::to_string(table), 24,
+                  TextAlign::Center, true);
+    }
+}
+
+void legend(LayoutKit& kit, GameObject& page) {
+    float y = kGridY;
+    for (const FactGrid::Look& look : FactGrid::kLooks) {
+        const std::string name = std::string("Legend") + look.id;
+        UIImage& swatch = kit.image(page, name, {kSideX, y, 36, 36}, "factCell");
+        swatch.color = look.face;
+        kit.label(swatch.gameObject(), "Mark", {0, 0, 36, 36}, look.mark, 24, TextAlign::Center, true,
+                  FactGrid::kMarkColour);
+        kit.label(page, name + "Text", {kSideX + 46, y, kSideWidth - 46, 36}, tr(look.name), 24, TextAlign::Left);
+        y += 44;
+    }
+}
+
+UIText& markOn(GameObject& square) {
+    UIText& mark = square.addComponent<UIText>();
+    mark.fontSize = 28;
+    mark.bold = true;
+    mark.color = FactGrid::kMarkColour;
+    return mark;
+}
+
+} // namespace game::factGridParts
