@@ -110,6 +110,26 @@ std::string storeAutoplay(const std::string& v, CommandLine& into) {
     return {};
 }
 
+std::string storeExportCsv(const std::string& v, CommandLine& into) {
+    into.exportCsv = v;
+    return {};
+}
+
+std::string storeExportXapi(const std::string& v, CommandLine& into) {
+    into.exportXapi = v;
+    return {};
+}
+
+std::string storeExportReport(const std::string& v, CommandLine& into) {
+    // Any case, as a file manager shows it: "Report.PNG" is a picture too.
+    std::string suffix = v.size() >= 4 ? v.substr(v.size() - 4) : std::string();
+    for (char& c : suffix) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (suffix != ".png" || v.size() == 4 || v[v.size() - 5] == '/')
+        return "--export-report draws a PNG picture, so its file name must end in .png, not '" + v + "'";
+    into.exportReport = v;
+    return {};
+}
+
 std::string storeAds(const std::string& v, CommandLine& into) {
     if (v == "local")
         into.ads = AdsChoice::Local;
@@ -270,6 +290,34 @@ const Option kOptions[] = {
              "carriage return as \\r, a tab as \\t and any other\n"
              "control character as \\xHH",
      .flag = &CommandLine::dumpPrefs},
+    {.name = "--export-csv",
+     .placeholder = "PATH",
+     .help = "write every answer kept and a line for each of the 156\n"
+             "facts to the spreadsheet file PATH (CSV, UTF-8) and exit",
+     .missing = "--export-csv needs a file path",
+     .emptyIsMissing = true,
+     .store = storeExportCsv},
+    {.name = "--export-report",
+     .placeholder = "PATH",
+     .help = "draw the facts, the tables' record and today's date as\n"
+             "one picture in PATH (a .png name) and exit",
+     .missing = "--export-report needs a file path ending in .png",
+     .emptyIsMissing = true,
+     .store = storeExportReport},
+    {.name = "--export-xapi",
+     .placeholder = "PATH",
+     .help = "write every answer kept as an xAPI 1.0.3 statement, all\n"
+             "in one JSON array, to PATH and exit; the exports only\n"
+             "read the store (--prefs, else the player's own), never\n"
+             "change it, and refuse a path whose folder is missing, a\n"
+             "folder, a link, a file that is not a regular one, the\n"
+             "store and the files beside it",
+     .missing = "--export-xapi needs a file path",
+     .emptyIsMissing = true,
+     .store = storeExportXapi},
+    {.name = "--force",
+     .help = "let an export replace a file that is there already",
+     .flag = &CommandLine::force},
     {.name = "--help", .help = "show this help and exit", .flag = &CommandLine::help, .alias = "-h"},
     {.name = "--version", .help = "show the version and exit", .flag = &CommandLine::version},
 };
@@ -307,8 +355,21 @@ void describe(const Option& o, const std::vector<std::string>& screens, std::str
         text += std::string(kScreenColumn, ' ') + std::to_string(i) + "  \"" + screens[i] + "\"\n";
 }
 
+std::string refusalOfExports(const CommandLine& cl) {
+    if (cl.force && !cl.exports()) return "--force lets an export replace a file, and no --export-... is given";
+    if (!cl.exports()) return {};
+    const std::optional<std::string>* named[] = {&cl.exportCsv, &cl.exportReport, &cl.exportXapi};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = i + 1; j < 3; ++j)
+            if (*named[i] && *named[j] && **named[i] == **named[j])
+                return "two exports name the same file '" + **named[i] + "'";
+    if (cl.dumpPrefs) return "--dump-prefs and an export each print or write the store: give one at a time";
+    return {};
+}
+
 // Cross-option refusals, once every option is read.
 std::string refusalOfWhole(const CommandLine& cl) {
+    if (std::string e = refusalOfExports(cl); !e.empty()) return e;
     if (!cl.autoplay) {
         for (const Option& o : kOptions)
             if (!o.withoutAutoplay.empty() && cl.*o.flag) return std::string(o.withoutAutoplay);

@@ -51,6 +51,12 @@ struct CommandLine {
     // something else in front of it (a screen, a panel, an advert).
     bool logAutoplay = false;
     bool dumpPrefs = false;
+    // Reports of the answer record written from the store, then the program
+    // ends: a spreadsheet, a picture (a .png name) and xAPI statements.
+    std::optional<std::string> exportCsv, exportReport, exportXapi;
+    // An export may replace a file that is there already.
+    bool force = false;
+    bool exports() const { return exportCsv || exportReport || exportXapi; }
     bool help = false;
     bool version = false;
 };

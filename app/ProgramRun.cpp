@@ -1,6 +1,8 @@
 #include "app/ProgramRun.h"
 
 #include "app/autoplay/Autoplayer.h"
+#include "app/export/CommandLineExports.h"
+#include "app/export/ReportToDocuments.h"
 #include "app/MemoryUse.h"
 #include "app/WindowPrefs.h"
 #include "engine/audio/AudioBackend.h"
@@ -140,6 +142,7 @@ int ProgramRun::run(const engine::GlRendererProbe& probe) {
     // Only now, with every argument accepted, does the program touch the disk.
     const std::string prefsPath = cl_.prefsPath ? *cl_.prefsPath : engine::SqlitePrefs::defaultPath();
     if (cl_.dumpPrefs) return dumpPrefs(prefsPath);
+    if (cl_.exports()) return runExports(cl_, prefsPath, out_, err_, engine_.log(), engine_.wallClock());
     if (!cl_.headless && !displayAvailable()) {
         err_ << "multiplyjump: cannot open a window: no display (set DISPLAY, or run with --headless)\n";
         return 1;
@@ -198,6 +201,7 @@ ProgramRun::Exit ProgramRun::openStore(const std::string& prefsPath) {
     if (onDisk_) onDisk_->setNoticeListener(game::StoreNotice::savingListener(engine_));
     engine_.setPrefs(opened_.store.get());
     lifecycle_.emplace(engine_, onDisk_);
+    ReportToDocuments::offer(engine_, *opened_.store, cl_.autoplay.has_value());
     return std::nullopt;
 }
 

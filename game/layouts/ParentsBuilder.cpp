@@ -46,17 +46,23 @@ GameObject& sumCheck(LayoutKit& kit, GameObject& canvas, parentsArea& parents) {
 }
 
 GameObject& settingsPanel(LayoutKit& kit, GameObject& canvas, parentsArea& parents) {
-    GameObject& ps = kit.popup(canvas, "ParentsSettings", {440, 200, 400, 300}, tr("For parents"), 28).gameObject();
+    GameObject& ps = kit.popup(canvas, "ParentsSettings", {420, 130, 440, 440}, tr("For parents"), 28).gameObject();
     UIPanel& settingsModal = kit.modal(ps);
     // A switch that shows the state, with the state in words beside it.
-    UIButton& advertsSwitch = kit.button(ps, "AdvertsSwitch", {252, 152, 110, 60}, "switchOn");
+    UIButton& advertsSwitch = kit.button(ps, "AdvertsSwitch", {272, 168, 110, 60}, "switchOn");
     parents.advertsSwitch = advertsSwitch.gameObject().getComponent<UIImage>();
     parents.switchOn = kit.art().ui("switchOn");
     parents.switchOff = kit.art().ui("switchOff");
-    parents.advertsCaption = &kit.caption(advertsSwitch, "Caption", {30, 150, 212, 64}, "", 28, TextAlign::Left);
+    parents.advertsCaption = &kit.caption(advertsSwitch, "Caption", {50, 166, 212, 64}, "", 28, TextAlign::Left);
     advertsSwitch.onClick.push_back([&parents] { parents.toggleAdverts(); });
     settingsModal.setFirstFocus(advertsSwitch);
-    UIButton& close = panelButton(kit.button(ps, "ParentsCloseButton", {330, 78, 48, 48}, "closeButton"), {});
+    UIButton& report = kit.button(ps, "SaveReportButton", {60, 250, 320, 64}, "selectAllButton");
+    // TRANSLATORS: saves the child's record as a spreadsheet file and a picture in the Documents folder.
+    kit.label(report.gameObject(), "Caption", {0, 0, 320, 64}, tr("Save a report"), 28, TextAlign::Center, true,
+              LayoutKit::kWhite);
+    report.onClick.push_back([&parents] { parents.saveReport(); });
+    parents.reportLine = &kit.label(ps, "ReportLine", {20, 324, 400, 100}, "", 20, TextAlign::Center);
+    UIButton& close = panelButton(kit.button(ps, "ParentsCloseButton", {370, 108, 48, 48}, "closeButton"), {});
     close.onClick.push_back([&parents] { parents.closeSettings(); });
     return ps;
 }

@@ -1,6 +1,7 @@
 #include "game/screens/parentsArea.h"
 
 #include "engine/core/Translate.h"
+#include "game/shared/ReportSaving.h"
 #include "game/shared/StoredKeys.h"
 
 namespace game {
@@ -41,6 +42,8 @@ void parentsArea::submit() {
     if (!typed_.empty() && std::stoi(typed_) == answer()) {
         closeCheck();
         showAdvertsState();
+        // A message from an earlier visit would read as this visit's.
+        if (reportLine) reportLine->text = engine::tr("Saves the record as a spreadsheet and a picture.");
         if (settings) settings->setActive(true);
         return;
     }
@@ -51,6 +54,13 @@ void parentsArea::toggleAdverts() {
     engine::PrefsStore& prefs = engine().prefs();
     prefs.setInt(StoredKeys::kAdsOff, prefs.getInt(StoredKeys::kAdsOff) == 1 ? 0 : 1);
     showAdvertsState();
+}
+
+void parentsArea::saveReport() {
+    const auto& saving = engine().state<ReportSaving>();
+    const std::string said =
+        saving.save ? saving.save() : engine::tr("Reports cannot be saved here.");
+    if (reportLine) reportLine->text = said;
 }
 
 void parentsArea::closeSettings() {

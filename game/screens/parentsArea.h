@@ -10,7 +10,8 @@ namespace game {
 
 // The grown-ups' corner of the title screen. A sum a child of this game is
 // not yet expected to do in its head guards a panel with the settings that
-// are the parents' to choose: for now whether adverts show ("adsOff").
+// are the parents' to choose (whether adverts show: "adsOff") and a way to
+// save a report of the child's record.
 class parentsArea : public engine::Component {
 public:
     engine::GameObject* check = nullptr;    // the sum and its number pad
@@ -21,6 +22,8 @@ public:
     engine::UIImage* advertsSwitch = nullptr;
     engine::SpriteRef switchOn, switchOff;
     engine::UIText* advertsCaption = nullptr;
+    // Where the last report went, or why it could not be saved.
+    engine::UIText* reportLine = nullptr;
 
     static constexpr std::size_t kMaxDigits = 3;
 
@@ -31,6 +34,8 @@ public:
     // A right answer swaps the sum for the parents' panel; a wrong one asks a new sum.
     void submit();
     void toggleAdverts();
+    // Saves the report through the program's ReportSaving and tells where.
+    void saveReport();
     void closeSettings();
 
     int answer() const { return first_ + second_; }

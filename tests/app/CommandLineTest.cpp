@@ -133,7 +133,16 @@ INSTANTIATE_TEST_SUITE_P(App, CommandLineRefuses,
                                            BadArgs{"RandomInputWithValue", {"--autoplay=1", "--random-input=yes"},
                                                    "'yes'"},
                                            BadArgs{"LogMemoryWithoutAutoplay", {"--log-memory"}, "--log-memory"},
-                                           BadArgs{"AutoplayRandomMisspelt", {"--autoplay", "Random"}, "'Random'"}),
+                                           BadArgs{"AutoplayRandomMisspelt", {"--autoplay", "Random"}, "'Random'"},
+                                           BadArgs{"ReportNotPng", {"--export-report", "r.jpg"}, "'r.jpg'"},
+                                           BadArgs{"ReportOnlySuffix", {"--export-report", "out/.png"}, "'out/.png'"},
+                                           BadArgs{"CsvEmpty", {"--export-csv="}, "--export-csv"},
+                                           BadArgs{"XapiMissing", {"--export-xapi"}, "--export-xapi"},
+                                           BadArgs{"ForceAlone", {"--force"}, "--force"},
+                                           BadArgs{"TwoExportsOneFile",
+                                                   {"--export-csv", "r.txt", "--export-xapi", "r.txt"}, "'r.txt'"},
+                                           BadArgs{"ExportAndDump", {"--dump-prefs", "--export-csv", "r.csv"},
+                                                   "--dump-prefs"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(CommandLine, TakesValuesAfterAnEqualsSignAsWell) {
