@@ -62,6 +62,12 @@ parents	plain	OK
 parents	plain	For parents
 parents	plain	Adverts: on
 parents	plain	Adverts: off
+parents	plain	Save a report
+parents	plain	Saves the record as a spreadsheet and a picture.
+parents	c-format	Report saved in %s:\n%s\n%s
+parents	c-format	Report not saved: %s
+parents	plain	Reports are not saved while the game plays itself.
+parents	plain	Reports cannot be saved here.
 table selection	plain	Choose your times tables
 table selection	plain	SELECT ALL TABLES
 table selection	plain	DESELECT ALL TABLES
