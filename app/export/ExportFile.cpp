@@ -88,6 +88,11 @@ std::string storeRefusal(const std::string& target, const struct stat* found, co
             if (suffix.empty()) return target + " is the game's progress store";
             return target + " is the " + std::string(suffix) + " file of the game's progress store";
         }
+        // A damaged store the game moved aside (and its companions) is the
+        // family's old progress, kept for them to rescue.
+        const std::optional<std::string> aside = canonicalName(store + ".bad-");
+        if (named && aside && named->rfind(*aside, 0) == 0)
+            return target + " is saved progress the game moved aside";
     }
     return {};
 }

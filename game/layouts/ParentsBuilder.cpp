@@ -56,12 +56,12 @@ GameObject& settingsPanel(LayoutKit& kit, GameObject& canvas, parentsArea& paren
     parents.advertsCaption = &kit.caption(advertsSwitch, "Caption", {50, 166, 212, 64}, "", 28, TextAlign::Left);
     advertsSwitch.onClick.push_back([&parents] { parents.toggleAdverts(); });
     settingsModal.setFirstFocus(advertsSwitch);
-    UIButton& report = kit.button(ps, "SaveReportButton", {60, 250, 320, 64}, "selectAllButton");
+    UIButton& report = kit.button(ps, "SaveReportButton", {60, 232, 320, 64}, "selectAllButton");
     // TRANSLATORS: saves the child's record as a spreadsheet file and a picture in the Documents folder.
     kit.label(report.gameObject(), "Caption", {0, 0, 320, 64}, tr("Save a report"), 28, TextAlign::Center, true,
               LayoutKit::kWhite);
     report.onClick.push_back([&parents] { parents.saveReport(); });
-    parents.reportLine = &kit.label(ps, "ReportLine", {20, 324, 400, 100}, "", 20, TextAlign::Center);
+    parents.reportLine = &kit.label(ps, "ReportLine", {20, 304, 400, 96}, "", 20, TextAlign::Center);
     UIButton& close = panelButton(kit.button(ps, "ParentsCloseButton", {370, 108, 48, 48}, "closeButton"), {});
     close.onClick.push_back([&parents] { parents.closeSettings(); });
     return ps;

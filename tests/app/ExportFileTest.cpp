@@ -150,6 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"TheJournalBesideALinkedStore", "@/store-link.sqlite-journal",
                 "@/store-link.sqlite-journal is the -journal file of the game's progress store",
                 [](const Scratch& s) { s.link("@/data/prefs.sqlite", "@/store-link.sqlite"); }, "@/store-link.sqlite"},
+        // The family's damaged progress, moved aside for them to rescue.
+        Refused{"AStoreMovedAside", "@/data/prefs.sqlite.bad-20270103T101500Z",
+                "@/data/prefs.sqlite.bad-20270103T101500Z is saved progress the game moved aside",
+                [](const Scratch& s) { testsupport::writeBytes(s.place("@/data/prefs.sqlite.bad-20270103T101500Z"), "old"); }},
+        Refused{"AJournalMovedAside", "@/alias/prefs.sqlite.bad-20270103T101500Z-journal",
+                "@/alias/prefs.sqlite.bad-20270103T101500Z-journal is saved progress the game moved aside",
+                [](const Scratch& s) { s.link("@/data", "@/alias"); }},
         Refused{"AnExistingFile", "@/victim.txt", "@/victim.txt exists; add --force to replace it", nullptr,
                 "@/data/prefs.sqlite", true}),
     [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
