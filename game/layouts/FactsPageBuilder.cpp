@@ -13,8 +13,13 @@ namespace {
 // The grid's squares and the space between them, and where the first one
 // lies on the page: table 1 in the top row, factor 0 on the left.
 constexpr float kCell = 40, kPitch = 42, kGridX = 104, kGridY = 112;
-// The legend and the pressed fact's line, right of the grid.
-constexpr float kSideX = 690, kSideWidth = 270;
+// Right of the grid, top to bottom: the legend, the pressed fact's line and
+// the mix-ups, in small type (16 px on a 1024 x 600 window) so the three
+// fit above the page's foot.
+constexpr float kSideX = 690, kSideWidth = 276;
+constexpr float kSwatch = 32, kLegendPitch = 36;
+constexpr float kSmallText = 20, kSmallLine = 24, kPanelHeadingText = 22, kPanelHeadingLine = 26;
+constexpr float kLineY = 302, kLineHeight = 4 * kSmallLine, kPanelY = 408;
 
 Rect cellAt(int table, int factor) {
     return {kGridX + kPitch * float(factor), kGridY + kPitch * float(table - 1), kCell, kCell};
@@ -39,12 +44,24 @@ void legend(LayoutKit& kit, GameObject& page) {
     float y = kGridY;
     for (const FactGrid::Look& look : FactGrid::kLooks) {
         const std::string name = std::string("Legend") + look.id;
-        UIImage& swatch = kit.image(page, name, {kSideX, y, 36, 36}, "factCell");
+        UIImage& swatch = kit.image(page, name, {kSideX, y, kSwatch, kSwatch}, "factCell");
         swatch.color = look.face;
-        kit.label(swatch.gameObject(), "Mark", {0, 0, 36, 36}, look.mark, 24, TextAlign::Center, true,
+        kit.label(swatch.gameObject(), "Mark", {0, 0, kSwatch, kSwatch}, look.mark, 24, TextAlign::Center, true,
                   FactGrid::kMarkColour);
-        kit.label(page, name + "Text", {kSideX + 46, y, kSideWidth - 46, 36}, tr(look.name), 24, TextAlign::Left);
-        y += 44;
+        kit.label(page, name + "Text", {kSideX + 44, y, kSideWidth - 44, kSwatch}, tr(look.name), 24, TextAlign::Left);
+        y += kLegendPitch;
+    }
+}
+
+// A heading and the lines under it, filled by FactGrid::refresh and pick.
+void mixUpPanel(LayoutKit& kit, GameObject& page, FactGrid& grid) {
+    grid.panelHeading = &kit.label(page, "MixUpsHeading", {kSideX, kPanelY, kSideWidth, kPanelHeadingLine}, "",
+                                   kPanelHeadingText, TextAlign::Left, true);
+    float y = kPanelY + kPanelHeadingLine + 2;
+    for (std::size_t i = 0; i < grid.panelLines.size(); ++i) {
+        grid.panelLines[i] = &kit.label(page, "MixUpLine" + std::to_string(i + 1), {kSideX, y, kSideWidth, kSmallLine},
+                                        "", kSmallText, TextAlign::Left);
+        y += kSmallLine;
     }
 }
 
@@ -74,7 +91,9 @@ void buildFactsPage(LayoutKit& kit, GameObject& canvas) {
             if (index == 0) panel.setFirstFocus(cell);
         }
     legend(kit, page);
-    grid.line = &kit.label(page, "FactLine", {kSideX, 350, kSideWidth, 200}, FactGrid::hint(), 24, TextAlign::Left);
+    grid.line = &kit.label(page, "FactLine", {kSideX, kLineY, kSideWidth, kLineHeight}, FactGrid::hint(), kSmallText,
+                           TextAlign::Left);
+    mixUpPanel(kit, page, grid);
     // Back to the card's table; Escape and B go back too.
     UIButton& back = panelButton(kit.button(page, "TablesButton", {820, 26, 140, 56}, "selectAllButton"), {});
     // TRANSLATORS: goes back from the page of facts to the report card's table.

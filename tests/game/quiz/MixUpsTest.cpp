@@ -66,8 +66,8 @@ TEST(MixUps, ANeighbourIsOneStepEitherWay) {
         std::int32_t factor, picked;
         MixUpKind kind;
     } cases[] = {
-        {8, 7, kNear}, {8, 9, kNear}, {0, 1, kNear},  {12, 11, kNear}, {1, 2, kNear},  {8, 6, kFar},
-        {8, 10, kFar}, {0, 2, kFar},  {12, 10, kFar}, {0, 12, kFar},   {12, 1, kFar},  {1, 12, kFar},
+        {8, 7, kNear}, {8, 9, kNear}, {0, 1, kNear},  {12, 11, kNear}, {1, 2, kNear}, {8, 6, kFar},
+        {8, 10, kFar}, {0, 2, kFar},  {12, 10, kFar}, {0, 12, kFar},   {12, 1, kFar}, {1, 12, kFar},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MixUps::kindOf(c.factor, c.picked), c.kind) << c.factor << " taken for " << c.picked;
@@ -139,13 +139,13 @@ TEST(MixUps, TiesGoToTheMoreRecentThenTheSmallerFactors) {
         {3, 5, 9, kDay},
         {3, 4, 9, kDay},
     });
-    EXPECT_EQ(MixUps::ofFact(record, 4, 5), (std::vector<MixUp>{mixUp(4, 5, 2, 1, kFar, kDay),
-                                                                mixUp(4, 5, 9, 1, kFar, kDay),
-                                                                mixUp(4, 5, 6, 1, kNear, kDay + 1)}));
-    EXPECT_EQ(MixUps::mostFrequent(record, kNow),
-              (std::vector<MixUp>{mixUp(4, 5, 2, 1, kFar, kDay), mixUp(3, 4, 9, 1, kFar, kDay),
-                                  mixUp(3, 5, 9, 1, kFar, kDay), mixUp(4, 5, 9, 1, kFar, kDay),
+    EXPECT_EQ(MixUps::ofFact(record, 4, 5),
+              (std::vector<MixUp>{mixUp(4, 5, 2, 1, kFar, kDay), mixUp(4, 5, 9, 1, kFar, kDay),
                                   mixUp(4, 5, 6, 1, kNear, kDay + 1)}));
+    EXPECT_EQ(
+        MixUps::mostFrequent(record, kNow),
+        (std::vector<MixUp>{mixUp(4, 5, 2, 1, kFar, kDay), mixUp(3, 4, 9, 1, kFar, kDay), mixUp(3, 5, 9, 1, kFar, kDay),
+                            mixUp(4, 5, 9, 1, kFar, kDay), mixUp(4, 5, 6, 1, kNear, kDay + 1)}));
 }
 
 // The last 30 days, both ends in: a butt exactly 30 days ago counts, one a
