@@ -57,7 +57,6 @@ public:
     struct PanelLine {
         std::string text;
         bool kindName = false;
-        bool operator==(const PanelLine&) const = default;
     };
     struct Panel {
         std::string heading;
