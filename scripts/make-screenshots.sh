@@ -68,9 +68,11 @@ shoot results --seed 1 --screen "2) Scene1" --tables 3,7 --autoplay 0.8 --frames
 shoot results --seed 1 --frames 9 $tutorial --tap 5:1185,645 --tap 7:556,558 \
   --screenshot "6:$out/report-card.png" --screenshot "9:$out/reset-report-card.png"
 # The same record's page of facts, the tutorial closed by the run above: the
-# card, its Facts button (738,558), then the square of 7 x 11 (726,394),
-# whose line shows under the legend.
-shoot results --seed 1 --frames 7 --tap 2:1185,645 --tap 4:738,558 --tap 6:726,394 \
+# card, its Facts button (738,558), then the square of 3 x 2 (348,226),
+# whose line and mix-ups show under the legend. Its one mix-up keeps the
+# picture the same however fast the run: mix-ups met as often are told
+# apart by their wall times, milliseconds apart here.
+shoot results --seed 1 --frames 7 --tap 2:1185,645 --tap 4:738,558 --tap 6:348,226 \
   --screenshot "7:$out/heat-map.png"
 shoot title --seed 1 --frames 90 --screenshot "90:$out/banner.png"
 # The advert the autoplayer meets after its first game, begun on the title.

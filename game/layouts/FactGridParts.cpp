@@ -32,12 +32,12 @@ void legend(LayoutKit& kit, GameObject& page) {
     float y = kGridY;
     for (const FactGrid::Look& look : FactGrid::kLooks) {
         const std::string name = std::string("Legend") + look.id;
-        UIImage& swatch = kit.image(page, name, {kSideX, y, 36, 36}, "factCell");
+        UIImage& swatch = kit.image(page, name, {kSideX, y, kSwatch, kSwatch}, "factCell");
         swatch.color = look.face;
-        kit.label(swatch.gameObject(), "Mark", {0, 0, 36, 36}, look.mark, 24, TextAlign::Center, true,
+        kit.label(swatch.gameObject(), "Mark", {0, 0, kSwatch, kSwatch}, look.mark, 24, TextAlign::Center, true,
                   FactGrid::kMarkColour);
-        kit.label(page, name + "Text", {kSideX + 46, y, kSideWidth - 46, 36}, tr(look.name), 24, TextAlign::Left);
-        y += 44;
+        kit.label(page, name + "Text", {kSideX + 44, y, kSideWidth - 44, kSwatch}, tr(look.name), 24, TextAlign::Left);
+        y += kLegendPitch;
     }
 }
 

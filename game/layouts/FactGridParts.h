@@ -13,8 +13,9 @@ namespace game::factGridParts {
 // The grid's squares and the space between them, and where the first one
 // lies on the page: table 1 in the top row, factor 0 on the left.
 constexpr float kCell = 40, kPitch = 42, kGridX = 104, kGridY = 112;
-// The legend and the pressed fact's line, right of the grid.
-constexpr float kSideX = 690, kSideWidth = 270;
+// The column right of the grid, and the legend's swatches at its top.
+constexpr float kSideX = 690, kSideWidth = 276;
+constexpr float kSwatch = 32, kLegendPitch = 36;
 
 engine::Rect cellAt(int table, int factor);
 // "Fact7x8", the name of that fact's square.

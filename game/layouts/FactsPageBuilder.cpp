@@ -12,6 +12,27 @@ using namespace engine;
 // The grid, its labels and its legend are shared with the printed report.
 using namespace factGridParts;
 
+namespace {
+
+// Under the legend, top to bottom: the pressed fact's line and the mix-ups,
+// in small type (16 px on a 1024 x 600 window) so both fit above the page's foot.
+constexpr float kSmallText = 20, kSmallLine = 24, kPanelHeadingText = 22, kPanelHeadingLine = 26;
+constexpr float kLineY = 302, kLineHeight = 4 * kSmallLine, kPanelY = 408;
+
+// A heading and the lines under it, filled by FactGrid::refresh and pick.
+void mixUpPanel(LayoutKit& kit, GameObject& page, FactGrid& grid) {
+    grid.panelHeading = &kit.label(page, "MixUpsHeading", {kSideX, kPanelY, kSideWidth, kPanelHeadingLine}, "",
+                                   kPanelHeadingText, TextAlign::Left, true);
+    float y = kPanelY + kPanelHeadingLine + 2;
+    for (std::size_t i = 0; i < grid.panelLines.size(); ++i) {
+        grid.panelLines[i] = &kit.label(page, "MixUpLine" + std::to_string(i + 1), {kSideX, y, kSideWidth, kSmallLine},
+                                        "", kSmallText, TextAlign::Left);
+        y += kSmallLine;
+    }
+}
+
+} // namespace
+
 void buildFactsPage(LayoutKit& kit, GameObject& canvas) {
     // Wider than the card, for squares a finger can press, and above the banner strip.
     UIImage& picture = kit.image(canvas, "FactsPage", {140, 10, 1000, 640}, "factsPage");
@@ -31,7 +52,9 @@ void buildFactsPage(LayoutKit& kit, GameObject& canvas) {
             if (index == 0) panel.setFirstFocus(cell);
         }
     legend(kit, page);
-    grid.line = &kit.label(page, "FactLine", {kSideX, 350, kSideWidth, 200}, FactGrid::hint(), 24, TextAlign::Left);
+    grid.line = &kit.label(page, "FactLine", {kSideX, kLineY, kSideWidth, kLineHeight}, FactGrid::hint(), kSmallText,
+                           TextAlign::Left);
+    mixUpPanel(kit, page, grid);
     // Back to the card's table; Escape and B go back too.
     UIButton& back = panelButton(kit.button(page, "TablesButton", {820, 26, 140, 56}, "selectAllButton"), {});
     // TRANSLATORS: goes back from the page of facts to the report card's table.

@@ -6,15 +6,20 @@
 #include "engine/render/UIImage.h"
 #include "engine/render/UIText.h"
 #include "game/quiz/Mastery.h"
+#include "game/quiz/MixUps.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace game {
 
 // The report card's page of facts: a square for each of the 156 facts,
-// coloured by how well the child knows it, and a line telling the pressed
-// one's record. Filled from the answer record each time it is shown.
+// coloured by how well the child knows it, a line telling the pressed
+// one's record, and under it the mix-ups: the most frequent of the last 30
+// days, or the pressed fact's own. Filled from the answer record each time
+// it is shown.
 class FactGrid : public engine::Component {
 public:
     // How a level looks, on the squares and in the legend. Blue to orange,
@@ -45,10 +50,27 @@ public:
     std::array<Cell, Mastery::kFacts> cells;
     engine::Ref<engine::UIText> line;
 
-    // Every square from the record as of the wall clock's now; the line
-    // goes back to asking for a press.
+    // What the mix-ups' lines show: a heading, then a kind's name over the
+    // mix-ups of that kind, the kind of the most frequent first. A kind's
+    // name is bold and in the frame's purple, told apart from the heading.
+    static constexpr engine::Color kKindColour{0.37f, 0.23f, 0.66f, 1};
+    struct PanelLine {
+        std::string text;
+        bool kindName = false;
+    };
+    struct Panel {
+        std::string heading;
+        std::vector<PanelLine> lines;
+    };
+    static constexpr std::size_t kPanelLines = 7;
+    engine::Ref<engine::UIText> panelHeading;
+    std::array<engine::Ref<engine::UIText>, kPanelLines> panelLines;
+
+    // Every square and the mix-ups of the last 30 days from the record as
+    // of the wall clock's now; the line goes back to asking for a press.
     void refresh();
-    // Shows the line of fact `index` as last refreshed.
+    // Shows the line of fact `index` as last refreshed, and the fact's
+    // mix-ups in the record.
     void pick(int index);
     // A press on its square: the button's click, and the line.
     void press(int index);
@@ -61,8 +83,15 @@ public:
     static std::string hint();
     // Milliseconds as seconds with one decimal, rounded: "1.2".
     static std::string seconds(std::int32_t ms);
+    // "Mix-ups, last 30 days" over lines such as "49 for 7 × 8, 3 times".
+    static Panel recentPanel(const std::vector<MixUp>& mostFrequent);
+    // "Mix-ups of 7 × 8" over lines such as "7 × 7 = 49, 3 times"; as many
+    // as fit, then "and 2 more".
+    static Panel factPanel(std::int32_t table, std::int32_t factor, const std::vector<MixUp>& mixUps);
 
 private:
+    void show(const Panel& panel);
+
     std::array<FactSummary, Mastery::kFacts> summaries_{};
     int picked_ = -1;
 };

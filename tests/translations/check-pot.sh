@@ -54,6 +54,17 @@ facts	plain	Fading
 facts	plain	Press a square to see how that fact is going.
 facts	c-format	%s × %s: not asked yet
 facts	c-format	%s right first time
+facts	plain	Mix-ups, last 30 days
+facts	c-format	Mix-ups of %s × %s
+facts	plain	One step off
+facts	plain	Farther off
+facts	plain	No mix-ups yet.
+facts	c-format	%s for %s × %s, %s
+facts	c-format	%s × %s = %s, %s
+facts	c-format	and %s more
+facts	plain	once
+facts	plain	twice
+facts	c-format	%s times
 title	plain	This progress was saved by a newer version of the game, so it is played here without being saved.
 parents	plain	For grown-ups
 parents	c-format	%s + %s = ?

@@ -75,3 +75,12 @@ TEST(FactPalette, TheLearningMarkReadsOnItsSquare) {
     for (const FactGrid::Look& look : FactGrid::kLooks)
         if (look.level != learning.level) EXPECT_STRNE(look.mark, learning.mark) << look.name;
 }
+
+// The mix-ups' kinds are named in purple, small: they must read on the
+// page's paper as well as its ink does, at its darkest (#fff0cc at the foot).
+TEST(FactPalette, TheKindsNamesReadOnThePaper) {
+    const double paper = relativeLuminance({1.0f, 240 / 255.f, 204 / 255.f, 1});
+    const double kind = relativeLuminance(FactGrid::kKindColour);
+    // Small text wants a contrast of at least 4.5 to 1.
+    EXPECT_GE((paper + 0.05) / (kind + 0.05), 4.5);
+}

@@ -41,6 +41,32 @@ std::string longestLine() {
     return game::FactGrid::lineFor(s);
 }
 
+struct Shown {
+    std::string text;
+    bool bold = false;
+};
+
+// Every kind of text the mix-ups' lines can show, at its widest: two-digit
+// tables and factors, three-digit products and counts beyond a child's
+// month, both kinds' names and the count of those left out.
+std::vector<Shown> widestPanelLines() {
+    using game::FactGrid;
+    using game::MixUp;
+    // One step off first, so both kinds' names are among the lines.
+    std::vector<MixUp> many;
+    for (std::int32_t picked : {10, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9})
+        many.push_back({12, 11, picked, 999, game::MixUps::kindOf(11, picked), 0});
+    std::vector<Shown> out;
+    for (const FactGrid::Panel& p :
+         {FactGrid::recentPanel(many), FactGrid::factPanel(12, 11, many), FactGrid::recentPanel({})})
+        for (const FactGrid::PanelLine& line : p.lines) out.push_back({line.text, line.kindName});
+    return out;
+}
+
+std::vector<Shown> widestPanelHeadings() {
+    return {{game::FactGrid::recentPanel({}).heading, true}, {game::FactGrid::factPanel(12, 12, {}).heading, true}};
+}
+
 } // namespace
 
 TEST(FactsPageReading, EveryWordIsLargeEnoughAndWholeAt1024x600) {
@@ -66,7 +92,13 @@ TEST(FactsPageReading, EveryWordIsLargeEnoughAndWholeAt1024x600) {
         // The line under the legend wraps; everything else stays on one line.
         const std::string longest = o->name() == "FactLine" ? longestLine() : text->text;
         const Vec2 one = renderer->lineSize(longest, text->fontSize, text->bold);
-        if (o->name() == "FactLine") {
+        if (o->name() == "MixUpsHeading" || o->name().rfind("MixUpLine", 0) == 0) {
+            for (const Shown& shown : o->name() == "MixUpsHeading" ? widestPanelHeadings() : widestPanelLines()) {
+                const Vec2 size = renderer->lineSize(shown.text, text->fontSize, shown.bold);
+                EXPECT_LE(size.x, r.width) << shown.text;
+                EXPECT_LE(size.y, r.height + 1) << shown.text;
+            }
+        } else if (o->name() == "FactLine") {
             // A wrapped line breaks between words, so allow one line more than the width asks.
             const float lines = std::ceil(one.x / r.width) + 1;
             EXPECT_LE(lines * one.y, r.height) << longest;
@@ -75,5 +107,8 @@ TEST(FactsPageReading, EveryWordIsLargeEnoughAndWholeAt1024x600) {
             EXPECT_LE(one.y, r.height + 1);
         }
     }
-    EXPECT_GT(labels, 156 + 25 + 10) << "the squares, their labels, the legend and the line";
+    EXPECT_GT(labels, 156 + 25 + 10 + 8) << "the squares, their labels, the legend, the line and the mix-ups";
+    int kindNames = 0;
+    for (const Shown& shown : widestPanelLines()) kindNames += shown.bold ? 1 : 0;
+    EXPECT_EQ(kindNames, 4) << "both kinds' names, in both lists";
 }

@@ -1,12 +1,10 @@
 // The report card's page of facts, met as a child or a parent meets it: by
 // taps and key presses on the title screen, over a record in the store.
-#include "engine/core/WallClock.h"
 #include "engine/render/UIImage.h"
 #include "engine/ui/UIButton.h"
-#include "engine/ui/UIRouter.h"
 #include "game/screens/FactGrid.h"
 #include "game/shared/StoredKeys.h"
-#include "tests/game/screens/TitleScreenSupport.h"
+#include "tests/game/screens/FactsPageSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +18,12 @@ using engine::Key;
 using game::FactGrid;
 using game::FactLevel;
 using game::StoredKeys;
-using testsupport::Title;
+using testsupport::Facts;
 
 namespace {
 
-constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
-constexpr std::int64_t kNow = 1'800'000'000'000;
+constexpr std::int64_t kDay = testsupport::kFactsDay;
+constexpr std::int64_t kNow = testsupport::kFactsNow;
 
 // A first try (unless `attempt` says otherwise) `ago` before kNow.
 AnswerRow butt(int table, int factor, bool right, int thinkMs, std::int64_t ago = kDay, int attempt = 1) {
@@ -41,31 +39,7 @@ AnswerRow butt(int table, int factor, bool right, int thinkMs, std::int64_t ago 
     return row;
 }
 
-std::string cell(int table, int factor) { return "Fact" + std::to_string(table) + "x" + std::to_string(factor); }
-
-// The title of a child who has seen the tutorial, with these answers in the
-// store and the wall clock at kNow.
-struct Facts : Title {
-    engine::FixedWallClock* clock = nullptr;
-    explicit Facts(std::vector<AnswerRow> rows = {})
-        : Title([&rows](engine::MemoryPrefs& p) {
-              p.setInt(StoredKeys::kTutorial, 1);
-              for (const AnswerRow& r : rows) p.addAnswer(r);
-          }) {
-        auto fixed = std::make_unique<engine::FixedWallClock>(kNow);
-        clock = fixed.get();
-        engine.setWallClock(std::move(fixed));
-    }
-    void open() {
-        tap("ReportCardButton");
-        tap("FactsButton");
-    }
-    engine::Color colour(const std::string& name) { return find(name)->getComponent<engine::UIImage>()->color; }
-    std::string focus() {
-        const engine::UIButton* f = engine.ui().focused();
-        return f ? f->gameObject().name() : "none";
-    }
-};
+std::string cell(int table, int factor) { return testsupport::factCell(table, factor); }
 
 std::string levelName(FactLevel level) { return FactGrid::lookOf(level).name; }
 
@@ -337,4 +311,46 @@ TEST(FactsPage, TheGridLiesTablesDownAndFactorsAcrossWithSquaresAFingerCanPress)
     EXPECT_EQ(t.text("TableLabel7"), "7");
     EXPECT_EQ(t.text("FactorLabel0"), "0");
     EXPECT_GT(rectOf("FactsPage").width, rectOf("ReportCard").width) << "wider than the card";
+}
+
+// Every word on the page lies on its paper, inside the frame, and none
+// reaches over the grid: the legend, the line and the mix-ups share the
+// column right of it.
+TEST(FactsPage, EveryWordLiesOnThePaperAndOffTheGrid) {
+    Facts t;
+    t.open();
+    auto rectOf = [&t](const std::string& name) {
+        return t.find(name)->getComponent<engine::RectTransform>()->screenRect();
+    };
+    const engine::Rect page = rectOf("FactsPage");
+    // The paper of the page's picture (1000 x 640): 22, 20 to 978, 616.
+    const engine::Rect paper{page.x + 22, page.y + 20, 956, 596};
+    const engine::Rect first = rectOf(cell(1, 0)), last = rectOf(cell(12, 12));
+    const engine::Rect grid{first.x, first.y, last.x + last.width - first.x, last.y + last.height - first.y};
+    const engine::GameObject* facts = t.find("FactsPage");
+    auto onPage = [facts](const engine::GameObject* o) {
+        for (const engine::GameObject* a = o->parent(); a; a = a->parent())
+            if (a == facts) return true;
+        return false;
+    };
+    auto isSquare = [](const engine::GameObject* o) {
+        return o && o->getComponent<engine::UIButton>() && o->name().rfind("Fact", 0) == 0;
+    };
+    int words = 0;
+    for (engine::GameObject* o : t.engine.objectsInOrder()) {
+        auto* text = o->getComponent<engine::UIText>();
+        if (!text || !onPage(o) || isSquare(o)) continue; // a square's mark is its own text
+        SCOPED_TRACE(o->name());
+        ++words;
+        const engine::Rect r = text->rect().screenRect();
+        EXPECT_GE(r.x, paper.x);
+        EXPECT_GE(r.y, paper.y);
+        EXPECT_LE(r.x + r.width, paper.x + paper.width);
+        EXPECT_LE(r.y + r.height, paper.y + paper.height);
+        const bool overGrid = r.x < grid.x + grid.width && grid.x < r.x + r.width && r.y < grid.y + grid.height &&
+                              grid.y < r.y + r.height;
+        EXPECT_FALSE(overGrid);
+    }
+    EXPECT_EQ(words, 1 + 1 + 13 + 12 + 2 * 5 + 1 + 1 + 1 + int(FactGrid::kPanelLines))
+        << "the heading, the corner, the numbers, the legend, the line, the way back and the mix-ups";
 }
