@@ -1,5 +1,6 @@
 #include "game/report/ReportCsv.h"
 
+#include "game/quiz/MixUps.h"
 #include "game/report/ReportText.h"
 
 #include <cstddef>
@@ -9,7 +10,7 @@ namespace game {
 
 namespace {
 
-constexpr std::size_t kColumns = 18;
+constexpr std::size_t kColumns = 20;
 // Excel and LibreOffice take a file without a byte-order mark for the
 // system's old code page and show "×" as two odd letters; with it they read UTF-8.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -35,10 +36,16 @@ enum Column : std::size_t {
     kTypicalThinkMs,
     kLevel,
     kLastAsked,
+    kStep,
+    kMixUps,
 };
-static_assert(kLastAsked + 1 == kColumns);
+static_assert(kMixUps + 1 == kColumns);
 
 using Row = std::array<std::string, kColumns>;
+
+// In the file's own words, as its level words are: a spreadsheet's columns
+// should not change with the language the game is shown in.
+std::string stepWords(MixUpKind kind) { return kind == MixUpKind::NeighbourStep ? "one step off" : "farther off"; }
 
 // -1 is the record's "none"; a spreadsheet reads an empty cell as that.
 std::string msOrEmpty(std::int64_t ms) { return ms < 0 ? std::string() : std::to_string(ms); }
@@ -66,10 +73,24 @@ Row answerRow(const engine::AnswerRow& answer) {
     row[kRawMs] = std::to_string(answer.rawMs);
     // Only a first try's thinking time is measured; a later one's 0 is no time.
     if (answer.attempt == 1) row[kThinkMs] = std::to_string(answer.thinkMs);
+    if (!answer.right && answer.picked != answer.factor)
+        row[kStep] = stepWords(MixUps::kindOf(answer.factor, answer.picked));
     return row;
 }
 
-Row factRow(const FactSummary& fact) {
+// "7 × 7 = 49 (3 times, one step off); 7 × 6 = 42 (once, farther off)".
+std::string mixUpWords(const std::vector<MixUp>& mixUps) {
+    std::string words;
+    for (const MixUp& m : mixUps) {
+        if (!words.empty()) words += "; ";
+        const std::string times = m.count == 1 ? "once" : m.count == 2 ? "twice" : std::to_string(m.count) + " times";
+        words += ReportText::factName(m.table, m.picked) + " = " + std::to_string(m.table * m.picked) + " (" + times +
+                 ", " + stepWords(m.kind) + ")";
+    }
+    return words;
+}
+
+Row factRow(const FactSummary& fact, const engine::AnswerRecord& record) {
     Row row;
     row[kKind] = "fact";
     row[kFact] = ReportText::factName(fact.table, fact.factor);
@@ -81,6 +102,7 @@ Row factRow(const FactSummary& fact) {
     row[kTypicalThinkMs] = msOrEmpty(fact.typicalThinkMs);
     row[kLevel] = ReportCsv::levelWord(fact.level);
     if (fact.lastAskedMs != 0) row[kLastAsked] = ReportText::utcTime(fact.lastAskedMs);
+    row[kMixUps] = mixUpWords(MixUps::ofFact(record, fact.table, fact.factor));
     return row;
 }
 
@@ -101,7 +123,7 @@ std::string ReportCsv::write(const engine::AnswerRecord& record,
     out += kHeader;
     out += kLineEnd;
     for (const engine::AnswerRow& answer : record.rows()) append(out, answerRow(answer));
-    for (const FactSummary& fact : facts) append(out, factRow(fact));
+    for (const FactSummary& fact : facts) append(out, factRow(fact, record));
     return out;
 }
 

@@ -11,12 +11,14 @@ namespace game {
 
 // The answer record and the facts' summaries as one CSV file (RFC 4180),
 // for a parent's spreadsheet: a row of kind "answer" for every kept row,
-// oldest first, then one of kind "fact" for each of the 156 facts.
+// oldest first, then one of kind "fact" for each of the 156 facts. A wrong
+// box's `step` says whether the factor picked was one away from the right
+// one; a fact's `mix_ups` lists every factor picked instead, most often first.
 class ReportCsv {
 public:
     static constexpr std::string_view kHeader =
         "kind,fact,table,factor,id,wall_time,game_ms,picked,right,attempt,raw_ms,think_ms,"
-        "questions,right_first,best_think_ms,typical_think_ms,level,last_asked";
+        "questions,right_first,best_think_ms,typical_think_ms,level,last_asked,step,mix_ups";
 
     static std::string write(const engine::AnswerRecord& record, const std::array<FactSummary, Mastery::kFacts>& facts);
 

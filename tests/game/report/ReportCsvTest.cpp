@@ -167,7 +167,7 @@ TEST(ReportCsvTest, AnEmptyRecordIsTheHeaderAndEveryFactNotAskedYet) {
     const std::string header = std::string(ReportCsv::kHeader) + "\r\n";
     EXPECT_EQ(csv.substr(kBom.size(), header.size()),
               "kind,fact,table,factor,id,wall_time,game_ms,picked,right,attempt,raw_ms,think_ms,"
-              "questions,right_first,best_think_ms,typical_think_ms,level,last_asked\r\n");
+              "questions,right_first,best_think_ms,typical_think_ms,level,last_asked,step,mix_ups\r\n");
     const std::vector<Record> records = readCsv(std::string_view(csv).substr(kBom.size()));
     ASSERT_EQ(records.size(), 1u + Mastery::kFacts);
     const Columns columns(records[0]);
@@ -207,7 +207,7 @@ TEST(ReportCsvTest, AnswerRowsReadBackAsTheRecordHoldsThem) {
         // A later try's thinking time was never measured.
         EXPECT_EQ(columns.of(r, "think_ms"), row.attempt == 1 ? std::to_string(row.thinkMs) : "");
         for (const char* summaryOnly :
-             {"questions", "right_first", "best_think_ms", "typical_think_ms", "level", "last_asked"})
+             {"questions", "right_first", "best_think_ms", "typical_think_ms", "level", "last_asked", "mix_ups"})
             EXPECT_EQ(columns.of(r, summaryOnly), "") << summaryOnly;
     }
 }
@@ -237,7 +237,7 @@ TEST(ReportCsvTest, FactRowsReadBackAsTheSummaries) {
         if (fact.lastAskedMs == 0) EXPECT_EQ(lastAsked, "");
         else EXPECT_EQ(unixMsOf(lastAsked), fact.lastAskedMs);
         for (const char* answerOnly :
-             {"id", "wall_time", "game_ms", "picked", "right", "attempt", "raw_ms", "think_ms"})
+             {"id", "wall_time", "game_ms", "picked", "right", "attempt", "raw_ms", "think_ms", "step"})
             EXPECT_EQ(columns.of(r, answerOnly), "") << answerOnly;
         ++levelsSeen[columns.of(r, "level")];
     }
@@ -248,4 +248,26 @@ TEST(ReportCsvTest, FactRowsReadBackAsTheSummaries) {
     EXPECT_EQ(columns.of(nineNines, "best_think_ms"), "640");
     EXPECT_EQ(columns.of(nineNines, "typical_think_ms"), "");
     EXPECT_EQ(columns.of(nineNines, "last_asked"), "2026-12-06T08:00:00.000Z");
+}
+
+// A wrong box says how far off it was; a fact lists what was taken for it.
+TEST(ReportCsvTest, WrongBoxesTellTheirStepAndFactsTheirMixUps) {
+    AnswerRecord record;
+    record.add(rowOf(7, 8, 7, 1, 900, 9000));
+    record.add(rowOf(7, 8, 3, 2, 0, 8000));
+    record.add(rowOf(7, 8, 7, 3, 0, 7000));
+    record.add(rowOf(7, 8, 8, 4, 0, 6000));
+    record.add(rowOf(4, 0, 1, 1, 700, 5000));
+    const std::vector<Record> records =
+        readCsv(std::string_view(ReportCsv::write(record, Mastery::summarise(record, kNow))).substr(kBom.size()));
+    const Columns columns(records[0]);
+    std::vector<std::string> steps;
+    for (std::size_t i = 1; i <= record.rows().size(); ++i) steps.push_back(columns.of(records[i], "step"));
+    EXPECT_EQ(steps, (std::vector<std::string>{"one step off", "farther off", "one step off", "", "one step off"}));
+    auto mixUpsOf = [&](int table, int factor) {
+        return columns.of(records[1 + record.rows().size() + std::size_t(Mastery::factIndex(table, factor))], "mix_ups");
+    };
+    EXPECT_EQ(mixUpsOf(7, 8), "7 \xC3\x97 7 = 49 (twice, one step off); 7 \xC3\x97 3 = 21 (once, farther off)");
+    EXPECT_EQ(mixUpsOf(4, 0), "4 \xC3\x97 1 = 4 (once, one step off)");
+    EXPECT_EQ(mixUpsOf(6, 6), "");
 }
