@@ -58,14 +58,11 @@ std::string storeSeed(const std::string& v, CommandLine& into) {
     return {};
 }
 
-std::string storePrefs(const std::string& v, CommandLine& into) {
-    into.prefsPath = v;
-    return {};
-}
-
-// Checked against the screens only once they are built.
-std::string storeScreen(const std::string& v, CommandLine& into) {
-    into.screen = v;
+// A value kept as it is written: a path, or a screen's name or position
+// (checked against the screens only once they are built).
+template <std::optional<std::string> CommandLine::*field>
+std::string storeText(const std::string& v, CommandLine& into) {
+    into.*field = v;
     return {};
 }
 
@@ -107,16 +104,6 @@ std::string storeAutoplay(const std::string& v, CommandLine& into) {
         return "--autoplay takes an accuracy from 0 to 1, such as 0.8, or random, not '" + v + "'";
     }
     into.autoplay = accuracy;
-    return {};
-}
-
-std::string storeExportCsv(const std::string& v, CommandLine& into) {
-    into.exportCsv = v;
-    return {};
-}
-
-std::string storeExportXapi(const std::string& v, CommandLine& into) {
-    into.exportXapi = v;
     return {};
 }
 
@@ -190,13 +177,13 @@ const Option kOptions[] = {
      .help = "keep progress and settings in the file PATH (its folder must exist)",
      .missing = "--prefs needs a file path",
      .emptyIsMissing = true,
-     .store = storePrefs},
+     .store = storeText<&CommandLine::prefsPath>},
     {.name = "--screen",
      .placeholder = "NAME|POS",
      .help = "start on the screen with that name or build position:",
      .missing = "--screen needs a screen name or build position",
      .emptyIsMissing = true,
-     .store = storeScreen,
+     .store = storeText<&CommandLine::screen>,
      .listsScreens = true},
     {.name = "--screenshot",
      .placeholder = "F:PATH",
@@ -296,7 +283,7 @@ const Option kOptions[] = {
              "facts to the spreadsheet file PATH (CSV, UTF-8) and exit",
      .missing = "--export-csv needs a file path",
      .emptyIsMissing = true,
-     .store = storeExportCsv},
+     .store = storeText<&CommandLine::exportCsv>},
     {.name = "--export-report",
      .placeholder = "PATH",
      .help = "draw the facts, the tables' record and today's date as\n"
@@ -314,7 +301,7 @@ const Option kOptions[] = {
              "store and the files beside it",
      .missing = "--export-xapi needs a file path",
      .emptyIsMissing = true,
-     .store = storeExportXapi},
+     .store = storeText<&CommandLine::exportXapi>},
     {.name = "--force",
      .help = "let an export replace a file that is there already",
      .flag = &CommandLine::force},

@@ -58,12 +58,18 @@ void append(std::string& out, const Row& row) {
     out += kLineEnd;
 }
 
-Row answerRow(const engine::AnswerRow& answer) {
+// The columns every line fills: what it is and which fact.
+Row rowFor(std::string_view kind, std::int32_t table, std::int32_t factor) {
     Row row;
-    row[kKind] = "answer";
-    row[kFact] = ReportText::factName(answer.table, answer.factor);
-    row[kTable] = std::to_string(answer.table);
-    row[kFactor] = std::to_string(answer.factor);
+    row[kKind] = kind;
+    row[kFact] = ReportText::factName(table, factor);
+    row[kTable] = std::to_string(table);
+    row[kFactor] = std::to_string(factor);
+    return row;
+}
+
+Row answerRow(const engine::AnswerRow& answer) {
+    Row row = rowFor("answer", answer.table, answer.factor);
     row[kId] = std::to_string(answer.id);
     row[kWallTime] = ReportText::utcTime(answer.wallMs);
     row[kGameMs] = std::to_string(answer.gameMs);
@@ -91,11 +97,7 @@ std::string mixUpWords(const std::vector<MixUp>& mixUps) {
 }
 
 Row factRow(const FactSummary& fact, const engine::AnswerRecord& record) {
-    Row row;
-    row[kKind] = "fact";
-    row[kFact] = ReportText::factName(fact.table, fact.factor);
-    row[kTable] = std::to_string(fact.table);
-    row[kFactor] = std::to_string(fact.factor);
+    Row row = rowFor("fact", fact.table, fact.factor);
     row[kQuestions] = std::to_string(fact.questions);
     row[kRightFirst] = std::to_string(fact.rightFirst);
     row[kBestThinkMs] = msOrEmpty(fact.bestThinkMs);

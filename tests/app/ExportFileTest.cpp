@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -53,17 +51,6 @@ public:
     std::string store = root + "/data/prefs.sqlite";
     std::string victim = root + "/victim.txt";
 };
-
-void makeSocket(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    path.copy(address.sun_path, path.size());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
-    ::close(fd);
-}
 
 struct Refused {
     const char* name;
@@ -118,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"AFifo", "@/pipe", "@/pipe is a named pipe (FIFO), not a regular file",
                 [](const Scratch& s) { ASSERT_EQ(::mkfifo(s.place("@/pipe").c_str(), 0600), 0); }},
         Refused{"ASocket", "@/socket", "@/socket is a socket, not a regular file",
-                [](const Scratch& s) { makeSocket(s.place("@/socket")); }},
+                [](const Scratch& s) { testsupport::makeSocket(s.place("@/socket")); }},
         Refused{"TheStore", "@/data/prefs.sqlite", "@/data/prefs.sqlite is the game's progress store"},
         Refused{"TheStoreByAnotherSpelling", "@/data/../data/./prefs.sqlite",
                 "@/data/../data/./prefs.sqlite is the game's progress store"},

@@ -22,9 +22,7 @@
 #include <stdexcept>
 #include <stdlib.h>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -83,17 +81,6 @@ void makeGameStore(const Scratch& scratch, const std::string& path, bool given) 
     const auto made = runProgramProcess(MJ_PROGRAM_PATH, withStore(kGameRun, given, path), scratch.env());
     ASSERT_EQ(made.status, 0) << made.err;
     runSql(path, "UPDATE prefs SET value = 7 WHERE key = 'coins'");
-}
-
-void makeSocket(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    path.copy(address.sun_path, path.size());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
-    ::close(fd);
 }
 
 enum class Outcome { Created, Used, MovedAside, Refused, FromMemory };
@@ -226,7 +213,7 @@ void makeFolder(const Scratch&, const std::string& path, bool) { fs::create_dire
 
 void makeFifo(const Scratch&, const std::string& path, bool) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }
 
-void makeSocketAt(const Scratch&, const std::string& path, bool) { makeSocket(path); }
+void makeSocketAt(const Scratch&, const std::string& path, bool) { testsupport::makeSocket(path); }
 
 // One bit of the table's row in the schema: the record's type for the name
 // goes from text to blob, which SQLite reads back as the same name.

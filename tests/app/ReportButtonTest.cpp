@@ -7,6 +7,7 @@
 #include "tests/game/screens/TitleScreenSupport.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/AnswerRows.h"
 
 #include <gtest/gtest.h>
 
@@ -40,15 +41,7 @@ struct ParentsWithReports : testsupport::Title {
         : Title([](engine::MemoryPrefs& p) {
               p.setInt(game::StoredKeys::kTutorial, 1);
               p.setInt("7X", 1);
-              engine::AnswerRow row;
-              row.wallMs = kNowMs - 60000;
-              row.table = 7;
-              row.factor = 8;
-              row.picked = 8;
-              row.right = true;
-              row.rawMs = 2100;
-              row.thinkMs = 1200;
-              p.addAnswer(row);
+              p.addAnswer(testsupport::answerRow(7, 8, 8, 1, 1200, kNowMs - 60000));
           }) {
         environment["HOME"] = home.path();
         engine.setWallClock(std::make_unique<engine::FixedWallClock>(kNowMs));

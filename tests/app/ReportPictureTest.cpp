@@ -12,6 +12,8 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/Named.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/AnswerRows.h"
+#include "tests/support/CountingPrefs.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -43,16 +45,7 @@ constexpr float kScale = float(app::kReportPictureWidth) / 1280.f;
 
 // A first try (unless `attempt` says otherwise) `ago` before kNow.
 AnswerRow butt(int table, int factor, bool right, int thinkMs, std::int64_t ago, int attempt = 1) {
-    AnswerRow row;
-    row.wallMs = kNow * 1000 - ago;
-    row.table = table;
-    row.factor = factor;
-    row.picked = right ? factor : factor + 1;
-    row.right = right;
-    row.attempt = attempt;
-    row.rawMs = thinkMs + 1800;
-    row.thinkMs = thinkMs;
-    return row;
+    return testsupport::answerRow(table, factor, right ? factor : factor + 1, attempt, thinkMs, kNow * 1000 - ago);
 }
 
 // 7 x 8 fluent, 3 x 4 learning, every other fact never asked; the counts of
@@ -161,18 +154,7 @@ Values valuesOf(const engine::PrefsStore& store) {
 }
 
 // A store that counts every write and commit made to it.
-class WatchedStore final : public engine::PrefsStore {
-public:
-    bool hasKey(std::string_view key) const override { return values.hasKey(key); }
-    std::int32_t getInt(std::string_view key) const override { return values.getInt(key); }
-    void setInt(std::string_view key, std::int32_t value) override {
-        ++writes;
-        values.setInt(key, value);
-    }
-    std::vector<std::string> keys() const override { return values.keys(); }
-    engine::MemoryPrefs values;
-    int writes = 0;
-
+class WatchedStore final : public testsupport::CountingPrefs {
 protected:
     void commitTransaction() override { ++writes; }
     void answersChanged() override { ++writes; }

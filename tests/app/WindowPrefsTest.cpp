@@ -6,6 +6,7 @@
 #include "engine/render/Viewport.h"
 #include "engine/sdl/SdlWindow.h"
 #include "game/shared/StoredKeys.h"
+#include "tests/support/CountingPrefs.h"
 #include "tests/support/TempFolder.h"
 
 #include <SDL.h>
@@ -20,23 +21,7 @@
 
 using game::StoredKeys;
 
-namespace {
-
-// Counts writes: each one is a disk flush in the real store.
-class CountingPrefs : public engine::PrefsStore {
-public:
-    bool hasKey(std::string_view key) const override { return values.hasKey(key); }
-    std::int32_t getInt(std::string_view key) const override { return values.getInt(key); }
-    void setInt(std::string_view key, std::int32_t value) override {
-        ++writes;
-        values.setInt(key, value);
-    }
-    std::vector<std::string> keys() const override { return values.keys(); }
-    engine::MemoryPrefs values;
-    int writes = 0;
-};
-
-} // namespace
+using testsupport::CountingPrefs;
 
 TEST(WindowPrefs, RoundTripsAndWritesOnlyWhatChanged) {
     CountingPrefs store;

@@ -2,6 +2,7 @@
 // its own, it holds the record's rows and the facts' summaries.
 #include "game/report/ReportCsv.h"
 #include "tests/game/report/UtcTimes.h"
+#include "tests/support/AnswerRows.h"
 
 #include <gtest/gtest.h>
 
@@ -69,17 +70,7 @@ std::vector<Record> readCsv(std::string_view text) {
 
 AnswerRow rowOf(std::int32_t table, std::int32_t factor, std::int32_t picked, std::int32_t attempt,
                 std::int32_t thinkMs, std::int64_t ago) {
-    AnswerRow row;
-    row.wallMs = kNow - ago;
-    row.gameMs = 40'000 + ago % 9973;
-    row.table = table;
-    row.factor = factor;
-    row.picked = picked;
-    row.right = picked == factor;
-    row.attempt = attempt;
-    row.rawMs = thinkMs + 1750;
-    row.thinkMs = attempt == 1 ? thinkMs : 0;
-    return row;
+    return testsupport::answerRow(table, factor, picked, attempt, thinkMs, kNow - ago);
 }
 
 // Every level once: 7 x 8 learning (a wrong first try, then the right box),

@@ -2,6 +2,7 @@
 // SQLite's own JSON functions.
 #include "game/report/XapiStatements.h"
 #include "tests/game/report/UtcTimes.h"
+#include "tests/support/AnswerRows.h"
 
 #include <sqlite3.h>
 
@@ -65,17 +66,7 @@ constexpr std::int64_t kNow = 1'800'000'000'000;
 
 AnswerRow rowOf(std::int32_t table, std::int32_t factor, std::int32_t picked, std::int32_t attempt,
                 std::int32_t thinkMs, std::int64_t wallMs) {
-    AnswerRow row;
-    row.wallMs = wallMs;
-    row.gameMs = 61'000;
-    row.table = table;
-    row.factor = factor;
-    row.picked = picked;
-    row.right = picked == factor;
-    row.attempt = attempt;
-    row.rawMs = thinkMs + 2000;
-    row.thinkMs = attempt == 1 ? thinkMs : 0;
-    return row;
+    return testsupport::answerRow(table, factor, picked, attempt, thinkMs, wallMs);
 }
 
 // A wrong first try and the right box after it, first tries that took no

@@ -3,6 +3,7 @@
 #include "engine/render/UIText.h"
 #include "game/screens/FactGrid.h"
 #include "tests/game/screens/FactsPageSupport.h"
+#include "tests/support/AnswerRows.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,7 @@ constexpr std::int64_t kNow = testsupport::kFactsNow;
 // A box showing table x picked butted at table x factor, `ago` before now:
 // right when it is the question's own.
 AnswerRow butt(int table, int factor, int picked, std::int64_t ago = kDay, int attempt = 1) {
-    AnswerRow row;
-    row.wallMs = kNow - ago;
-    row.table = table;
-    row.factor = factor;
-    row.picked = picked;
-    row.right = picked == factor;
-    row.attempt = attempt;
-    row.rawMs = 2400;
-    row.thinkMs = 900;
-    return row;
+    return testsupport::answerRow(table, factor, picked, attempt, 900, kNow - ago);
 }
 
 void add(std::vector<AnswerRow>& rows, int times, const AnswerRow& row) {

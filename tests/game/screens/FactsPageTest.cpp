@@ -5,6 +5,7 @@
 #include "game/screens/FactGrid.h"
 #include "game/shared/StoredKeys.h"
 #include "tests/game/screens/FactsPageSupport.h"
+#include "tests/support/AnswerRows.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,7 @@ constexpr std::int64_t kNow = testsupport::kFactsNow;
 
 // A first try (unless `attempt` says otherwise) `ago` before kNow.
 AnswerRow butt(int table, int factor, bool right, int thinkMs, std::int64_t ago = kDay, int attempt = 1) {
-    AnswerRow row;
-    row.wallMs = kNow - ago;
-    row.table = table;
-    row.factor = factor;
-    row.picked = right ? factor : factor + 1;
-    row.right = right;
-    row.attempt = attempt;
-    row.rawMs = thinkMs + 1800;
-    row.thinkMs = thinkMs;
-    return row;
+    return testsupport::answerRow(table, factor, right ? factor : factor + 1, attempt, thinkMs, kNow - ago);
 }
 
 std::string cell(int table, int factor) { return testsupport::factCell(table, factor); }
