@@ -62,8 +62,12 @@ void expectQuestionsInOrder(const engine::AnswerRecord& record, std::int64_t now
         } else {
             EXPECT_EQ(row.attempt, 1) << "a new question";
         }
-        if (row.attempt > 1) EXPECT_EQ(row.thinkMs, 0);
-        if (before) EXPECT_GE(row.gameMs, before->gameMs);
+        if (row.attempt > 1) {
+            EXPECT_EQ(row.thinkMs, 0);
+        }
+        if (before) {
+            EXPECT_GE(row.gameMs, before->gameMs);
+        }
         before = &row;
     }
 }

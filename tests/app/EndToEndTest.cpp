@@ -226,7 +226,9 @@ void lookAtTheFacts(Program& p, bool wiped) {
     int questions = 0;
     for (const engine::AnswerRow& row : p.prefs.answers().rows())
         if (row.table == 3 && row.factor == 7 && row.attempt == 1) ++questions;
-    if (wiped) EXPECT_EQ(questions, 0);
+    if (wiped) {
+        EXPECT_EQ(questions, 0);
+    }
     p.tap("Fact3x7");
     const std::string line = p.text("FactLine");
     if (questions == 0) {
@@ -239,7 +241,9 @@ void lookAtTheFacts(Program& p, bool wiped) {
         if (o->activeInHierarchy() && o->name().rfind("Fact", 0) == 0 && o->name().find('x') != std::string::npos &&
             o->getComponent<engine::UIImage>()->color == game::FactGrid::lookOf(game::FactLevel::NotSeen).face)
             ++notSeen;
-    if (wiped) EXPECT_EQ(notSeen, 156);
+    if (wiped) {
+        EXPECT_EQ(notSeen, 156);
+    }
     p.tap("TablesButton");
     EXPECT_AT(p, game::kTitleScreen, "ReportCard");
 }

@@ -225,8 +225,11 @@ TEST(ReportCsvTest, FactRowsReadBackAsTheSummaries) {
         EXPECT_EQ(columns.of(r, "typical_think_ms"), msOrEmpty(fact.typicalThinkMs));
         EXPECT_EQ(columns.of(r, "level"), levelWord(fact.level));
         const std::string& lastAsked = columns.of(r, "last_asked");
-        if (fact.lastAskedMs == 0) EXPECT_EQ(lastAsked, "");
-        else EXPECT_EQ(unixMsOf(lastAsked), fact.lastAskedMs);
+        if (fact.lastAskedMs == 0) {
+            EXPECT_EQ(lastAsked, "");
+        } else {
+            EXPECT_EQ(unixMsOf(lastAsked), fact.lastAskedMs);
+        }
         for (const char* answerOnly :
              {"id", "wall_time", "game_ms", "picked", "right", "attempt", "raw_ms", "think_ms", "step"})
             EXPECT_EQ(columns.of(r, answerOnly), "") << answerOnly;

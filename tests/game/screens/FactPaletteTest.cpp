@@ -73,7 +73,9 @@ TEST(FactPalette, TheLearningMarkReadsOnItsSquare) {
     EXPECT_GE((std::max(mark, face) + 0.05) / (std::min(mark, face) + 0.05), 3.0);
     // Every other level has a mark of its own or none, never the same.
     for (const FactGrid::Look& look : FactGrid::kLooks)
-        if (look.level != learning.level) EXPECT_STRNE(look.mark, learning.mark) << look.name;
+        if (look.level != learning.level) {
+            EXPECT_STRNE(look.mark, learning.mark) << look.name;
+        }
 }
 
 // The mix-ups' kinds are named in purple, small: they must read on the

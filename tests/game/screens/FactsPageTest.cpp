@@ -297,8 +297,12 @@ TEST(FactsPage, TheGridLiesTablesDownAndFactorsAcrossWithSquaresAFingerCanPress)
             EXPECT_LT(row.x + row.width, r.x);
             EXPECT_FLOAT_EQ(r.x + r.width / 2, column.x + column.width / 2);
             EXPECT_LT(column.y + column.height, r.y);
-            if (factor > 0) EXPECT_GT(r.x, rectOf(cell(table, factor - 1)).x + 40);
-            if (table > 1) EXPECT_GT(r.y, rectOf(cell(table - 1, factor)).y + 40);
+            if (factor > 0) {
+                EXPECT_GT(r.x, rectOf(cell(table, factor - 1)).x + 40);
+            }
+            if (table > 1) {
+                EXPECT_GT(r.y, rectOf(cell(table - 1, factor)).y + 40);
+            }
         }
     EXPECT_EQ(t.text("TableLabel7"), "7");
     EXPECT_EQ(t.text("FactorLabel0"), "0");
