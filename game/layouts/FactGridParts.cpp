@@ -41,6 +41,17 @@ void legend(LayoutKit& kit, GameObject& page) {
     }
 }
 
+void mixUpPanel(LayoutKit& kit, GameObject& page, FactGrid& grid, Column at) {
+    grid.panelHeading = &kit.label(page, "MixUpsHeading", {at.x, at.y, at.width, kPanelHeadingLine}, "",
+                                   kPanelHeadingText, TextAlign::Left, true);
+    float y = at.y + kPanelHeadingLine + 2;
+    for (std::size_t i = 0; i < grid.panelLines.size(); ++i) {
+        grid.panelLines[i] = &kit.label(page, "MixUpLine" + std::to_string(i + 1), {at.x, y, at.width, kSmallLine},
+                                        "", kSmallText, TextAlign::Left);
+        y += kSmallLine;
+    }
+}
+
 UIText& markOn(GameObject& square) {
     UIText& mark = square.addComponent<UIText>();
     mark.fontSize = 28;

@@ -14,22 +14,8 @@ using namespace factGridParts;
 
 namespace {
 
-// Under the legend, top to bottom: the pressed fact's line and the mix-ups,
-// in small type (16 px on a 1024 x 600 window) so both fit above the page's foot.
-constexpr float kSmallText = 20, kSmallLine = 24, kPanelHeadingText = 22, kPanelHeadingLine = 26;
+// Under the legend, top to bottom: the pressed fact's line and the mix-ups.
 constexpr float kLineY = 302, kLineHeight = 4 * kSmallLine, kPanelY = 408;
-
-// A heading and the lines under it, filled by FactGrid::refresh and pick.
-void mixUpPanel(LayoutKit& kit, GameObject& page, FactGrid& grid) {
-    grid.panelHeading = &kit.label(page, "MixUpsHeading", {kSideX, kPanelY, kSideWidth, kPanelHeadingLine}, "",
-                                   kPanelHeadingText, TextAlign::Left, true);
-    float y = kPanelY + kPanelHeadingLine + 2;
-    for (std::size_t i = 0; i < grid.panelLines.size(); ++i) {
-        grid.panelLines[i] = &kit.label(page, "MixUpLine" + std::to_string(i + 1), {kSideX, y, kSideWidth, kSmallLine},
-                                        "", kSmallText, TextAlign::Left);
-        y += kSmallLine;
-    }
-}
 
 } // namespace
 
@@ -54,7 +40,7 @@ void buildFactsPage(LayoutKit& kit, GameObject& canvas) {
     legend(kit, page);
     grid.line = &kit.label(page, "FactLine", {kSideX, kLineY, kSideWidth, kLineHeight}, FactGrid::hint(), kSmallText,
                            TextAlign::Left);
-    mixUpPanel(kit, page, grid);
+    mixUpPanel(kit, page, grid, {kSideX, kPanelY, kSideWidth});
     // Back to the card's table; Escape and B go back too.
     UIButton& back = panelButton(kit.button(page, "TablesButton", {820, 26, 140, 56}, "selectAllButton"), {});
     // TRANSLATORS: goes back from the page of facts to the report card's table.

@@ -23,12 +23,13 @@ constexpr Color kPaper{1, 1, 1, 1};
 
 // The report card's table, larger: the rows fill the height beside the grid.
 void tables(LayoutKit& kit, GameObject& canvas) {
-    GameObject& panel = kit.rect(canvas, "Tables", {4, 96, 400, 610});
-    const float columns[4] = {50, 150, 250, 350};
+    // Narrow enough to leave the grid and the mix-ups their room on the paper.
+    GameObject& panel = kit.rect(canvas, "Tables", {4, 96, 360, 610});
+    const float columns[4] = {40, 131, 222, 313};
     constexpr float kTop = 60, kRowHeight = 40;
-    StatisticsTable table = statisticsRows(kit, panel, kTop, kRowHeight, columns, 21);
-    UIText& total = kit.label(panel, "TotalQuestions", {0, kTop + kRowHeight * StatisticsTable::kRows + 14, 400, 40},
-                              "", 26, TextAlign::Center, true);
+    StatisticsTable table = statisticsRows(kit, panel, kTop, kRowHeight, columns, 19);
+    UIText& total = kit.label(panel, "TotalQuestions", {0, kTop + kRowHeight * StatisticsTable::kRows + 14, 360, 40},
+                              "", 24, TextAlign::Center, true);
     auto& filler = panel.addComponent<reportCardManager>();
     static_cast<StatisticsTable&>(filler) = table;
     filler.totalQuestionsAsked = &total;
@@ -36,9 +37,10 @@ void tables(LayoutKit& kit, GameObject& canvas) {
     filler.reportCardWithText();
 }
 
-// The page of facts' grid, labels and legend, the squares coloured by level.
+// The page of facts' grid, labels and legend, the squares coloured by level,
+// and the mix-ups of the last 30 days.
 void facts(LayoutKit& kit, GameObject& canvas) {
-    GameObject& page = kit.rect(canvas, "Facts", {356, 36, 924, 640});
+    GameObject& page = kit.rect(canvas, "Facts", {312, 36, 968, 640});
     auto& grid = page.addComponent<FactGrid>();
     factGridParts::labels(kit, page);
     for (int table = Mastery::kFirstTable; table <= Mastery::kLastTable; ++table)
@@ -49,6 +51,10 @@ void facts(LayoutKit& kit, GameObject& canvas) {
             grid.cells[std::size_t(Mastery::factIndex(table, factor))] = {&square, &mark};
         }
     factGridParts::legend(kit, page);
+    // Under the legend, the month's most frequent mix-ups, kept clear of the
+    // paper's right edge.
+    const float panelY = factGridParts::kGridY + 5 * factGridParts::kLegendPitch + 24;
+    factGridParts::mixUpPanel(kit, page, grid, {factGridParts::kSideX, panelY, 268});
     grid.refresh();
 }
 

@@ -227,6 +227,11 @@ TEST(ReportPicture, TheTableAndTheTotalSayWhatTheStoreHolds) {
         EXPECT_EQ(text(e, row + "Percentage"), r.score) << row;
     }
     EXPECT_EQ(text(e, "TotalQuestions"), "Total Questions: 5");
+    // 3 x 5 taken for 3 x 4, the one mix-up of the month.
+    EXPECT_EQ(text(e, "MixUpsHeading"), "Mix-ups, last 30 days");
+    EXPECT_EQ(text(e, "MixUpLine1"), "One step off");
+    EXPECT_EQ(text(e, "MixUpLine2"), "15 for 3 × 4, once");
+    EXPECT_EQ(text(e, "MixUpLine3"), "");
     EXPECT_EQ(scene.error(), "");
 }
 
@@ -241,6 +246,10 @@ TEST(ReportPicture, EveryLabelFitsOnOneLineOnThePaper) {
     // Five figures: more than 270 questions of one table a day for a year.
     store.setInt(StoredKeys::corr(12), 99999);
     store.setInt(StoredKeys::totQues(12), 99999);
+    // The widest mix-ups: three-figure products, two-figure counts, both kinds.
+    for (int factor = 8; factor <= 12; ++factor)
+        for (int i = 0; i < 10 + factor; ++i)
+            store.addAnswer(testsupport::answerRow(12, factor, factor == 12 ? 11 : 1, 1, 900, kNow * 1000 - kHour));
     app::ReportPictureScene scene(store, kNow);
     int labels = 0;
     for (engine::GameObject* o : scene.engine().objectsInOrder()) {
