@@ -17,7 +17,8 @@ void addLines(sqlite3* db, const char* sql, std::vector<std::string>& lines) {
         std::string line;
         for (int i = 0; i < sqlite3_column_count(statement); ++i) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-            line += (i > 0 ? " " : "") + std::string(text != nullptr ? text : "NULL");
+            if (i > 0) line += ' ';
+            line += text != nullptr ? text : "NULL";
         }
         lines.push_back(line);
     }
