@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -10,6 +12,12 @@ namespace game {
 // never a global, so that many programs can run side by side in the tests.
 struct GameState {
     std::vector<int> timeTables;
+    // When a strategy set is played: the only facts its games ask, each a
+    // table (one of timeTables) and a factor, and the tip shown while they
+    // are played. Empty for a plain game of the selected tables, which asks
+    // every factor 0 to 12 as always.
+    std::vector<std::pair<int, int>> onlyFacts;
+    std::string tip;
     // The slot 0 to 3 of the right answer on show. A game sets kNoQuestion
     // while it shows no question, so that no box is judged at all.
     static constexpr int kNoQuestion = -1;

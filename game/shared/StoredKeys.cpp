@@ -44,6 +44,7 @@ const std::vector<StoredKey>& StoredKeys::all() {
         k.push_back({kEffect, 1, "soundButtonController"});
         k.push_back({kTutorial, 0, "tutorialManager"});
         k.push_back({kAdsOff, 0, "parentsArea"});
+        for (const char* setting : {kNoRepeats, kCalmPlay, kGameLength}) k.push_back({setting, 0, "parentsArea"});
         for (const char* window : {kWindowWidth, kWindowHeight, kWindowFullscreen})
             k.push_back({window, std::nullopt, "WindowPrefs (the program's window)"});
         return k;

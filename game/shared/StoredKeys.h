@@ -38,6 +38,12 @@ public:
     static constexpr const char* kTutorial = "tutorial";
     // 1 turns every advert off; the ad manager reads it, a missing key is 0.
     static constexpr const char* kAdsOff = "adsOff";
+    // The parents' play settings, all off (0) unless set there: questions
+    // that do not repeat (1), calm play (1), and the game's length (0: drawn
+    // from 10, 15 and 20 for each game; else always 10, 15 or 20).
+    static constexpr const char* kNoRepeats = "noRepeats";
+    static constexpr const char* kCalmPlay = "calmPlay";
+    static constexpr const char* kGameLength = "gameLength";
 
     // The program's window: its last size as a window and whether it was full
     // screen. Written by the program (not the game) once the user changes them.
