@@ -230,6 +230,12 @@ void ScreenWalker::onSelection(engine::Input& input) {
         tap(input, "CloseButton");
         return;
     }
+    // The strategy sets are a child's own choice, never the autoplayer's:
+    // opened by a random press, the panel is closed as it is.
+    if (shown("StrategySets")) {
+        tap(input, "SetsCloseButton");
+        return;
+    }
     // The report card is on the title, one screen back.
     if (cardWanted_) {
         tap(input, "BackButton");

@@ -4,10 +4,15 @@
 #include "game/actors/Player.h"
 #include "game/actors/theBomb.h"
 #include "game/quiz/GameManager.h"
+#include "game/shared/GameState.h"
 
 namespace game {
 
 using namespace engine;
+
+namespace {
+constexpr Rect kTipPlate{316, 596, 656, 54};
+} // namespace
 
 void buildHud(LayoutKit& kit, GameObject& canvas, GameManager& game, GameObject& character) {
     GameObject& coins = kit.image(canvas, "CoinPlate", {20, 15, 220, 74}, "hudPanel").gameObject();
@@ -27,6 +32,14 @@ void buildHud(LayoutKit& kit, GameObject& canvas, GameManager& game, GameObject&
     bar.setMaxValue(5);
     game.theSilder = &bar;
     game.nextLevel = &kit.label(level, "nextLevel", {316, 36, 56, 50}, "1", 32, TextAlign::Center, true);
+
+    // A strategy set's tip, on the earth under the play field: below every
+    // box, coin and zombie, between the move and the bomb buttons, and above
+    // the banner's strip. A plain game has none to show.
+    const std::string& tip = kit.engine().state<GameState>().tip;
+    GameObject& tipPlate = kit.image(canvas, "TipPlate", kTipPlate, "hudPanel").gameObject();
+    kit.label(tipPlate, "TipText", {10, 0, kTipPlate.width - 20, kTipPlate.height}, tip, 24, TextAlign::Center, true);
+    tipPlate.setActive(!tip.empty());
 
     UIButton& back = kit.button(canvas, "BackButton", {20, 172, 76, 76}, "backButton");
     // Its keys reach it only while the results panel shows: before that the

@@ -3,6 +3,7 @@
 #include "engine/core/Translate.h"
 #include "engine/ui/UIPanel.h"
 #include "game/layouts/LayoutKit.h"
+#include "game/quiz/StrategySets.h"
 #include "game/screens/levelSelection.h"
 
 #include <array>
@@ -20,6 +21,31 @@ constexpr std::array<TableOperation, 12> kTableOperations = {
     &levelSelection::five,  &levelSelection::six,   &levelSelection::seven, &levelSelection::eight,
     &levelSelection::nine,  &levelSelection::ten,   &levelSelection::eleven, &levelSelection::twelve,
 };
+// The strategy sets, one button each under the card's title, and a line
+// under them for the turn-arounds' request for tables.
+void buildSetsPanel(LayoutKit& kit, GameObject& canvas, levelSelection& selection) {
+    GameObject& card = kit.popup(canvas, "StrategySets", {340, 24, 600, 620}, tr("Pick a set"), 36).gameObject();
+    UIPanel& panel = kit.modal(card);
+    for (int i = 0; i < kStrategySetCount; ++i) {
+        UIButton& b = kit.button(card, "Set" + std::to_string(i + 1), {80, 160.f + float(i) * 86.f, 430, 72},
+                                 "selectAllButton");
+        kit.label(b.gameObject(), "Caption", {20, 0, 390, 72}, tr(strategySets()[std::size_t(i)].name), 30,
+                  TextAlign::Center, true, LayoutKit::kWhite);
+        b.onClick.push_back([&selection, i] { selection.pickSet(i); });
+        if (i == 0) {
+            panel.setFirstFocus(b);
+            selection.firstSetButton = &b;
+        }
+    }
+    selection.setsNote = &kit.label(card, "Note", {40, 580, 520, 34}, "", 24, TextAlign::Center, true);
+    // Under the title's band, clear of its stars; Escape and B press it.
+    UIButton& close = kit.button(card, "SetsCloseButton", {524, 150, 48, 48}, "closeButton");
+    close.onClick.push_back([&selection] { selection.closeSets(); });
+    panel.setBackButton(close);
+    selection.setsPanel = &card;
+    card.setActive(false);
+}
+
 } // namespace
 
 void buildSelectQuestionsScreen(Engine& engine) {
@@ -68,6 +94,13 @@ void buildSelectQuestionsScreen(Engine& engine) {
     start.onClick.push_back([&selection] { selection.letsPlay(); });
     kit.label(start.gameObject(), "Caption", {28, 0, 280, 126}, tr("START"), 40, TextAlign::Center, true, LayoutKit::kWhite);
 
+    // Beside START, on the row of what to do with the tables.
+    UIButton& sets = kit.button(canvas, "SetsButton", {1030, 512, 220, 82}, "selectAllButton");
+    kit.label(sets.gameObject(), "Caption", {16, 0, 188, 82}, tr("Sets"), 36, TextAlign::Center, true,
+              LayoutKit::kWhite);
+    sets.onClick.push_back([&selection] { selection.openSets(); });
+    selection.setsButton = &sets;
+
     // Above the start row: the pop-up does not hold the screen, and a further
     // start press while it shows must still reach the start button.
     UIImage& popup = kit.popup(canvas, "selectATimeTable", {360, 45, 560, 420}, tr("Oops!"), 34);
@@ -82,6 +115,9 @@ void buildSelectQuestionsScreen(Engine& engine) {
     selection.closePopupButton = &ok;
     selection.selectATimeTable = &p;
     p.setActive(false);
+    // Made last: drawn over everything and, while it shows, the screen's
+    // only answering panel.
+    buildSetsPanel(kit, canvas, selection);
 }
 
 } // namespace game

@@ -138,8 +138,16 @@ void GameManager::theQuestionSetup() {
         theQuestionTrans[q][1] = box ? box->findChild("two") : nullptr;
     }
     const auto& tables = state().timeTables;
-    choiceOfTable = engine().random().range(0, int(tables.size()));
-    question[0] = tables[std::size_t(choiceOfTable)];
+    // A strategy set's game asks only its facts; a plain game draws none here.
+    const std::optional<Fact> setFact =
+        state().onlyFacts.empty() ? std::nullopt : setDraw_.next(engine().random(), state().onlyFacts, tables);
+    if (setFact) {
+        choiceOfTable = int(std::find(tables.begin(), tables.end(), setFact->first) - tables.begin());
+        question[0] = setFact->first;
+    } else {
+        choiceOfTable = engine().random().range(0, int(tables.size()));
+        question[0] = tables[std::size_t(choiceOfTable)];
+    }
     auto split = [](int value, int& tens, int& units, std::string& text) {
         text = std::to_string(value);
         if (text.size() == 2) {
@@ -150,7 +158,7 @@ void GameManager::theQuestionSetup() {
         }
     };
     split(question[0], questionNumbers[0], questionNumbers[1], characters_2);
-    question[1] = engine().random().range(0, 13);
+    question[1] = setFact ? setFact->second : engine().random().range(0, 13);
     split(question[1], questionNumbers[2], questionNumbers[3], characters_2);
     finalAnswer = question[0] * question[1];
     auto digit = [&](int d) { return numbers[std::size_t(d)]; };

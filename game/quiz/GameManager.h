@@ -6,6 +6,7 @@
 #include "engine/render/UISlider.h"
 #include "engine/render/UIText.h"
 #include "game/quiz/AnswerRecorder.h"
+#include "game/quiz/StrategySets.h"
 #include "game/shared/GameState.h"
 
 #include <array>
@@ -102,6 +103,7 @@ private:
     // The product each slot shows for the question on show.
     std::array<int, 4> shownProducts_{};
     AnswerRecorder recorder_;
+    SetDraw setDraw_;
 };
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/UIImage.h"
 #include "engine/ui/UIRouter.h"
+#include "game/quiz/StrategySets.h"
 #include "game/shared/AudioManager.h"
 #include "game/shared/GameState.h"
 
@@ -21,6 +22,16 @@ std::vector<int>& selected(engine::Engine& engine) { return engine.state<GameSta
 void levelSelection::onCreate() {
     isInList = false;
     selected(engine()).clear();
+    // A set played last time is forgotten with its tables: "New tables"
+    // starts from nothing.
+    endSet();
+}
+
+void levelSelection::endSet() {
+    GameState& s = engine().state<GameState>();
+    s.onlyFacts.clear();
+    s.tip.clear();
+    setOn_ = false;
 }
 
 void levelSelection::buttonSound() { AudioManager::playEffect(engine(), "button"); }
@@ -36,6 +47,7 @@ void levelSelection::showPicture(int element, const engine::SpriteRef& picture) 
 void levelSelection::tableButton(int table) {
     if (leaving_) return;
     buttonSound();
+    endSet();
     if (engine::GameObject* button = numbers[std::size_t(table - 1)].get())
         if (auto* image = button->getComponent<engine::UIImage>())
             image->sprite = image->spriteName() == kOffPictureName ? OnButton : OffButton;
@@ -84,6 +96,7 @@ void levelSelection::addRemoveNumber(int number) {
 void levelSelection::selectTablesAll() {
     if (leaving_) return;
     buttonSound();
+    endSet();
     std::vector<int>& list = selected(engine());
     if (activateAllQuestions) {
         activateAllQuestions = false;
@@ -121,6 +134,51 @@ void levelSelection::previousPage() {
 
 void levelSelection::closeAtLeastOneTable() {
     if (selectATimeTable) selectATimeTable->setActive(false);
+}
+
+// ------------------------------------------------------------ strategy sets
+
+void levelSelection::openSets() {
+    if (leaving_ || !setsPanel) return;
+    buttonSound();
+    if (setsNote) setsNote->text.clear();
+    setsPanel->setActive(true);
+    if (engine::UIButton* first = firstSetButton.get()) engine().ui().moveShownFocus(*first);
+}
+
+void levelSelection::closeSets() {
+    buttonSound();
+    hideSets();
+}
+
+void levelSelection::hideSets() {
+    if (setsPanel) setsPanel->setActive(false);
+    if (engine::UIButton* back = setsButton.get()) engine().ui().moveShownFocus(*back);
+}
+
+void levelSelection::pickSet(int index) {
+    if (leaving_ || index < 0 || index >= kStrategySetCount) return;
+    buttonSound();
+    keepDistinct();
+    std::vector<int>& list = selected(engine());
+    // One set after another still turns round the child's own tables.
+    if (!setOn_) ownTables_ = list;
+    const StrategySet& set = strategySets()[std::size_t(index)];
+    SetChoice choice = chooseSet(set, ownTables_);
+    if (choice.tables.empty()) {
+        // Turn-arounds of nothing: the panel stays, asking for tables.
+        if (setsNote) setsNote->text = engine::tr("Pick your times tables first!");
+        return;
+    }
+    for (int t = 1; t <= 12; ++t)
+        showPicture(t - 1, std::find(choice.tables.begin(), choice.tables.end(), t) != choice.tables.end() ? OnButton
+                                                                                                          : OffButton);
+    list = std::move(choice.tables);
+    GameState& s = engine().state<GameState>();
+    s.onlyFacts = std::move(choice.onlyFacts);
+    s.tip = engine::tr(set.tip);
+    setOn_ = true;
+    hideSets();
 }
 
 } // namespace game

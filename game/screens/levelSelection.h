@@ -7,6 +7,7 @@
 #include "engine/ui/UIButton.h"
 
 #include <array>
+#include <vector>
 
 namespace game {
 
@@ -33,6 +34,14 @@ public:
     // focus before.
     engine::Ref<engine::UIButton> closePopupButton;
 
+    // The strategy sets' panel (modal), its line that asks for tables when
+    // the turn-arounds are picked with none, its first set and the button
+    // that opens it, where the focus goes back to.
+    engine::Ref<engine::GameObject> setsPanel;
+    engine::Ref<engine::UIText> setsNote;
+    engine::Ref<engine::UIButton> firstSetButton;
+    engine::Ref<engine::UIButton> setsButton;
+
     void onCreate() override;
 
     void one();
@@ -55,6 +64,12 @@ public:
     void buttonSound();
     void addRemoveNumber(int number);
 
+    void openSets();
+    void closeSets();
+    // Lights the tables of strategySets()[index] and hands the game its
+    // facts and tip; a table or select-all press afterwards ends the set.
+    void pickSet(int index);
+
 private:
     bool isInList = false;
     // The game was asked for: the tables it starts with stay as they were
@@ -64,6 +79,13 @@ private:
     void tableButton(int table);
     void showPicture(int element, const engine::SpriteRef& picture);
     void keepDistinct();
+    void endSet();
+    void hideSets();
+
+    // A set is lit; `ownTables_` are the tables the child had picked before
+    // it, which turn-arounds picked next turn round (not the set's).
+    bool setOn_ = false;
+    std::vector<int> ownTables_;
 };
 
 } // namespace game
