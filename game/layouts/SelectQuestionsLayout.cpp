@@ -27,17 +27,14 @@ void buildSetsPanel(LayoutKit& kit, GameObject& canvas, levelSelection& selectio
     GameObject& card = kit.popup(canvas, "StrategySets", {340, 24, 600, 620}, tr("Pick a set"), 36).gameObject();
     UIPanel& panel = kit.modal(card);
     for (int i = 0; i < kStrategySetCount; ++i) {
-        UIButton& b = kit.button(card, "Set" + std::to_string(i + 1), {80, 160.f + float(i) * 86.f, 430, 72},
+        UIButton& b = kit.button(card, "Set" + std::to_string(i + 1), {80, 152.f + float(i) * 78.f, 430, 66},
                                  "selectAllButton");
-        kit.label(b.gameObject(), "Caption", {20, 0, 390, 72}, tr(strategySets()[std::size_t(i)].name), 30,
+        kit.label(b.gameObject(), "Caption", {20, 0, 390, 66}, tr(strategySets()[std::size_t(i)].name), 30,
                   TextAlign::Center, true, LayoutKit::kWhite);
         b.onClick.push_back([&selection, i] { selection.pickSet(i); });
-        if (i == 0) {
-            panel.setFirstFocus(b);
-            selection.firstSetButton = &b;
-        }
+        if (i == 0) panel.setFirstFocus(b);
     }
-    selection.setsNote = &kit.label(card, "Note", {40, 580, 520, 34}, "", 24, TextAlign::Center, true);
+    selection.setsNote = &kit.label(card, "Note", {40, 538, 520, 34}, "", 24, TextAlign::Center, true);
     // Under the title's band, clear of its stars; Escape and B press it.
     UIButton& close = kit.button(card, "SetsCloseButton", {524, 150, 48, 48}, "closeButton");
     close.onClick.push_back([&selection] { selection.closeSets(); });

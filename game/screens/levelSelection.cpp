@@ -142,8 +142,9 @@ void levelSelection::openSets() {
     if (leaving_ || !setsPanel) return;
     buttonSound();
     if (setsNote) setsNote->text.clear();
+    // A keyboard player's first arrow lands on the first set (the panel's
+    // first focus).
     setsPanel->setActive(true);
-    if (engine::UIButton* first = firstSetButton.get()) engine().ui().moveShownFocus(*first);
 }
 
 void levelSelection::closeSets() {
@@ -151,9 +152,11 @@ void levelSelection::closeSets() {
     hideSets();
 }
 
+// A ring on the panel goes back to the button that opened it: moved while
+// the panel still shows, since a ring on a hidden button is gone for good.
 void levelSelection::hideSets() {
-    if (setsPanel) setsPanel->setActive(false);
     if (engine::UIButton* back = setsButton.get()) engine().ui().moveShownFocus(*back);
+    if (setsPanel) setsPanel->setActive(false);
 }
 
 void levelSelection::pickSet(int index) {

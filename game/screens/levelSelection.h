@@ -35,11 +35,10 @@ public:
     engine::Ref<engine::UIButton> closePopupButton;
 
     // The strategy sets' panel (modal), its line that asks for tables when
-    // the turn-arounds are picked with none, its first set and the button
-    // that opens it, where the focus goes back to.
+    // the turn-arounds are picked with none, and the button that opens it,
+    // where a keyboard player's focus goes back to.
     engine::Ref<engine::GameObject> setsPanel;
     engine::Ref<engine::UIText> setsNote;
-    engine::Ref<engine::UIButton> firstSetButton;
     engine::Ref<engine::UIButton> setsButton;
 
     void onCreate() override;
