@@ -11,7 +11,7 @@ namespace game {
 using namespace engine;
 
 namespace {
-constexpr Rect kTipPlate{316, 596, 656, 54};
+constexpr Rect kTipPlate{316, 600, 656, 50};
 } // namespace
 
 void buildHud(LayoutKit& kit, GameObject& canvas, GameManager& game, GameObject& character) {
@@ -38,7 +38,7 @@ void buildHud(LayoutKit& kit, GameObject& canvas, GameManager& game, GameObject&
     // the banner's strip. A plain game has none to show.
     const std::string& tip = kit.engine().state<GameState>().tip;
     GameObject& tipPlate = kit.image(canvas, "TipPlate", kTipPlate, "hudPanel").gameObject();
-    kit.label(tipPlate, "TipText", {10, 0, kTipPlate.width - 20, kTipPlate.height}, tip, 24, TextAlign::Center, true);
+    kit.label(tipPlate, "TipText", {10, 0, kTipPlate.width - 20, kTipPlate.height}, tip, 22, TextAlign::Center);
     tipPlate.setActive(!tip.empty());
 
     UIButton& back = kit.button(canvas, "BackButton", {20, 172, 76, 76}, "backButton");

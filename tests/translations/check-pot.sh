@@ -85,6 +85,19 @@ table selection	plain	DESELECT ALL TABLES
 table selection	plain	START
 table selection	plain	Oops!
 table selection	plain	Pick at least one times table to play!
+table selection	plain	Sets
+table selection	plain	Pick a set
+table selection	plain	2, 5 and 10
+table selection	plain	Doubles: 2, 4, 8
+table selection	plain	3, 6, 9
+table selection	plain	Square numbers
+table selection	plain	Turn-arounds
+table selection	plain	Pick your times tables first!
+game	plain	2 × is always even, 5 × ends in 5 or 0, 10 × ends in 0
+game	plain	2 × is double, 4 × is double 2 ×, 8 × is double 4 ×
+game	plain	6 × is double 3 ×; 9 × is 10 × take away 1 ×
+game	plain	A square number is a number times itself: 7 × 7 = 49
+game	plain	3 × 7 is the same as 7 × 3: learn one, know both!
 game	plain	Level
 game	c-format	/ %s
 pause	plain	Paused
