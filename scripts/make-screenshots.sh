@@ -58,12 +58,12 @@ shoot title --seed 5 --screen "2) Scene1" --tables 7 --frames 2 --screenshot "2:
 # The pause button (294,53) beside the coins.
 shoot paused --seed 1 --screen "2) Scene1" --tables 3,7 --frames 130 --tap 100:294,53 \
   --screenshot "130:$out/paused.png"
-# The autoplayer's first game ends with its results panel by frame 2555; the
+# The autoplayer's first game shows its results panel in frame 2615; the
 # report card (button at 1185,645) then shows that game's record. A tap lands
 # in the frame it is given, so the card is shot the frame before its Reset
 # (556,558) is pressed, and the question two frames after.
-shoot results --seed 1 --screen "2) Scene1" --tables 3,7 --autoplay 0.8 --frames 2555 \
-  --screenshot "2555:$out/results.png"
+shoot results --seed 1 --screen "2) Scene1" --tables 3,7 --autoplay 0.8 --frames 2615 \
+  --screenshot "2615:$out/results.png"
 # shellcheck disable=SC2086
 shoot results --seed 1 --frames 9 $tutorial --tap 5:1185,645 --tap 7:556,558 \
   --screenshot "6:$out/report-card.png" --screenshot "9:$out/reset-report-card.png"

@@ -20,6 +20,8 @@ namespace {
 // top corners and the back button stay uncovered too.
 constexpr Rect kBoard{104, 170, 1072, 310};
 constexpr Rect kSheet{400, 20, 480, 460};
+// The sentence on the sheet, between the ribbon and the table's headings.
+constexpr Rect kWords{kSheet.x + 24, 80, kSheet.width - 48, 48};
 
 // A rectangle given in the layout, relative to the board.
 constexpr Rect onBoard(Rect r) { return {r.x - kBoard.x, r.y - kBoard.y, r.width, r.height}; }
@@ -32,11 +34,14 @@ void buildResultsPanel(LayoutKit& kit, GameObject& canvas, GameManager& game) {
     kit.image(p, "Sheet", onBoard(kSheet), "resultsPanel");
     kit.label(p, "Heading", onBoard({kSheet.x + 130, kSheet.y + 8, 220, 50}), tr("Well done!"), 32, TextAlign::Center,
               true);
-    // The table on the sheet; its heading row sits one row above `top`.
+    // Under the ribbon, room for the game's sentence in two lines, which a
+    // long translation wraps to; then the table, whose heading row sits one
+    // row above `top` and whose twelfth row still ends inside the sheet.
+    auto& results = p.addComponent<resultsManager>();
+    results.words = &kit.label(p, "ResultsWords", onBoard(kWords), "", 20);
     const float columns[4] = {kSheet.x - kBoard.x + 85, kSheet.x - kBoard.x + 190, kSheet.x - kBoard.x + 295,
                               kSheet.x - kBoard.x + 400};
-    auto& results = p.addComponent<resultsManager>();
-    static_cast<StatisticsTable&>(results) = statisticsRows(kit, p, onBoard({0, 150, 0, 0}).y, 24, columns, 21);
+    static_cast<StatisticsTable&>(results) = statisticsRows(kit, p, onBoard({0, 158, 0, 0}).y, 24, columns, 21);
 
     // One button on each wing of the board, with its caption under it.
     const float leftWing = (kBoard.x + kSheet.x) / 2;

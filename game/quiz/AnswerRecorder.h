@@ -29,6 +29,14 @@ public:
     // A question is on show from this frame on: its fact, the product in each
     // slot, and where the character was. The tries start again at 1.
     void questionShown(engine::Engine& engine, int table, int factor, const std::array<int, 4>& products);
+    // A game starts: every row the record gets from now on is this game's.
+    void gameStarted(const engine::AnswerRecord& record) {
+        firstRowOfGame_ = record.rows().empty() ? 1 : record.rows().back().id + 1;
+    }
+    // The id of the game's first row: the record gives every new row a
+    // higher id than any it holds.
+    std::int64_t firstRowOfGame() const { return firstRowOfGame_; }
+
     // No question is on show: a butt now is not judged, and records nothing.
     void noQuestion() { onShow_ = false; }
 
@@ -56,6 +64,7 @@ private:
     int tries_ = 0;
     std::vector<engine::AnswerRow> wrong_;
     std::optional<engine::AnswerRow> right_;
+    std::int64_t firstRowOfGame_ = 1;
 };
 
 } // namespace game

@@ -45,6 +45,7 @@ void GameManager::onStart() {
     }
     s.newQuestion = true;
     auto& prefs = engine().prefs();
+    recorder_.gameStarted(prefs.answers());
     // A fresh install's defaults land together, or not at all.
     PrefsTransaction scope(prefs);
     for (const char* key : {StoredKeys::kCoins, StoredKeys::kCurrentLevel, StoredKeys::kPointsCounter,

@@ -86,6 +86,8 @@ public:
     // The box in `slot`, its middle at boxX, was judged: its row for the
     // answer record waits for the next frame.
     void answerJudged(int slot, float boxX, bool right);
+    // The answer record's rows with this id or higher are this game's.
+    std::int64_t firstRowOfGame() const { return recorder_.firstRowOfGame(); }
     void spawnAGoldCoin(int pos);
     void spawnAMonster(int pos);
     engine::Routine spawnTheZombiesWithDelay(int theZOmbiesCreated, int thePos);

@@ -1,7 +1,9 @@
 #include "game/screens/resultsManager.h"
 
 #include "engine/core/Translate.h"
+#include "engine/prefs/PrefsStore.h"
 #include "game/quiz/GameManager.h"
+#include "game/quiz/ResultsWords.h"
 #include "game/shared/GameState.h"
 
 #include <cmath>
@@ -24,6 +26,10 @@ std::string resultsManager::percentageText(float rounded) {
 void resultsManager::onStart() {
     theGamMan.reset(engine().findComponent<GameManager>());
     if (!theGamMan) return;
+    if (words)
+        words->text =
+            ResultsWords::choose(engine().prefs().answers(), theGamMan->firstRowOfGame(), engine().wallClock().nowMs())
+                .text;
     const auto& tables = engine().state<GameState>().timeTables;
     for (std::size_t i = 0; i < tables.size() && i < std::size_t(kRows); ++i) {
         const int t = tables[i];

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
+#include "engine/render/UIText.h"
 #include "game/shared/StatisticsTable.h"
 
 namespace game {
@@ -15,6 +16,9 @@ class resultsManager : public engine::Component, public StatisticsTable {
 public:
     float perc = 0;
     engine::Ref<GameManager> theGamMan;
+    // One sentence beside "Well done!" on what this game did, from the
+    // answer record (ResultsWords).
+    engine::Ref<engine::UIText> words;
 
     void onStart() override;
 

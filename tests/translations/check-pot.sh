@@ -115,6 +115,11 @@ results	c-format	%s/
 results	c-format	%s = 
 results	c-format	%s%%
 results	plain	-
+results	c-format	You know %s × %s now!
+results	c-format	Your best %s times table yet!
+results	c-format	%s × %s is getting easier!
+results	c-format	Next time, try %s × %s again.
+results	plain	Every game makes your tables stronger!
 advert	plain	Advert
 advert	plain	Every right answer drops a gold coin. Ten coins buy a bomb!
 advert	plain	3~x~4 is the same as 4~x~3. Learn one, get one free!
