@@ -36,7 +36,12 @@ void GameManager::onStart() {
     // no question until the first frame.
     s.correctBoxPos = GameState::kNoQuestion;
     theResultMan.reset(engine().findComponent<resultsManager>());
-    numOfQuestionsAsked = kGameLengths[engine().random().range(0, 3)];
+    // A length the parents chose draws nothing, so the plain game's draw
+    // stays the only one made when they chose none.
+    const std::int32_t chosen = engine().prefs().getInt(StoredKeys::kGameLength);
+    const bool known = std::find(std::begin(kGameLengths), std::end(kGameLengths), chosen) != std::end(kGameLengths);
+    numOfQuestionsAsked = known ? chosen : kGameLengths[engine().random().range(0, 3)];
+    noRepeats_ = engine().prefs().getInt(StoredKeys::kNoRepeats) == 1;
     setText(totalQuestionsAsked, trFormat("/ %s", std::to_string(numOfQuestionsAsked)));
     if (gameOverScreen) gameOverScreen->setActive(false);
     for (std::size_t i = 0; i < correctCounter.size(); ++i) {
@@ -138,8 +143,11 @@ void GameManager::theQuestionSetup() {
         theQuestionTrans[q][1] = box ? box->findChild("two") : nullptr;
     }
     const auto& tables = state().timeTables;
-    choiceOfTable = engine().random().range(0, int(tables.size()));
-    question[0] = tables[std::size_t(choiceOfTable)];
+    if (!dealNoRepeat(tables)) {
+        choiceOfTable = engine().random().range(0, int(tables.size()));
+        question[0] = tables[std::size_t(choiceOfTable)];
+        question[1] = engine().random().range(0, 13);
+    }
     auto split = [](int value, int& tens, int& units, std::string& text) {
         text = std::to_string(value);
         if (text.size() == 2) {
@@ -150,7 +158,6 @@ void GameManager::theQuestionSetup() {
         }
     };
     split(question[0], questionNumbers[0], questionNumbers[1], characters_2);
-    question[1] = engine().random().range(0, 13);
     split(question[1], questionNumbers[2], questionNumbers[3], characters_2);
     finalAnswer = question[0] * question[1];
     auto digit = [&](int d) { return numbers[std::size_t(d)]; };
@@ -159,6 +166,18 @@ void GameManager::theQuestionSetup() {
     setSprite(theQuestionTrans[1][0], questionNumbers[2] != 0 ? digit(questionNumbers[2]) : blankBox);
     setSprite(theQuestionTrans[1][1], digit(questionNumbers[3]));
     potAnswers.push_back(finalAnswer);
+}
+
+bool GameManager::dealNoRepeat(const std::vector<int>& tables) {
+    if (!noRepeats_) return false;
+    if (!deck_) deck_.emplace(tables, state().onlyFacts);
+    const NoRepeatDeck::Fact fact = deck_->draw(engine());
+    const auto at = std::find(tables.begin(), tables.end(), fact.first);
+    if (at == tables.end()) return false; // never: the deck holds only these tables
+    choiceOfTable = int(at - tables.begin());
+    question[0] = fact.first;
+    question[1] = fact.second;
+    return true;
 }
 
 void GameManager::populateAnswerBoxes() {
