@@ -51,7 +51,7 @@ UIButton& settingRow(LayoutKit& kit, GameObject& panel, int row, const std::stri
                      UIText*& caption) {
     const float y = 152.f + float(row) * 60.f;
     UIButton& b = kit.button(panel, name, {404, y, 110, 56}, picture);
-    caption = &kit.caption(b, "Caption", {36, y, 360, 56}, "", 24, TextAlign::Left);
+    caption = &kit.caption(b, "Caption", {32, y, 366, 56}, "", 23, TextAlign::Left);
     return b;
 }
 
@@ -72,7 +72,7 @@ GameObject& settingsPanel(LayoutKit& kit, GameObject& canvas, parentsArea& paren
     calm.onClick.push_back([&parents] { parents.toggleCalmPlay(); });
     UIButton& length = settingRow(kit, ps, 3, "LengthButton", "deselectedButton", parents.lengthCaption);
     // TRANSLATORS: the button that moves the game length on to its next choice; the button is small.
-    kit.label(length.gameObject(), "Label", {0, 0, 110, 56}, tr("Change"), 22, TextAlign::Center, true);
+    kit.label(length.gameObject(), "Label", {0, 0, 110, 56}, tr("Change"), 20, TextAlign::Center, true);
     length.onClick.push_back([&parents] { parents.nextGameLength(); });
     UIButton& report = kit.button(ps, "SaveReportButton", {140, 400, 320, 64}, "selectAllButton");
     // TRANSLATORS: saves the child's record as a spreadsheet file and a picture in the Documents folder.

@@ -171,7 +171,10 @@ void GameManager::theQuestionSetup() {
 bool GameManager::dealNoRepeat(const std::vector<int>& tables) {
     if (!noRepeats_) return false;
     if (!deck_) deck_.emplace(tables, state().onlyFacts);
-    const NoRepeatDeck::Fact fact = deck_->draw(engine());
+    // The answer this question follows may end the game: then the question
+    // stays behind the results panel, unasked.
+    const bool ends = !firstTimeQuestionAsked && numOfQuestionsCorrect + 1 >= numOfQuestionsAsked;
+    const NoRepeatDeck::Fact fact = deck_->draw(engine(), !ends);
     const auto at = std::find(tables.begin(), tables.end(), fact.first);
     if (at == tables.end()) return false; // never: the deck holds only these tables
     choiceOfTable = int(at - tables.begin());

@@ -24,6 +24,11 @@ NoRepeatDeck::NoRepeatDeck(const std::vector<int>& tables, const std::vector<Fac
 }
 
 void NoRepeatDeck::refill() {
+    if (!nextDeal_.empty()) {
+        toCome_.swap(nextDeal_);
+        nextDeal_.clear();
+        return;
+    }
     if (!dealtOnce_) {
         dealtOnce_ = true;
         favouredNext_ = true;
@@ -42,30 +47,48 @@ void NoRepeatDeck::refill() {
     }
 }
 
-NoRepeatDeck::Fact NoRepeatDeck::draw(engine::Engine& engine) {
-    std::optional<Fact>& last = engine.state<LastFact>().fact;
-    auto candidates = [&] {
-        std::vector<std::size_t> out;
-        for (std::size_t i = 0; i < toCome_.size(); ++i)
-            if (!last || toCome_[i] != *last) out.push_back(i);
-        return out;
-    };
-    if (toCome_.empty()) refill();
-    std::vector<std::size_t> pick = candidates();
-    // Only the last fact is left to come: the next deal's facts join it, so
-    // that it waits rather than comes twice in a row.
-    if (pick.empty()) {
-        refill();
-        pick = candidates();
-    }
-    // A game of one fact can ask nothing else.
-    if (pick.empty())
-        for (std::size_t i = 0; i < toCome_.size(); ++i) pick.push_back(i);
-    if (pick.empty()) return {0, 0}; // no facts at all: the caller asks nothing then
+std::vector<std::size_t> NoRepeatDeck::notLast(const std::optional<Fact>& last) const {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < toCome_.size(); ++i)
+        if (!last || toCome_[i] != *last) out.push_back(i);
+    return out;
+}
+
+NoRepeatDeck::Fact NoRepeatDeck::take(engine::Engine& engine, const std::vector<std::size_t>& pick) {
     const std::size_t at = pick[std::size_t(engine.random().range(0, int(pick.size())))];
     const Fact fact = toCome_[at];
     toCome_.erase(toCome_.begin() + std::ptrdiff_t(at));
-    last = fact;
+    return fact;
+}
+
+NoRepeatDeck::Fact NoRepeatDeck::draw(engine::Engine& engine, bool asked) {
+    std::optional<Fact>& last = engine.state<LastFact>().fact;
+    if (toCome_.empty()) refill();
+    std::vector<std::size_t> pick = notLast(last);
+    Fact fact{0, 0}; // no facts at all: the caller asks nothing then
+    if (!pick.empty()) {
+        fact = take(engine, pick);
+    } else if (!toCome_.empty()) {
+        // Only the fact just asked is left of this deal: one fact of the
+        // next deal comes first, the rest of that deal once this one is done.
+        std::vector<Fact> waiting;
+        waiting.swap(toCome_);
+        refill();
+        pick = notLast(last);
+        if (pick.empty()) {
+            // A game of one fact can ask nothing else.
+            toCome_.swap(waiting);
+            pick = notLast(std::nullopt);
+        }
+        fact = take(engine, pick);
+        if (!waiting.empty()) {
+            nextDeal_.swap(toCome_);
+            toCome_.swap(waiting);
+        }
+    } else {
+        return fact;
+    }
+    if (asked) last = fact;
     return fact;
 }
 
