@@ -81,7 +81,7 @@ GameObject& settingsPanel(LayoutKit& kit, GameObject& canvas, parentsArea& paren
     report.onClick.push_back([&parents] { parents.saveReport(); });
     parents.reportLine = &kit.label(ps, "ReportLine", {30, 470, 540, 100}, "", 20, TextAlign::Center);
     // Under the title band's end, beside the switches, clear of its stars.
-    UIButton& close = panelButton(kit.button(ps, "ParentsCloseButton", {526, 152, 48, 48}, "closeButton"), {});
+    UIButton& close = panelButton(kit.button(ps, "ParentsCloseButton", {522, 152, 48, 48}, "closeButton"), {});
     close.onClick.push_back([&parents] { parents.closeSettings(); });
     return ps;
 }

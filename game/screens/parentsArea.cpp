@@ -110,8 +110,10 @@ void parentsArea::showPlaySettings() {
     const std::int32_t length = prefs.getInt(StoredKeys::kGameLength);
     if (lengthCaption) {
         // TRANSLATORS: how many right answers end a game; by default each game draws one of the three.
-        lengthCaption->text = length == 0 ? engine::tr("Game length: 10, 15 or 20")
-                                          : engine::trFormat("Game length: %s", std::to_string(length));
+        // Any other value reads as the game reads it: drawn for each game.
+        const bool chosen = length == 10 || length == 15 || length == 20;
+        lengthCaption->text = chosen ? engine::trFormat("Game length: %s", std::to_string(length))
+                                     : engine::tr("Game length: 10, 15 or 20");
     }
 }
 
