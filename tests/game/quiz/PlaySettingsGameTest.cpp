@@ -43,7 +43,9 @@ struct Game {
     game::AnswerBox& box(int slot) { return *game->answerBoxes[std::size_t(slot)]->getComponent<game::AnswerBox>(); }
 
     // The fact on show, read from the question boxes' digits as the child reads it.
-    Fact shown() { return {read(*game->questionBoxes[0], {"one", "two"}), read(*game->questionBoxes[1], {"one", "two"})}; }
+    Fact shown() {
+        return {read(*game->questionBoxes[0], {"one", "two"}), read(*game->questionBoxes[1], {"one", "two"})};
+    }
     int inBox(int slot) { return read(*game->answerBoxes[std::size_t(slot)], {"one", "two", "three"}); }
     static int read(engine::GameObject& box, std::vector<const char*> places) {
         int value = 0;
@@ -86,7 +88,8 @@ struct Game {
     }
     // The results panel's "Play again", pressed where a finger presses it.
     void playAgain() {
-        const engine::Rect r = game->gameOverScreen->findChild("ReplayButton")->getComponent<engine::RectTransform>()->screenRect();
+        const engine::Rect r =
+            game->gameOverScreen->findChild("ReplayButton")->getComponent<engine::RectTransform>()->screenRect();
         const engine::Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
         engine.input().pushPointer({engine::PointerEvent::Kind::Down, 0, at});
         engine.input().pushPointer({engine::PointerEvent::Kind::Up, 0, at});
@@ -194,10 +197,12 @@ TEST(PlainGame, WithTheSettingsOffASeededGameAsksWhatItAlwaysAsked) {
     };
     const Case cases[] = {
         // Written down from the game before the settings were made.
-        {{3, 7}, 1,
+        {{3, 7},
+         1,
          "15: 3x2@3[36,33,9,6] 7x4@1[70,28,21,77] 3x12@1[27,36,24,6] 7x5@1[7,35,28,42] 3x3@2[24,30,9,33] "
          "3x2@0[6,12,36,21] 3x7@2[3,15,21,12] 3x1@1[18,3,6,33] 3x3@2[6,30,9,15]"},
-        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 5,
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         5,
          "20: 1x0@1[2,0,8,12] 4x4@2[24,48,16,32] 8x5@3[72,64,80,40] 5x4@2[25,50,20,10] 11x2@3[99,66,88,22] "
          "1x10@1[6,10,4,11] 8x9@1[24,72,32,80] 3x0@0[0,24,21,27] 8x1@1[32,8,48,24]"},
     };
@@ -270,15 +275,15 @@ TEST_P(NoRepeats, EveryFactComesOnceBeforeAnyComesTwiceAndNeverTwiceInARow) {
     for (const Fact& f : facts) EXPECT_GT(appearances[f], 0) << f.first << " x " << f.second << " never came";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Game, NoRepeats,
-    ::testing::Values(DealCase{"OneTableShortGame", {7}, {}, 10},
-                      // 13 facts and 15 questions: two repeats, from 7 x 2 to 7 x 12.
-                      DealCase{"OneTableLongerThanItsFacts", {7}, {}, 15},
-                      DealCase{"OneTableLongestGame", {12}, {}, 20}, DealCase{"TwoTables", {3, 9}, {}, 20},
-                      DealCase{"AStrategySet", {6, 8}, {{6, 7}, {8, 6}, {6, 8}, {8, 7}}, 10},
-                      DealCase{"AStrategySetOfTwoFacts", {9}, {{9, 9}, {9, 11}}, 15}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Game, NoRepeats,
+                         ::testing::Values(DealCase{"OneTableShortGame", {7}, {}, 10},
+                                           // 13 facts and 15 questions: two repeats, from 7 x 2 to 7 x 12.
+                                           DealCase{"OneTableLongerThanItsFacts", {7}, {}, 15},
+                                           DealCase{"OneTableLongestGame", {12}, {}, 20},
+                                           DealCase{"TwoTables", {3, 9}, {}, 20},
+                                           DealCase{"AStrategySet", {6, 8}, {{6, 7}, {8, 6}, {6, 8}, {8, 7}}, 10},
+                                           DealCase{"AStrategySetOfTwoFacts", {9}, {{9, 9}, {9, 11}}, 15}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A long game of facts mostly × 0 and × 1: the one favoured fact is dealt
 // again first, and the fact just asked still waits its turn.

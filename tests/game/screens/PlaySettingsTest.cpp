@@ -32,7 +32,9 @@ struct Panel : testsupport::Title {
         ASSERT_TRUE(isShown("ParentsSettings"));
     }
     engine::GameObject& control(const std::string& name) { return *find(name); }
-    std::string words(const std::string& name) { return control(name).findChild("Caption")->getComponent<engine::UIText>()->text; }
+    std::string words(const std::string& name) {
+        return control(name).findChild("Caption")->getComponent<engine::UIText>()->text;
+    }
     std::string picture(const std::string& name) { return control(name).getComponent<engine::UIImage>()->spriteName(); }
     // A tap on the words beside the control rather than on it.
     void tapWords(const std::string& name) {
@@ -95,8 +97,8 @@ TEST(PlaySettings, EachIsStoredAtOnceAndSaidBesideItsControl) {
             if (*s.picture) EXPECT_EQ(t.picture(c.control), s.picture) << "press " << i + 1;
         }
         // Only its own key changed.
-        for (const char* other : {StoredKeys::kNoRepeats, StoredKeys::kCalmPlay, StoredKeys::kGameLength,
-                                  StoredKeys::kAdsOff})
+        for (const char* other :
+             {StoredKeys::kNoRepeats, StoredKeys::kCalmPlay, StoredKeys::kGameLength, StoredKeys::kAdsOff})
             if (std::string(other) != c.key) EXPECT_FALSE(t.prefs.hasKey(other)) << other;
         // Closed and opened again, it says what is stored.
         t.tap("ParentsCloseButton");
@@ -129,8 +131,8 @@ TEST(PlaySettings, TheArrowsReachEveryControlAndEnterPressesIt) {
         t.press(k);
         reached.insert(t.focus());
     }
-    for (const char* control : {"AdvertsSwitch", "RepeatsSwitch", "CalmSwitch", "LengthButton", "SaveReportButton",
-                                "ParentsCloseButton"})
+    for (const char* control :
+         {"AdvertsSwitch", "RepeatsSwitch", "CalmSwitch", "LengthButton", "SaveReportButton", "ParentsCloseButton"})
         EXPECT_EQ(reached.count(control), 1u) << control << " is out of the arrows' reach";
     // Down from the adverts, then Enter: the switch under it.
     t.press(Key::Escape);
