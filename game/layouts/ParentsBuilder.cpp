@@ -45,24 +45,43 @@ GameObject& sumCheck(LayoutKit& kit, GameObject& canvas, parentsArea& parents) {
     return pc;
 }
 
+// A switch that shows the state, with the state in words beside it, on the
+// panel's row `row`.
+UIButton& settingRow(LayoutKit& kit, GameObject& panel, int row, const std::string& name, const std::string& picture,
+                     UIText*& caption) {
+    const float y = 152.f + float(row) * 60.f;
+    UIButton& b = kit.button(panel, name, {404, y, 110, 56}, picture);
+    caption = &kit.caption(b, "Caption", {32, y, 366, 56}, "", 23, TextAlign::Left);
+    return b;
+}
+
 GameObject& settingsPanel(LayoutKit& kit, GameObject& canvas, parentsArea& parents) {
-    GameObject& ps = kit.popup(canvas, "ParentsSettings", {420, 130, 440, 440}, tr("For parents"), 28).gameObject();
+    GameObject& ps = kit.popup(canvas, "ParentsSettings", {340, 30, 600, 620}, tr("For parents"), 28).gameObject();
     UIPanel& settingsModal = kit.modal(ps);
-    // A switch that shows the state, with the state in words beside it.
-    UIButton& advertsSwitch = kit.button(ps, "AdvertsSwitch", {272, 168, 110, 60}, "switchOn");
-    parents.advertsSwitch = advertsSwitch.gameObject().getComponent<UIImage>();
     parents.switchOn = kit.art().ui("switchOn");
     parents.switchOff = kit.art().ui("switchOff");
-    parents.advertsCaption = &kit.caption(advertsSwitch, "Caption", {50, 166, 212, 64}, "", 28, TextAlign::Left);
+    UIButton& advertsSwitch = settingRow(kit, ps, 0, "AdvertsSwitch", "switchOn", parents.advertsCaption);
+    parents.advertsSwitch = advertsSwitch.gameObject().getComponent<UIImage>();
     advertsSwitch.onClick.push_back([&parents] { parents.toggleAdverts(); });
     settingsModal.setFirstFocus(advertsSwitch);
-    UIButton& report = kit.button(ps, "SaveReportButton", {60, 232, 320, 64}, "selectAllButton");
+    UIButton& repeats = settingRow(kit, ps, 1, "RepeatsSwitch", "switchOff", parents.repeatsCaption);
+    parents.repeatsSwitch = repeats.gameObject().getComponent<UIImage>();
+    repeats.onClick.push_back([&parents] { parents.toggleNoRepeats(); });
+    UIButton& calm = settingRow(kit, ps, 2, "CalmSwitch", "switchOff", parents.calmCaption);
+    parents.calmSwitch = calm.gameObject().getComponent<UIImage>();
+    calm.onClick.push_back([&parents] { parents.toggleCalmPlay(); });
+    UIButton& length = settingRow(kit, ps, 3, "LengthButton", "deselectedButton", parents.lengthCaption);
+    // TRANSLATORS: the button that moves the game length on to its next choice; the button is small.
+    kit.label(length.gameObject(), "Label", {0, 0, 110, 56}, tr("Change"), 20, TextAlign::Center, true);
+    length.onClick.push_back([&parents] { parents.nextGameLength(); });
+    UIButton& report = kit.button(ps, "SaveReportButton", {140, 400, 320, 64}, "selectAllButton");
     // TRANSLATORS: saves the child's record as a spreadsheet file and a picture in the Documents folder.
     kit.label(report.gameObject(), "Caption", {0, 0, 320, 64}, tr("Save a report"), 28, TextAlign::Center, true,
               LayoutKit::kWhite);
     report.onClick.push_back([&parents] { parents.saveReport(); });
-    parents.reportLine = &kit.label(ps, "ReportLine", {20, 304, 400, 96}, "", 20, TextAlign::Center);
-    UIButton& close = panelButton(kit.button(ps, "ParentsCloseButton", {370, 108, 48, 48}, "closeButton"), {});
+    parents.reportLine = &kit.label(ps, "ReportLine", {30, 470, 540, 100}, "", 20, TextAlign::Center);
+    // Under the title band's end, beside the switches, clear of its stars.
+    UIButton& close = panelButton(kit.button(ps, "ParentsCloseButton", {522, 152, 48, 48}, "closeButton"), {});
     close.onClick.push_back([&parents] { parents.closeSettings(); });
     return ps;
 }

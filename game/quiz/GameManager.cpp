@@ -36,7 +36,12 @@ void GameManager::onStart() {
     // no question until the first frame.
     s.correctBoxPos = GameState::kNoQuestion;
     theResultMan.reset(engine().findComponent<resultsManager>());
-    numOfQuestionsAsked = kGameLengths[engine().random().range(0, 3)];
+    // A length the parents chose draws nothing, so the plain game's draw
+    // stays the only one made when they chose none.
+    const std::int32_t chosen = engine().prefs().getInt(StoredKeys::kGameLength);
+    const bool known = std::find(std::begin(kGameLengths), std::end(kGameLengths), chosen) != std::end(kGameLengths);
+    numOfQuestionsAsked = known ? chosen : kGameLengths[engine().random().range(0, 3)];
+    noRepeats_ = engine().prefs().getInt(StoredKeys::kNoRepeats) == 1;
     setText(totalQuestionsAsked, trFormat("/ %s", std::to_string(numOfQuestionsAsked)));
     if (gameOverScreen) gameOverScreen->setActive(false);
     for (std::size_t i = 0; i < correctCounter.size(); ++i) {
@@ -139,15 +144,21 @@ void GameManager::theQuestionSetup() {
         theQuestionTrans[q][1] = box ? box->findChild("two") : nullptr;
     }
     const auto& tables = state().timeTables;
-    // A strategy set's game asks only its facts; a plain game draws none here.
-    const std::optional<Fact> setFact =
-        state().onlyFacts.empty() ? std::nullopt : setDraw_.next(engine().random(), state().onlyFacts, tables);
-    if (setFact) {
-        choiceOfTable = int(std::find(tables.begin(), tables.end(), setFact->first) - tables.begin());
-        question[0] = setFact->first;
-    } else {
-        choiceOfTable = engine().random().range(0, int(tables.size()));
-        question[0] = tables[std::size_t(choiceOfTable)];
+    // Questions that do not repeat deal from the game's facts (a set's, or
+    // the tables'); else a strategy set's game asks only its facts; a plain
+    // game draws as always.
+    if (!dealNoRepeat(tables)) {
+        const std::optional<Fact> setFact =
+            state().onlyFacts.empty() ? std::nullopt : setDraw_.next(engine().random(), state().onlyFacts, tables);
+        if (setFact) {
+            choiceOfTable = int(std::find(tables.begin(), tables.end(), setFact->first) - tables.begin());
+            question[0] = setFact->first;
+            question[1] = setFact->second;
+        } else {
+            choiceOfTable = engine().random().range(0, int(tables.size()));
+            question[0] = tables[std::size_t(choiceOfTable)];
+            question[1] = engine().random().range(0, 13);
+        }
     }
     auto split = [](int value, int& tens, int& units, std::string& text) {
         text = std::to_string(value);
@@ -159,7 +170,6 @@ void GameManager::theQuestionSetup() {
         }
     };
     split(question[0], questionNumbers[0], questionNumbers[1], characters_2);
-    question[1] = setFact ? setFact->second : engine().random().range(0, 13);
     split(question[1], questionNumbers[2], questionNumbers[3], characters_2);
     finalAnswer = question[0] * question[1];
     auto digit = [&](int d) { return numbers[std::size_t(d)]; };
@@ -168,6 +178,21 @@ void GameManager::theQuestionSetup() {
     setSprite(theQuestionTrans[1][0], questionNumbers[2] != 0 ? digit(questionNumbers[2]) : blankBox);
     setSprite(theQuestionTrans[1][1], digit(questionNumbers[3]));
     potAnswers.push_back(finalAnswer);
+}
+
+bool GameManager::dealNoRepeat(const std::vector<int>& tables) {
+    if (!noRepeats_) return false;
+    if (!deck_) deck_.emplace(tables, state().onlyFacts);
+    // The answer this question follows may end the game: then the question
+    // stays behind the results panel, unasked.
+    const bool ends = !firstTimeQuestionAsked && numOfQuestionsCorrect + 1 >= numOfQuestionsAsked;
+    const NoRepeatDeck::Fact fact = deck_->draw(engine(), !ends);
+    const auto at = std::find(tables.begin(), tables.end(), fact.first);
+    if (at == tables.end()) return false; // never: the deck holds only these tables
+    choiceOfTable = int(at - tables.begin());
+    question[0] = fact.first;
+    question[1] = fact.second;
+    return true;
 }
 
 void GameManager::populateAnswerBoxes() {

@@ -7,10 +7,12 @@
 #include "engine/render/UIText.h"
 #include "game/quiz/AnswerRecorder.h"
 #include "game/quiz/StrategySets.h"
+#include "game/quiz/NoRepeatDeck.h"
 #include "game/shared/GameState.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,9 @@ private:
     void leaveForScreen(const char* name);
     void setSprite(engine::GameObject* place, const engine::SpriteRef& sprite);
     engine::Vec3 spawnPoint(int pos) const;
+    // With "noRepeats" on, deals the question's fact into question and
+    // choiceOfTable and says so; otherwise leaves the plain draw to the caller.
+    bool dealNoRepeat(const std::vector<int>& tables);
 
     // The table of the question on show, kept for counting it once the next
     // question has replaced it.
@@ -106,6 +111,10 @@ private:
     std::array<int, 4> shownProducts_{};
     AnswerRecorder recorder_;
     SetDraw setDraw_;
+    // The game's deck when "noRepeats" was on at its start, dealt from its
+    // first question, once the tables are in order.
+    bool noRepeats_ = false;
+    std::optional<NoRepeatDeck> deck_;
 };
 
 } // namespace game

@@ -88,6 +88,15 @@ void StoredKeys::repair(engine::PrefsStore& store, engine::Log& log) {
     if (store.getInt(kPointsCounter) >= maxScore) {
         mend(store, log, kPointsCounter, maxScore - 1, "it stays below \"maxScore\"");
     }
+    // A setting the parents' panel never offers reads as the plain game.
+    for (const char* setting : {kNoRepeats, kCalmPlay}) {
+        const std::int32_t v = store.getInt(setting);
+        if (v != 0 && v != 1) mend(store, log, setting, 0, "it is 0 or 1");
+    }
+    const std::int32_t length = store.getInt(kGameLength);
+    if (length != 0 && length != 10 && length != 15 && length != 20) {
+        mend(store, log, kGameLength, 0, "it is 0, 10, 15 or 20");
+    }
     for (int t = 1; t <= 12; ++t) {
         const std::int32_t asked = store.getInt(totQues(t));
         if (store.getInt(corr(t)) > asked) {

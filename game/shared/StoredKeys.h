@@ -63,8 +63,10 @@ public:
     // Mends stored values the game itself never writes (an edit, a damaged
     // disk, an old bug), with one warning each, in one transaction: negative
     // counts become 0, "maxScore" becomes 5 + "currentLevel", "pointsCounter"
-    // stays below "maxScore", and a table's "corr" never exceeds its
-    // "totQues". A missing key stays missing; "music", "effect" and
+    // stays below "maxScore", a table's "corr" never exceeds its "totQues",
+    // and a play setting the parents' panel never offers ("noRepeats" or
+    // "calmPlay" other than 0 and 1, "gameLength" other than 0, 10, 15 and
+    // 20) becomes 0. A missing key stays missing; "music", "effect" and
     // "tutorial" keep their own handling of odd values.
     static void repair(engine::PrefsStore& store, engine::Log& log);
 };

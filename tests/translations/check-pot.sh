@@ -73,6 +73,13 @@ parents	plain	OK
 parents	plain	For parents
 parents	plain	Adverts: on
 parents	plain	Adverts: off
+parents	plain	No repeats: on
+parents	plain	No repeats: off
+parents	plain	Calm play: on
+parents	plain	Calm play: off
+parents	plain	Game length: 10, 15 or 20
+parents	c-format	Game length: %s
+parents	plain	Change
 parents	plain	Save a report
 parents	plain	Saves the record as a spreadsheet and a picture.
 parents	c-format	Report saved in %s:\n%s\n%s

@@ -136,6 +136,15 @@ INSTANTIATE_TEST_SUITE_P(
              {{"currentLevel", kMax - 5}, {"maxScore", kMax}, {"pointsCounter", kMax - 1}}},
         // The game controller makes a missing "maxScore" 5 before reading it.
         Mend{"MaximumMissing", {{"currentLevel", 3}, {"pointsCounter", 6}}, {{"pointsCounter", 4}}},
+        Mend{"PlaySettingsAsThePanelWritesThem",
+             with(defaults(), {{"noRepeats", 1}, {"calmPlay", 1}, {"gameLength", 15}}), {}},
+        Mend{"PlaySettingsOff", with(defaults(), {{"noRepeats", 0}, {"calmPlay", 0}, {"gameLength", 0}}), {}},
+        Mend{"GameLengthsThePanelOffers", {{"gameLength", 10}}, {}},
+        Mend{"TheLongestGameLength", {{"gameLength", 20}}, {}},
+        Mend{"PlaySettingsThePanelNeverWrites",
+             with(defaults(), {{"noRepeats", 2}, {"calmPlay", -1}, {"gameLength", 12}}),
+             {{"noRepeats", 0}, {"calmPlay", 0}, {"gameLength", 0}}},
+        Mend{"NegativeGameLength", {{"gameLength", -10}}, {{"gameLength", 0}}},
         Mend{"SoundAndTutorialKeepTheirOwnHandling",
              with(defaults(), {{"music", 5}, {"effect", -1}, {"tutorial", 7}}), {}}),
     [](const ::testing::TestParamInfo<Mend>& info) { return info.param.name; });
