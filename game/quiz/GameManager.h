@@ -15,6 +15,7 @@
 
 namespace game {
 
+class CalmPlay;
 class resultsManager;
 
 // The game controller of the game screen: draws and shows the questions,
@@ -59,6 +60,8 @@ public:
     engine::Ref<engine::GameObject> gameOverScreen;
     engine::Ref<resultsManager> theResultMan;
     std::int32_t counterForAds = 0;
+    // Calm play (set in the screen); it decides only while the parents have it on.
+    engine::Ref<CalmPlay> calm;
 
     GameState& state() const { return engine().state<GameState>(); }
 
@@ -86,6 +89,9 @@ public:
     // answer record waits for the next frame.
     void answerJudged(int slot, float boxX, bool right);
     void spawnAGoldCoin(int pos);
+    // The right box was butted: whether the next question must wait before
+    // the box may raise newQuestion (calm play raises it itself later).
+    bool holdNextQuestion();
     void spawnAMonster(int pos);
     engine::Routine spawnTheZombiesWithDelay(int theZOmbiesCreated, int thePos);
 

@@ -87,6 +87,7 @@ table selection	plain	Oops!
 table selection	plain	Pick at least one times table to play!
 game	plain	Level
 game	c-format	/ %s
+game	c-format	%s × %s = %s
 pause	plain	Paused
 pause	plain	Resume
 pause	plain	Leave game
