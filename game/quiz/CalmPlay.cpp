@@ -31,23 +31,18 @@ void CalmPlay::onStart() {
 }
 
 void CalmPlay::onFrame() {
-    GameState& s = engine().state<GameState>();
-    // Made after the game controller, so this runs in the frame that sets up
-    // the next question: the fact goes as the question comes, with no frame
-    // of empty boxes between.
-    if (waitingForQuestion_ && !s.newQuestion) {
-        waitingForQuestion_ = false;
-        if (factPlate) factPlate->setActive(false);
-    }
+    if (!on_) return;
+    endFactWhenDue();
+    wobbleBoxes();
     const float pulse = 1.f + kGlowPulse * std::sin(kTwoPi * kGlowPulsesPerSecond * float(engine().time()));
     for (auto& g : glows)
         if (g && g->activeSelf()) g->setLocalScale({pulse, pulse, 1});
 }
 
 bool CalmPlay::wrongAnswer(int slot) {
-    if (!on_ || !game || slot < 0 || slot > 3) return false;
+    if (!on_ || slot < 0 || slot > 3) return false;
     ++wrongTries_;
-    if (GameObject* box = game->answerBoxes[std::size_t(slot)].get()) gameObject().startRoutine(wobble(box));
+    wobbled_[std::size_t(slot)] = 0;
     // One slip is a slip; two at the same question is a child who needs the answer shown.
     if (wrongTries_ >= 2) glow(engine().state<GameState>().correctBoxPos);
     return true;
@@ -59,7 +54,7 @@ bool CalmPlay::holdNextQuestion() {
     const bool hadWrongTry = wrongTries_ > 0;
     wrongTries_ = 0;
     if (!hadWrongTry || !game) return false;
-    gameObject().startRoutine(showFact());
+    startFact();
     return true;
 }
 
@@ -70,31 +65,47 @@ void CalmPlay::glow(int slot) {
 
 // A quick shake that dies away, turning the box about its middle: the box's
 // position belongs to its bump, which runs at the same time.
-Routine CalmPlay::wobble(Ref<GameObject> box) {
-    float elapsed = 0;
-    while (box && elapsed < kWobbleSeconds) {
-        const float fade = 1.f - elapsed / kWobbleSeconds;
-        const float angle = kWobbleDegrees * fade * std::sin(kTwoPi * kWobblesPerSecond * elapsed);
-        box->setLocalEulerAngles({0, 0, angle});
-        elapsed += engine().deltaTime();
-        co_await nextFrame();
+void CalmPlay::wobbleBoxes() {
+    for (int s = 0; s < 4; ++s) {
+        float& t = wobbled_[std::size_t(s)];
+        if (t < 0) continue;
+        GameObject* box = game ? game->answerBoxes[std::size_t(s)].get() : nullptr;
+        if (!box) continue;
+        if (t >= kWobbleSeconds) {
+            box->setLocalEulerAngles({0, 0, 0});
+            t = -1;
+            continue;
+        }
+        const float fade = 1.f - t / kWobbleSeconds;
+        box->setLocalEulerAngles({0, 0, kWobbleDegrees * fade * std::sin(kTwoPi * kWobblesPerSecond * t)});
+        t += engine().deltaTime();
     }
-    if (box) box->setLocalEulerAngles({0, 0, 0});
 }
 
-Routine CalmPlay::showFact() {
+void CalmPlay::startFact() {
     GameState& s = engine().state<GameState>();
     const int table = game->question[0];
     const int factor = game->question[1];
-    // TRANSLATORS: a whole times-table fact, shown after it was found, e.g. "7 × 8 = 56".
+    // TRANSLATORS: a whole times-table fact, shown once it was found, e.g. "7 × 8 = 56".
     if (factText) factText->text = trFormat("%s × %s = %s", std::to_string(table), std::to_string(factor),
                                             std::to_string(table * factor));
     if (factPlate) factPlate->setActive(true);
     showingFact_ = true;
+    factEndsMicros_ = engine().timeMicros() + std::int64_t(kFactSeconds * 1e6f);
     // Nothing is judged while the fact shows, and the empty boxes say so.
     s.correctBoxPos = GameState::kNoQuestion;
     blankAnswerBoxes();
-    co_await wait(kFactSeconds);
+}
+
+void CalmPlay::endFactWhenDue() {
+    GameState& s = engine().state<GameState>();
+    // After the game controller in each frame: the fact goes in the frame
+    // that sets up the next question, with no frame of empty boxes between.
+    if (waitingForQuestion_ && !s.newQuestion) {
+        waitingForQuestion_ = false;
+        if (factPlate) factPlate->setActive(false);
+    }
+    if (!showingFact_ || engine().timeMicros() < factEndsMicros_) return;
     showingFact_ = false;
     waitingForQuestion_ = true;
     s.newQuestion = true;

@@ -5,6 +5,7 @@
 #include "engine/render/UIText.h"
 
 #include <array>
+#include <cstdint>
 
 namespace game {
 
@@ -47,14 +48,21 @@ public:
     bool holdNextQuestion();
 
 private:
-    engine::Routine wobble(engine::Ref<engine::GameObject> box);
-    engine::Routine showFact();
+    // Timed on the game clock from the frames themselves rather than by
+    // routines: a pause stops both, and a quiet field holds no routine of
+    // calm play's that a plain game would not.
+    void wobbleBoxes();
+    void startFact();
+    void endFactWhenDue();
     void glow(int slot);
     void blankAnswerBoxes();
 
     bool on_ = false;
     int wrongTries_ = 0;
+    // Seconds each box has wobbled, or below 0 while it is still.
+    std::array<float, 4> wobbled_{-1, -1, -1, -1};
     bool showingFact_ = false;
+    std::int64_t factEndsMicros_ = 0;
     bool waitingForQuestion_ = false;
 };
 
