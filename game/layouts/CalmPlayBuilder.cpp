@@ -12,7 +12,7 @@ namespace {
 // Over the two question boxes and the sign between them, so the fact stands
 // where the child was just reading its question; clear of the pause button,
 // the level plate and everything under the answer boxes.
-constexpr Rect kFactPlate{416, 22, 448, 140};
+constexpr Rect kFactPlate{352, 22, 520, 140};
 } // namespace
 
 void buildCalmPlay(LayoutKit& kit, GameObject& canvas, GameManager& game) {
@@ -25,7 +25,7 @@ void buildCalmPlay(LayoutKit& kit, GameObject& canvas, GameManager& game) {
     if (!CalmPlay::switchedOn(kit.engine())) return;
     // Behind the box (drawn at 2), a little larger, so it shows round its edge;
     // a child of the box, it rises and wobbles with it.
-    const Vec2 glowSize{kAnswerBoxWidth * 256.f / 224.f, kAnswerBoxHeight * 160.f / 120.f};
+    const Vec2 glowSize{kAnswerBoxWidth * 288.f / 224.f, kAnswerBoxHeight * 176.f / 120.f};
     for (int slot = 0; slot < 4; ++slot) {
         GameObject* box = game.answerBoxes[std::size_t(slot)].get();
         if (!box) continue;
@@ -36,7 +36,7 @@ void buildCalmPlay(LayoutKit& kit, GameObject& canvas, GameManager& game) {
     }
     GameObject& plate = kit.image(canvas, "CalmFact", kFactPlate, "hudPanel").gameObject();
     calm.factPlate = &plate;
-    calm.factText = &kit.label(plate, "CalmFactText", {14, 10, 420, 120}, "", 64, TextAlign::Center, true);
+    calm.factText = &kit.label(plate, "CalmFactText", {14, 10, 492, 120}, "", 60, TextAlign::Center, true);
     plate.setActive(false);
 }
 
