@@ -169,8 +169,14 @@ TEST(CalmPlay, TheWrongBoxWobblesOnTheGameClockAndComesToRest) {
     g.frames(120);
     EXPECT_EQ(g.angle(wrong), held);
     g.engine.setPaused(false);
-    // It dies away within half a second of game time and the box stands straight.
-    g.frames(int(game::CalmPlay::kWobbleSeconds * 60) - 15 + 3);
+    // It goes on from where it stopped: 15 of its 27 frames were shaken.
+    int shaking = 0;
+    for (int f = 0; f < 15; ++f) {
+        g.engine.runFrame();
+        shaking += g.angle(wrong) != 0.f;
+    }
+    EXPECT_GE(shaking, 10) << "the paused time did not count";
+    // It died away within half a second of game time and the box stands straight.
     EXPECT_EQ(g.angle(wrong), 0.f);
     EXPECT_EQ(g.box(wrong).eulerAngles().z, 0.f);
 }
