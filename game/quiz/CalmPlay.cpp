@@ -86,9 +86,9 @@ void CalmPlay::startFact() {
     GameState& s = engine().state<GameState>();
     const int table = game->question[0];
     const int factor = game->question[1];
+    const std::string a = std::to_string(table), b = std::to_string(factor), product = std::to_string(table * factor);
     // TRANSLATORS: a whole times-table fact, shown once it was found, e.g. "7 × 8 = 56".
-    if (factText) factText->text = trFormat("%s × %s = %s", std::to_string(table), std::to_string(factor),
-                                            std::to_string(table * factor));
+    if (factText) factText->text = trFormat("%s × %s = %s", a, b, product);
     if (factPlate) factPlate->setActive(true);
     showingFact_ = true;
     factEndsMicros_ = engine().timeMicros() + std::int64_t(kFactSeconds * 1e6f);
