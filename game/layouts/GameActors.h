@@ -41,6 +41,8 @@ void buildWalls(LayoutKit& kit);
 // The coin, score and level plates, the back button and the controls, wired
 // to the game controller and the character.
 void buildHud(LayoutKit& kit, engine::GameObject& canvas, GameManager& game, engine::GameObject& character);
+// Calm play's glows round the answer boxes and the plate that shows a fact.
+void buildCalmPlay(LayoutKit& kit, engine::GameObject& canvas, GameManager& game);
 // The panel shown at the end of a game.
 void buildResultsPanel(LayoutKit& kit, engine::GameObject& canvas, GameManager& game);
 // The pause button and the pause panel over everything else.

@@ -101,6 +101,7 @@ void buildGameScreen(Engine& engine) {
 
     GameObject& canvas = kit.canvas("Canvas");
     buildHud(kit, canvas, game, character);
+    buildCalmPlay(kit, canvas, game);
     buildResultsPanel(kit, canvas, game);
     buildPause(kit, canvas, game);
 }

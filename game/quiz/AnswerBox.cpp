@@ -46,7 +46,7 @@ Routine AnswerBox::MoveToPosition(float dist, float time) {
     if (questionOnShow && theGamMan) theGamMan->answerJudged(thePosEn, startingPos.x, right);
     if (questionOnShow && right) {
         if (theGamMan) theGamMan->spawnAGoldCoin(thePosEn);
-        s.newQuestion = true;
+        if (!theGamMan || !theGamMan->holdNextQuestion()) s.newQuestion = true;
     } else if (questionOnShow) {
         if (theGamMan) theGamMan->spawnAMonster(thePosEn);
         s.zombieSpawned = true;

@@ -15,7 +15,9 @@ namespace game {
 // has the game controller note it for the answer record and spawn the
 // outcome, and bumps up and back; it
 // cannot be judged again until the bump is over. While the results panel
-// is shown it judges nothing: the game is over, and the box only bumps.
+// is shown it judges nothing: the game is over, and the box only bumps. A
+// right box raises newQuestion unless the controller holds the next
+// question back (calm play shows the fact first).
 class AnswerBox : public engine::Component {
 public:
     bool isMoving = false;

@@ -5,6 +5,7 @@
 #include "engine/prefs/PrefsTransaction.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/actors/theBomb.h"
+#include "game/quiz/CalmPlay.h"
 #include "game/screens/resultsManager.h"
 #include "game/shared/AudioManager.h"
 #include "game/shared/ScreenNames.h"
@@ -329,7 +330,15 @@ void GameManager::spawnAGoldCoin(int pos) {
     if (goldCoin) engine().spawn(goldCoin, at);
 }
 
+bool GameManager::holdNextQuestion() { return calm && calm->holdNextQuestion(); }
+
 void GameManager::spawnAMonster(int pos) {
+    // In calm play the box only wobbles; the answer still counts as one that
+    // let a zombie loose.
+    if (calm && calm->wrongAnswer(pos)) {
+        state().zombieSpawned = true;
+        return;
+    }
     const Vec3 at = spawnPoint(pos);
     if (explosion) engine().destroy(engine().spawn(explosion, at), 1.f);
     gameObject().startRoutine(spawnTheZombiesWithDelay(1, pos));

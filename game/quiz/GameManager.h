@@ -18,6 +18,7 @@
 
 namespace game {
 
+class CalmPlay;
 class resultsManager;
 
 // The game controller of the game screen: draws and shows the questions,
@@ -62,6 +63,8 @@ public:
     engine::Ref<engine::GameObject> gameOverScreen;
     engine::Ref<resultsManager> theResultMan;
     std::int32_t counterForAds = 0;
+    // Calm play (set in the screen); it decides only while the parents have it on.
+    engine::Ref<CalmPlay> calm;
 
     GameState& state() const { return engine().state<GameState>(); }
 
@@ -91,6 +94,9 @@ public:
     // The answer record's rows with this id or higher are this game's.
     std::int64_t firstRowOfGame() const { return recorder_.firstRowOfGame(); }
     void spawnAGoldCoin(int pos);
+    // The right box was butted: whether the next question must wait before
+    // the box may raise newQuestion (calm play raises it itself later).
+    bool holdNextQuestion();
     void spawnAMonster(int pos);
     engine::Routine spawnTheZombiesWithDelay(int theZOmbiesCreated, int thePos);
 

@@ -75,9 +75,11 @@ struct AutoplayedGame {
     bool quietMismatch = false;
     std::map<std::string, int> storedAtStart;
 
-    AutoplayedGame(std::vector<int> tableList, std::uint64_t seed, Autoplayer::Settings settings, int coins = -1)
+    AutoplayedGame(std::vector<int> tableList, std::uint64_t seed, Autoplayer::Settings settings, int coins = -1,
+                   bool calm = false)
         : engine(options(seed)), tables(std::move(tableList)) {
         if (coins >= 0) prefs.setInt(StoredKeys::kCoins, coins);
+        if (calm) prefs.setInt(StoredKeys::kCalmPlay, 1);
         engine.setPrefs(&prefs);
         game::registerScreens(engine);
         engine.state<game::GameState>().timeTables = tables;
@@ -221,6 +223,7 @@ struct GameCase {
     int frames;
     std::vector<int> tables;
     int storedCoins = -1; // a fresh store unless given
+    bool calm = false;    // calm play switched on by the parents
 };
 
 void PrintTo(const GameCase& c, std::ostream* out) { *out << c.label; }
@@ -233,14 +236,21 @@ TEST_P(AutoplayGames, HoldWhatMustAlwaysHold) {
     const GameCase& c = GetParam();
     Autoplayer::Settings settings;
     settings.accuracy = c.accuracy;
-    AutoplayedGame g(c.tables, c.seed, settings, c.storedCoins);
+    AutoplayedGame g(c.tables, c.seed, settings, c.storedCoins, c.calm);
     g.frames(c.frames);
     g.stop();
     if (HasFatalFailure()) return;
 
     const auto& seen = g.player->counts();
-    EXPECT_EQ(seen.zombiesSpawned, seen.wrong) << "one zombie for every wrong box";
-    EXPECT_EQ(int(g.zombiesSeen.size()), seen.wrong);
+    if (c.calm) {
+        // Each game's panel, checked above, holds what the autoplayer saw.
+        EXPECT_EQ(seen.zombiesSpawned, 0) << "calm play lets no zombie loose";
+        EXPECT_TRUE(g.zombiesSeen.empty());
+        EXPECT_GT(seen.wrong, 0);
+    } else {
+        EXPECT_EQ(seen.zombiesSpawned, seen.wrong) << "one zombie for every wrong box";
+        EXPECT_EQ(int(g.zombiesSeen.size()), seen.wrong);
+    }
     const Autoplayer::Tally sum = g.total();
     for (int t = 1; t <= 12; ++t) {
         EXPECT_EQ(g.prefs.getInt(StoredKeys::totQues(t)) - g.storedAtStart[StoredKeys::totQues(t)],
@@ -284,7 +294,9 @@ INSTANTIATE_TEST_SUITE_P(App, AutoplayGames,
                                            GameCase{"MostlyRight", 2, 0.7, 9000, {3, 7}},
                                            GameCase{"MostlyRightOtherSeed", 3, 0.7, 9000, {4, 9, 12}},
                                            GameCase{"AlwaysWrong", 4, 0.0, 3600, {3, 7}},
-                                           GameCase{"OftenWrongWithCoinsForBombs", 8, 0.5, 12000, {3, 7}, 500}),
+                                           GameCase{"OftenWrongWithCoinsForBombs", 8, 0.5, 12000, {3, 7}, 500},
+                                           GameCase{"CalmMostlyRight", 2, 0.7, 9000, {3, 7}, -1, true},
+                                           GameCase{"CalmOftenWrong", 5, 0.4, 12000, {4, 9, 12}, -1, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // A control a child could not use fails the autoplayer too.

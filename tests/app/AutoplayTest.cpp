@@ -168,7 +168,16 @@ struct WholeRun {
     std::uint64_t seed;
     double accuracy;
     int frames;
+    bool calm = false; // calm play switched on in the store before the run
 };
+
+// Calm play switched on in the store at `path`, as the parents' switch leaves it.
+void storeCalmPlay(const std::string& path) {
+    engine::Log log;
+    auto opened = engine::SqlitePrefs::open(path, log, engine::SqlitePrefs::Location::Given);
+    ASSERT_TRUE(opened.savesToDisk) << opened.refusal;
+    opened.store->setInt(StoredKeys::kCalmPlay, 1);
+}
 
 void PrintTo(const WholeRun& c, std::ostream* out) { *out << c.label; }
 
@@ -177,6 +186,8 @@ class AutoplayRuns : public ::testing::TestWithParam<WholeRun> {};
 TEST_P(AutoplayRuns, PlayThroughTheButtonsAndTheStoreAgreesWithWhatWasSeen) {
     const auto& c = GetParam();
     Scratch scratch;
+    if (c.calm) storeCalmPlay(scratch.store());
+    if (HasFatalFailure()) return;
     const auto r = testsupport::runProgramProcess(MJ_PROGRAM_PATH,
                                                   {"--headless", "--screen", "2) Scene1", "--tables", "3,7", "--seed",
                                                    std::to_string(c.seed), "--autoplay", std::to_string(c.accuracy),
@@ -186,10 +197,12 @@ TEST_P(AutoplayRuns, PlayThroughTheButtonsAndTheStoreAgreesWithWhatWasSeen) {
     ASSERT_TRUE(s) << "one summary line, not: " << r.out;
     EXPECT_EQ(s->frames, c.frames);
     EXPECT_EQ(s->answered, s->right + s->wrong);
-    EXPECT_EQ(s->zombies, s->wrong) << "one zombie for every wrong box";
+    if (c.calm) EXPECT_EQ(s->zombies, 0) << "calm play lets no zombie loose";
+    else EXPECT_EQ(s->zombies, s->wrong) << "one zombie for every wrong box";
     EXPECT_GE(s->coins, 0);
 
     auto stored = dumpPrefs(scratch.store());
+    EXPECT_EQ(stored[StoredKeys::kCalmPlay], c.calm ? 1 : 0);
     EXPECT_EQ(stored["coins"], s->coins);
     long asked = 0, correct = 0;
     for (int t = 1; t <= 12; ++t) {
@@ -234,7 +247,9 @@ INSTANTIATE_TEST_SUITE_P(App, AutoplayRuns,
                                            WholeRun{"AlwaysRightSeed4", 4, 1.0, 5400},
                                            WholeRun{"MostlyRightSeed2", 2, 0.7, 7200},
                                            WholeRun{"MostlyRightSeed5", 5, 0.7, 7200},
-                                           WholeRun{"AlwaysWrongSeed3", 3, 0.0, 3600}),
+                                           WholeRun{"AlwaysWrongSeed3", 3, 0.0, 3600},
+                                           WholeRun{"CalmMostlyRightSeed2", 2, 0.7, 7200, true},
+                                           WholeRun{"CalmAlwaysWrongSeed3", 3, 0.0, 3600, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // Begun on the title, it finds its own way: the tutorial, the tables given

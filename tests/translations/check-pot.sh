@@ -107,6 +107,7 @@ game	plain	A square number is a number times itself: 7 × 7 = 49
 game	plain	3 × 7 is the same as 7 × 3: learn one, know both!
 game	plain	Level
 game	c-format	/ %s
+game	c-format	%s × %s = %s
 pause	plain	Paused
 pause	plain	Resume
 pause	plain	Leave game

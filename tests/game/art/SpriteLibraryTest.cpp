@@ -19,7 +19,7 @@ namespace {
 // Every picture the game asks for by name.
 const std::vector<std::string> kExpectedNames = {
     "digit0", "digit1", "digit2", "digit3", "digit4", "digit5", "digit6", "digit7", "digit8", "digit9",
-    "appIcon", "blankBox", "questionBox", "timesSign", "equalsSign", "answerBox",
+    "appIcon", "blankBox", "questionBox", "timesSign", "equalsSign", "answerBox", "boxGlow",
     "playerStand", "playerWalk1", "playerWalk2", "playerWalk3", "playerWalk4", "playerJump",
     "zombieWalk1", "zombieWalk2", "zombieWalk3", "zombieWalk4",
     "goldCoin", "bomb", "explosionPiece", "zombiePiece", "coinsSpent",
