@@ -12,6 +12,7 @@
 #include "game/shared/StoredKeys.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace game {
 
@@ -80,6 +81,11 @@ void GameManager::onFrame() {
         PrefsTransaction scope(engine().prefs());
         recorder_.addWrong(engine().prefs());
     }
+    if (calm && calm->showingFact() && !heldAnswerCounted_) {
+        answeredTable_ = question[0];
+        countRightAnswer(false);
+        heldAnswerCounted_ = true;
+    }
     if (s.newQuestion) {
         answeredTable_ = question[0];
         questionNumbers = {};
@@ -97,7 +103,11 @@ void GameManager::onFrame() {
             s.correctBoxPos = GameState::kNoQuestion;
             recorder_.noQuestion();
         }
-        if (!firstTimeQuestionAsked) totCorrectCount();
+        if (!firstTimeQuestionAsked && !std::exchange(heldAnswerCounted_, false)) {
+            totCorrectCount();
+        } else if (std::exchange(resultsWaiting_, false) && gameOverScreen) {
+            gameOverScreen->setActive(true);
+        }
         s.newQuestion = false;
         firstTimeQuestionAsked = false;
     }
@@ -255,7 +265,9 @@ void GameManager::theSwitch(int theBoxes, int potAnswer) {
 
 void GameManager::updateCoinCount() { setText(totCoinsText, std::to_string(engine().prefs().getInt(StoredKeys::kCoins))); }
 
-void GameManager::totCorrectCount() {
+void GameManager::totCorrectCount() { countRightAnswer(true); }
+
+void GameManager::countRightAnswer(bool showResults) {
     auto& prefs = engine().prefs();
     // One commit for the whole answer, level-up included: a crash half way
     // would leave "corr" above "totQues" or "maxScore" apart from the level.
@@ -275,7 +287,10 @@ void GameManager::totCorrectCount() {
         ++questionCounter[std::size_t(t - 1)];
         StoredKeys::increment(prefs, StoredKeys::totQues(t));
     }
-    if (numOfQuestionsCorrect == numOfQuestionsAsked && gameOverScreen) gameOverScreen->setActive(true);
+    if (numOfQuestionsCorrect == numOfQuestionsAsked) {
+        if (!showResults) resultsWaiting_ = true;
+        else if (gameOverScreen) gameOverScreen->setActive(true);
+    }
     s.zombieSpawned = false;
     StoredKeys::increment(prefs, StoredKeys::kPointsCounter);
     increaseLevelScore();

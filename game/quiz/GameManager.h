@@ -106,6 +106,10 @@ private:
     void leaveForScreen(const char* name);
     void setSprite(engine::GameObject* place, const engine::SpriteRef& sprite);
     engine::Vec3 spawnPoint(int pos) const;
+    // The right answer's counts, level-up and row in one commit; the results
+    // come at once when it ends the game, or, with showResults false, when
+    // the next question is set up.
+    void countRightAnswer(bool showResults);
     // With "noRepeats" on, deals the question's fact into question and
     // choiceOfTable and says so; otherwise leaves the plain draw to the caller.
     bool dealNoRepeat(const std::vector<int>& tables);
@@ -121,6 +125,11 @@ private:
     // first question, once the tables are in order.
     bool noRepeats_ = false;
     std::optional<NoRepeatDeck> deck_;
+    // Calm play holds the next question back while it shows the fact just
+    // found: that answer is counted at once all the same, so leaving the game
+    // meanwhile loses nothing, and the results wait for the fact.
+    bool heldAnswerCounted_ = false;
+    bool resultsWaiting_ = false;
 };
 
 } // namespace game

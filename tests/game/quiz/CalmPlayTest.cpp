@@ -6,6 +6,7 @@
 
 #include "engine/render/UIText.h"
 #include "game/quiz/CalmPlay.h"
+#include "game/shared/ScreenNames.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,8 @@ Kept playTwoQuestions(CalmGame& g, Seen& seen) {
     g.settle();
     g.buttRight();
     EXPECT_GT(g.framesUntilCounted(), 0);
+    // Calm play's fact shows before the next question.
+    for (int f = 0; f < 400 && g.state().correctBoxPos == GameState::kNoQuestion; ++f) g.engine.runFrame();
     g.settle();
     g.buttRight();
     EXPECT_GT(g.framesUntilCounted(), 0);
@@ -222,6 +225,9 @@ TEST(CalmPlay, AFoundFactShowsForOneAndAHalfSecondsOfGameTimeJudgingNothing) {
     EXPECT_EQ(g.state().correctBoxPos, GameState::kNoQuestion);
     g.engine.runFrame();
     ASSERT_TRUE(g.factShown());
+    // Counted in the controller's next frame, as a plain game counts it.
+    EXPECT_EQ(g.prefs.getInt(StoredKeys::kCorrCount), corrCount + 1);
+    EXPECT_EQ(g.prefs.answers().rows().size(), rows + 1) << "only the right answer's row";
     EXPECT_EQ(g.factText(), "8 × " + std::to_string(question[1]) + " = " + std::to_string(8 * question[1]));
     for (int s = 0; s < 4; ++s) EXPECT_EQ(g.places(s), (std::vector<std::string>(3, "blankBox"))) << "box " << s;
     int unpaused = 1;
@@ -244,13 +250,14 @@ TEST(CalmPlay, AFoundFactShowsForOneAndAHalfSecondsOfGameTimeJudgingNothing) {
     int shownFor = unpaused;
     while (g.factShown() && shownFor < 400) {
         EXPECT_EQ(g.game->question, question);
-        EXPECT_EQ(g.prefs.getInt(StoredKeys::kCorrCount), corrCount) << "not counted yet";
+        EXPECT_EQ(g.prefs.getInt(StoredKeys::kCorrCount), corrCount + 1) << "counted once";
         g.engine.runFrame();
         ++shownFor;
     }
     EXPECT_GE(shownFor, kFactFrames);
     EXPECT_LE(shownFor, kFactFrames + 2);
-    // The fact goes in the frame the next question comes and the answer is counted.
+    // The fact goes in the frame the next question comes, and the answer is
+    // not counted a second time.
     EXPECT_EQ(g.prefs.getInt(StoredKeys::kCorrCount), corrCount + 1);
     EXPECT_EQ(g.prefs.answers().rows().size(), rows + 1) << "only the right answer's row";
     EXPECT_GE(g.state().correctBoxPos, 0);
@@ -271,6 +278,22 @@ TEST(CalmPlay, TheLastAnswersFactShowsBeforeTheResults) {
     EXPECT_TRUE(g.game->gameOverScreen->activeInHierarchy());
     EXPECT_EQ(g.game->questionCounter[7], 1);
     EXPECT_EQ(g.game->correctCounter[7], 0);
+}
+
+// A child who leaves the game while the fact shows keeps that answer.
+TEST(CalmPlay, LeavingWhileTheFactShowsKeepsTheAnswer) {
+    CalmGame g;
+    g.butt(g.wrongSlot());
+    g.settle();
+    const std::int32_t asked = g.prefs.getInt(StoredKeys::totQues(8));
+    const std::size_t rows = g.prefs.answers().rows().size();
+    g.buttRight();
+    g.frames(10);
+    ASSERT_TRUE(g.factShown());
+    g.engine.loadScreen(*g.engine.screenPosition(game::kTitleScreen));
+    g.frames(2);
+    EXPECT_EQ(g.prefs.getInt(StoredKeys::totQues(8)), asked + 1);
+    EXPECT_EQ(g.prefs.answers().rows().size(), rows + 1);
 }
 
 TEST(CalmPlay, ARightAnswerAtTheFirstTryGoesOnAtOnce) {
