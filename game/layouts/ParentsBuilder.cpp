@@ -51,7 +51,7 @@ UIButton& settingRow(LayoutKit& kit, GameObject& panel, int row, const std::stri
                      UIText*& caption) {
     const float y = 152.f + float(row) * 60.f;
     UIButton& b = kit.button(panel, name, {404, y, 110, 56}, picture);
-    caption = &kit.caption(b, "Caption", {32, y, 366, 56}, "", 23, TextAlign::Left);
+    caption = &kit.caption(b, "Caption", {52, y, 348, 56}, "", 23, TextAlign::Left);
     return b;
 }
 
