@@ -277,11 +277,15 @@ void ProgramRun::makeAutoplayer() {
             err.flush();
         };
     // Begun away from the field, it goes the whole way round: two more
-    // games of the same tables, other tables, two more, back to the title.
-    if (engine_.screenName(firstScreen_) != game::kGameScreen)
+    // games of the same tables, other tables, two more, back to the title,
+    // where calm play is switched on for the next round and off for the one
+    // after, so that both kinds of game are played.
+    if (engine_.screenName(firstScreen_) != game::kGameScreen) {
         settings.resultsCycle = {Autoplayer::OnResults::Replay,       Autoplayer::OnResults::Replay,
                                  Autoplayer::OnResults::ChooseTables, Autoplayer::OnResults::Replay,
                                  Autoplayer::OnResults::Replay,       Autoplayer::OnResults::Back};
+        settings.calmEveryOtherRound = true;
+    }
     auto player = std::make_unique<Autoplayer>(settings, std::move(windowInput_));
     autoplayer_ = player.get();
     if (cl_.logMemory)

@@ -59,6 +59,10 @@ public:
         // When not empty, the presses made on the results panels in turn
         // (and round again), in place of `onResults`.
         std::vector<OnResults> resultsCycle;
+        // At each return to the title by the back button it sets calm play
+        // through the parents' corner, on for the round that follows, off
+        // for the one after, and so on.
+        bool calmEveryOtherRound = false;
         // The tables it picks on the selection screen; none: select-all.
         std::vector<int> tables;
         // How long the panel stays before the press, in frames.
@@ -202,6 +206,7 @@ private:
 
     OnResults press_ = OnResults::Replay; // on the panel on show
     std::size_t pressesMade_ = 0;
+    bool calmRound_ = false; // what it last set calm play to
 
     ScreenWalker walker_;
     std::string_view sight_;

@@ -125,7 +125,10 @@ void Autoplayer::watch(engine::Engine& engine, const Scene& scene) {
         finishing_ = true;
         panelFrames_ = 0;
         press_ = nextResultsPress();
-        if (press_ == OnResults::Back) walker_.visitReportCard();
+        if (press_ == OnResults::Back) {
+            walker_.visitReportCard();
+            if (settings_.calmEveryOtherRound) walker_.setCalmPlay(calmRound_ = !calmRound_);
+        }
     }
     panelShown_ = panel;
 }

@@ -7,6 +7,8 @@
 #include "engine/render/UIText.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace app {
 
@@ -72,6 +74,14 @@ const engine::UIButton* ScreenWalker::button(std::string_view name) const {
 std::string ScreenWalker::textOf(std::string_view name) const {
     GameObject* o = shown(name);
     const auto* text = o ? o->getComponent<engine::UIText>() : nullptr;
+    return text ? text->text : std::string();
+}
+
+// The words of a label drawn on another shown object, such as a button's caption.
+std::string ScreenWalker::textUnder(std::string_view parent, std::string_view child) const {
+    GameObject* p = shown(parent);
+    GameObject* o = p ? p->findChild(child) : nullptr;
+    const auto* text = o && o->activeInHierarchy() ? o->getComponent<engine::UIText>() : nullptr;
     return text ? text->text : std::string();
 }
 
@@ -155,6 +165,7 @@ std::string_view ScreenWalker::lookingAt() const {
     for (std::string_view page : kTutorialPages)
         if (shown(page)) return "tutorial";
     if (shown("ReportCard") || shown("FactsPage")) return "report card";
+    if (shown("ParentsCheck") || shown("ParentsSettings")) return "parents";
     if (shown("GoButton")) return "title";
     if (shown("StartButton")) return "selection";
     return "another screen";
@@ -176,11 +187,11 @@ void ScreenWalker::onTitle(engine::Input& input) {
         return;
     }
     if (shown("ParentsSettings")) {
-        tap(input, "ParentsCloseButton");
+        onParentsSettings(input);
         return;
     }
     if (shown("ParentsCheck")) {
-        tap(input, "CheckCloseButton");
+        onParentsCheck(input);
         return;
     }
     if (shown("ReportCard") || shown("FactsPage")) {
@@ -196,7 +207,69 @@ void ScreenWalker::onTitle(engine::Input& input) {
         }
         return;
     }
+    if (calmWanted_) {
+        tap(input, "ParentsButton");
+        return;
+    }
     tap(input, "GoButton");
+}
+
+namespace {
+
+// The two numbers of the sum on show added up, whatever words a translation
+// puts round them; nothing when it does not show exactly two.
+std::optional<int> sumShown(const std::string& question) {
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < question.size();) {
+        if (question[i] < '0' || question[i] > '9') {
+            ++i;
+            continue;
+        }
+        int n = 0;
+        for (; i < question.size() && question[i] >= '0' && question[i] <= '9' && n < 100000; ++i)
+            n = n * 10 + (question[i] - '0');
+        numbers.push_back(n);
+    }
+    if (numbers.size() != 2) return std::nullopt;
+    return numbers[0] + numbers[1];
+}
+
+} // namespace
+
+// Opened only for calm play, otherwise closed as it is. Each tap is chosen
+// from what the pad shows now, so a new sum after a wrong answer is simply
+// the next sum to type.
+void ScreenWalker::onParentsCheck(engine::Input& input) {
+    const std::optional<int> sum = calmWanted_ ? sumShown(textUnder("ParentsCheck", "Question")) : std::nullopt;
+    if (!sum) {
+        // A sum it cannot read leaves the settings as they are.
+        calmWanted_.reset();
+        tap(input, "CheckCloseButton");
+        return;
+    }
+    const std::string answer = std::to_string(*sum);
+    const std::string typed = textUnder("ParentsCheck", "Entry");
+    if (typed == answer) {
+        if (tap(input, "PadOk")) ++counts_.sumsTyped;
+    } else if (answer.starts_with(typed)) {
+        tap(input, "PadDigit" + std::string(1, answer[typed.size()]));
+    } else {
+        tap(input, "PadDelete");
+    }
+}
+
+void ScreenWalker::onParentsSettings(engine::Input& input) {
+    if (calmWanted_) {
+        const std::string caption = textUnder("CalmSwitch", "Caption");
+        const bool on = caption == engine::tr("Calm play: on");
+        // Words it does not know: it leaves the switch alone.
+        if ((on || caption == engine::tr("Calm play: off")) && on != *calmWanted_) {
+            if (tap(input, "CalmSwitch")) ++counts_.calmSwitchTaps;
+            return;
+        }
+        calmWanted_.reset();
+    }
+    tap(input, "ParentsCloseButton");
 }
 
 void ScreenWalker::onReportCard(engine::Input& input) {

@@ -4,6 +4,7 @@
 #include "engine/core/Handle.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,8 +23,10 @@ namespace app {
 // what is drawn, one at a time and a moment apart: the tutorial's pages, a
 // notice about the saved progress, Play, the report card when it was asked
 // to look at it (its table, then its page of facts, where it presses one
-// fact's square, and the table again), the tables to practise (or
-// select-all) and start on the selection screen. A full-screen advert is closed with its own close button
+// fact's square, and the table again), the parents' corner when it was
+// asked to set calm play (the sum read off the screen and typed on the pad,
+// the calm switch pressed until its words say the state wanted, and closed),
+// the tables to practise (or select-all) and start on the selection screen. A full-screen advert is closed with its own close button
 // once that shows, on any screen, and the game's pause panel (the window lost
 // its focus, or someone pressed pause) with its resume button. It reads only
 // names and pictures of what is on show, never the game's components.
@@ -47,6 +50,8 @@ public:
         int factPages = 0;    // visits to the report card's page of facts
         int factsPressed = 0; // squares pressed there
         int selections = 0; // presses of start on the selection screen
+        int sumsTyped = 0;      // presses of OK on the parents' sum
+        int calmSwitchTaps = 0; // presses of the calm switch
         bool bannerSeen = false;
     };
 
@@ -58,11 +63,15 @@ public:
     bool walk(engine::Engine& engine, engine::Input& input, bool playField);
     // It goes to the title screen next and opens the report card there.
     void visitReportCard() { cardWanted_ = true; }
+    // It goes to the title screen next and, through the parents' sum, sets
+    // calm play on or off there; the parents' other controls it leaves alone.
+    void setCalmPlay(bool on) { calmWanted_ = on; }
     void liftFinger(engine::Input& input) { finger_.lift(input); }
 
     const Counts& counts() const { return counts_; }
     // What the last walk found in front of it, in a word: "advert",
-    // "tutorial", "report card", "title", "selection"; empty on the play field.
+    // "tutorial", "report card", "parents", "title", "selection"; empty on
+    // the play field.
     std::string_view sight() const { return sight_; }
 
 private:
@@ -71,11 +80,14 @@ private:
     const engine::UIButton* button(std::string_view name) const;
     std::string textOf(std::string_view name) const;
     std::string pictureOf(std::string_view name) const;
+    std::string textUnder(std::string_view parent, std::string_view child) const;
     bool tap(engine::Input& input, std::string_view name);
     std::string_view lookingAt() const;
     void onTitle(engine::Input& input);
     void onReportCard(engine::Input& input);
     void onSelection(engine::Input& input);
+    void onParentsCheck(engine::Input& input);
+    void onParentsSettings(engine::Input& input);
 
     Settings settings_;
     Counts counts_;
@@ -84,6 +96,7 @@ private:
     std::uint64_t nextTap_ = 0;
     std::size_t screen_ = ~std::size_t(0);
     bool cardWanted_ = false;
+    std::optional<bool> calmWanted_;
     std::string_view sight_;
     int cardFrames_ = 0;
     // This visit to the card: the page of facts opened, a square on it pressed.
