@@ -254,8 +254,9 @@ INSTANTIATE_TEST_SUITE_P(App, AutoplayRuns,
 
 // Begun on the title, it finds its own way: the tutorial, the tables given
 // (or select-all), games, results pressed in turn (play again twice, other
-// tables, ..., back to the title and a look at the report card), and the
-// adverts, which it closes. Only the tables it picked are ever asked.
+// tables, ..., back to the title, a look at the report card and calm play
+// switched on for the next round), and the adverts, which it closes. Only
+// the tables it picked are ever asked.
 struct RoundTrip {
     const char* label;
     const char* tables; // empty: none given
@@ -293,6 +294,10 @@ TEST_P(AutoplayFromTheTitle, GoesTheWholeWayRoundAndPlaysOnlyItsTables) {
     EXPECT_EQ(std::adjacent_find(sights.begin(), sights.end()), sights.end());
     EXPECT_EQ(long(std::count(sights.begin(), sights.end(), "results")), s->games);
     EXPECT_GE(std::count(sights.begin(), sights.end(), "report card"), 1) << "after the sixth game";
+    // Then calm play, switched on in the parents' corner for the next round:
+    // its wrong boxes let no zombie loose.
+    EXPECT_GE(std::count(sights.begin(), sights.end(), "parents"), 1) << "after the sixth game";
+    EXPECT_LT(s->zombies, s->wrong) << "no calm game was played";
     // The last advert may still be on the screen when the run ends.
     const long adverts = long(std::count(sights.begin(), sights.end(), "advert"));
     EXPECT_GE(adverts, s->adverts);

@@ -1,6 +1,7 @@
 // The whole program driven as a family uses it, by taps on the real buttons
 // of the real screens, from the first start to the report card's reset, with
-// two games played by the autoplayer on the way.
+// three games played by the autoplayer on the way, the third in calm play
+// that a parent switched on through the title's corner for grown-ups.
 #include "app/autoplay/Autoplayer.h"
 #include "engine/ads/ScriptedAdService.h"
 #include "engine/audio/AudioBackend.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -204,6 +206,44 @@ void playOneGame(Program& p, const std::map<std::string, int>& before, int& aske
     asked += sum;
 }
 
+std::string childText(Program& p, const std::string& parent, const std::string& child) {
+    engine::GameObject* o = shownNamed(p.engine, parent);
+    engine::GameObject* c = o ? o->findChild(child) : nullptr;
+    return c ? c->getComponent<engine::UIText>()->text : "<no " + child + " on " + parent + ">";
+}
+
+// A parent's way to calm play: the sum answered on the pad, the switch
+// pressed, the panel closed. Only calm play changes in the store.
+void setCalmPlay(Program& p, bool on) {
+    auto expected = p.stored();
+    p.tap("ParentsButton");
+    EXPECT_AT(p, game::kTitleScreen, "ParentsCheck");
+    int a = 0, b = 0;
+    const std::string question = childText(p, "ParentsCheck", "Question");
+    ASSERT_EQ(std::sscanf(question.c_str(), "%d + %d = ?", &a, &b), 2) << question;
+    for (char d : std::to_string(a + b)) p.tap(std::string("PadDigit") + d);
+    p.tap("PadOk");
+    EXPECT_AT(p, game::kTitleScreen, "ParentsSettings");
+    EXPECT_EQ(childText(p, "CalmSwitch", "Caption"), on ? "Calm play: off" : "Calm play: on");
+    p.tap("CalmSwitch");
+    EXPECT_EQ(childText(p, "CalmSwitch", "Caption"), on ? "Calm play: on" : "Calm play: off");
+    p.tap("ParentsCloseButton");
+    EXPECT_AT(p, game::kTitleScreen, );
+    expected[StoredKeys::kCalmPlay] = on ? 1 : 0;
+    EXPECT_EQ(p.stored(), expected);
+}
+
+// A game in calm play: wrong boxes, and not one zombie for them.
+void playOneCalmGame(Program& p, const std::map<std::string, int>& before, int& asked) {
+    const Autoplayer::Counts was = p.player->counts();
+    playOneGame(p, before, asked);
+    if (testing::Test::HasFatalFailure()) return;
+    EXPECT_GT(p.player->counts().wrong, was.wrong) << "no wrong box: nothing of calm play was met";
+    EXPECT_EQ(p.player->counts().zombiesSpawned, was.zombiesSpawned);
+    EXPECT_EQ(p.player->counts().right - was.right, p.player->finishedGames().back().asked[2] +
+                                                        p.player->finishedGames().back().asked[6]);
+}
+
 // Presses a results-panel button and checks that an advert is shown exactly
 // when the game's draw asked for one.
 void pressOnResults(Program& p, const std::string& button, bool adsOff, PathOutcome& out) {
@@ -294,6 +334,23 @@ PathOutcome walkThePath(Program& p, bool adsOff) {
     p.tap("BackButton", kLoadFrames);
     EXPECT_AT(p, game::kTitleScreen, );
     EXPECT_EQ(p.stored(), atSelection);
+
+    setCalmPlay(p, true);
+    if (testing::Test::HasFatalFailure()) return out;
+    p.tap("GoButton", kLoadFrames);
+    p.tap("Table3");
+    p.tap("Table7");
+    beforeGame = p.stored();
+    p.tap("StartButton", kLoadFrames);
+    EXPECT_AT(p, game::kGameScreen, );
+    playOneCalmGame(p, beforeGame, asked);
+    if (testing::Test::HasFatalFailure()) return out;
+    pressOnResults(p, "BackButton", adsOff, out);
+    EXPECT_AT(p, game::kSelectQuestionsScreen, );
+    p.tap("BackButton", kLoadFrames);
+    EXPECT_AT(p, game::kTitleScreen, );
+    setCalmPlay(p, false);
+    if (testing::Test::HasFatalFailure()) return out;
 
     p.tap("ReportCardButton");
     EXPECT_AT(p, game::kTitleScreen, "ReportCard");
