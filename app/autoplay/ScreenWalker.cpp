@@ -208,8 +208,9 @@ void ScreenWalker::onTitle(engine::Input& input) {
         return;
     }
     if (calmWanted_) {
-        tap(input, "ParentsButton");
-        return;
+        if (tap(input, "ParentsButton")) return;
+        // A title with no corner for grown-ups: it plays on as things are.
+        calmWanted_.reset();
     }
     tap(input, "GoButton");
 }

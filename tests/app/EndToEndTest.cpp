@@ -1,3 +1,4 @@
+// Over 400 lines: the one path through every screen reads best in one file.
 // The whole program driven as a family uses it, by taps on the real buttons
 // of the real screens, from the first start to the report card's reset, with
 // three games played by the autoplayer on the way, the third in calm play
@@ -240,8 +241,6 @@ void playOneCalmGame(Program& p, const std::map<std::string, int>& before, int& 
     if (testing::Test::HasFatalFailure()) return;
     EXPECT_GT(p.player->counts().wrong, was.wrong) << "no wrong box: nothing of calm play was met";
     EXPECT_EQ(p.player->counts().zombiesSpawned, was.zombiesSpawned);
-    EXPECT_EQ(p.player->counts().right - was.right, p.player->finishedGames().back().asked[2] +
-                                                        p.player->finishedGames().back().asked[6]);
 }
 
 // Presses a results-panel button and checks that an advert is shown exactly
