@@ -57,10 +57,10 @@ struct Scratch : testsupport::TempFolder {
 
 // Where the program was when the kill came. A level-up is a kill while
 // the last transaction that reached the store was one.
-enum class Phase { StartUp, Tutorial, Title, Selection, Game, LevelUp, Results, ReportCard, Advert, Count };
+enum class Phase { StartUp, Tutorial, Title, Selection, Game, LevelUp, Results, ReportCard, Advert, Parents, Count };
 
 constexpr std::array<const char*, std::size_t(Phase::Count)> kPhaseNames{
-    "startUp", "tutorial", "title", "selection", "game", "levelUp", "results", "reportCard", "advert"};
+    "startUp", "tutorial", "title", "selection", "game", "levelUp", "results", "reportCard", "advert", "parents"};
 
 const char* nameOf(Phase p) { return kPhaseNames[std::size_t(p)]; }
 
@@ -68,7 +68,7 @@ std::optional<Phase> phaseSeen(std::string_view word) {
     static const std::map<std::string_view, Phase> words{
         {"tutorial", Phase::Tutorial}, {"title", Phase::Title},       {"selection", Phase::Selection},
         {"game", Phase::Game},         {"results", Phase::Results},   {"report card", Phase::ReportCard},
-        {"advert", Phase::Advert}};
+        {"advert", Phase::Advert},     {"parents", Phase::Parents}};
     const auto it = words.find(word);
     if (it == words.end()) return std::nullopt;
     return it->second;
