@@ -26,10 +26,11 @@ namespace app {
 // fact's square, and the table again), the parents' corner when it was
 // asked to set calm play (the sum read off the screen and typed on the pad,
 // the calm switch pressed until its words say the state wanted, and closed),
-// the tables to practise (or select-all) and start on the selection screen. A full-screen advert is closed with its own close button
-// once that shows, on any screen, and the game's pause panel (the window lost
-// its focus, or someone pressed pause) with its resume button. It reads only
-// names and pictures of what is on show, never the game's components.
+// the tables to practise (or select-all) and start on the selection screen.
+// A full-screen advert is closed with its own close button once that shows,
+// on any screen, and the game's pause panel (the window lost its focus, or
+// someone pressed pause) with its resume button. It reads only names, words
+// and pictures of what is on show, never the game's components.
 class ScreenWalker {
 public:
     struct Settings {
