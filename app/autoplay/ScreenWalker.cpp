@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -109,6 +110,7 @@ bool ScreenWalker::walk(engine::Engine& engine, engine::Input& input, bool playF
         if (advertShown_->handle() != advert_) {
             advert_ = advertShown_->handle();
             advertClosed_ = false;
+            advertCounted_ = false;
             closeSeen_ = false;
         }
         if (advertClose_ && !closeSeen_) {
@@ -120,7 +122,8 @@ bool ScreenWalker::walk(engine::Engine& engine, engine::Input& input, bool playF
             finger_.press(input, advertClose_);
             nextTap_ = frame_ + std::uint64_t(std::max(1, settings_.tapEveryFrames));
             advertClosed_ = true;
-            ++counts_.advertsClosed;
+            // One advert, however many taps its close button took.
+            if (!std::exchange(advertCounted_, true)) ++counts_.advertsClosed;
         } else if (advertClose_ && advertClosed_ && frame_ >= nextTap_) {
             // The tap did not take: once more.
             advertClosed_ = false;

@@ -106,6 +106,7 @@ private:
     engine::ObjectHandle advert_{};
     bool closeSeen_ = false;
     bool advertClosed_ = false;
+    bool advertCounted_ = false; // its close was tapped
 
     // What this frame shows: the first shown object of each name, and the
     // advert with its close button.

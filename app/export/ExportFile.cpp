@@ -121,18 +121,6 @@ std::string ExportFile::refusal(const std::string& target, bool force, const std
     return {};
 }
 
-std::string ExportFile::writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return PngFile::reason(errno);
-        if (n == 0) return PngFile::reason(ENOSPC); // a file system that takes nothing more
-        bytes.remove_prefix(std::size_t(n));
-    }
-    if (::fsync(fd) != 0 && errno != EINVAL) return PngFile::reason(errno);
-    return {};
-}
-
 namespace {
 
 // The file being written, under its hidden name in the target's folder; gone
@@ -160,7 +148,7 @@ public:
 
     // The bytes on the disk and the file closed, its identity kept in `written`.
     std::string fill(std::string_view bytes) {
-        std::string error = ExportFile::writeAll(fd_, bytes);
+        std::string error = PngFile::writeAll(fd_, bytes);
         if (error.empty() && ::fstat(fd_, &written) != 0) error = PngFile::reason(errno);
         if (::close(fd_) != 0 && error.empty()) error = PngFile::reason(errno);
         fd_ = -1;

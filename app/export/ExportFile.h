@@ -43,9 +43,6 @@ struct ExportFile {
     // any failure the temporary file is gone and the target as it was.
     static std::string write(const std::string& target, std::string_view bytes, bool force,
                              const std::string& storePath, Way way = Way::NoReplaceRename, const Hook& hook = {});
-
-    // All of the bytes to the descriptor, then fsync: empty, else why not.
-    static std::string writeAll(int fd, std::string_view bytes);
 };
 
 } // namespace app

@@ -1,6 +1,5 @@
 #include "app/export/ReportFiles.h"
 
-#include "app/export/ExportFile.h"
 #include "app/screenshots/ScreenshotFile.h"
 
 #include <sys/stat.h>
@@ -22,7 +21,7 @@ struct Written {
 std::string write(const std::string& folder, std::string_view bytes, Written& into) {
     into.temporary = ScreenshotFile::makeTemporary(folder);
     if (into.temporary.fd < 0) return "cannot write in " + folder + ": " + into.temporary.error;
-    std::string error = ExportFile::writeAll(into.temporary.fd, bytes);
+    std::string error = engine::PngFile::writeAll(into.temporary.fd, bytes);
     if (error.empty() && ::fstat(into.temporary.fd, &into.identity) != 0) error = engine::PngFile::reason(errno);
     if (!error.empty()) ScreenshotFile::discard(into.temporary);
     return error.empty() ? error : "cannot save the report in " + folder + ": " + error;

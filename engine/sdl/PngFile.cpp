@@ -104,13 +104,16 @@ std::string PngFile::reason(int error) {
 }
 
 std::string PngFile::writeAll(int fd, const Bytes& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    return writeAll(fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::string PngFile::writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return reason(errno);
         if (n == 0) return reason(ENOSPC); // a file system that takes nothing more
-        done += std::size_t(n);
+        bytes.remove_prefix(std::size_t(n));
     }
     if (::fsync(fd) != 0 && errno != EINVAL) return reason(errno);
     return {};

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SDL_Surface;
@@ -20,6 +21,8 @@ struct PngFile {
     // All of the bytes to the descriptor, then fsync. Empty on success, else
     // the reason in words for the player (see reason()).
     static std::string writeAll(int fd, const Bytes& bytes);
+    // The same for any bytes (the exports' text files).
+    static std::string writeAll(int fd, std::string_view bytes);
 
     // "the disk is full" for ENOSPC, and so on; strerror's text otherwise.
     static std::string reason(int error);

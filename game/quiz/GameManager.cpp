@@ -348,12 +348,9 @@ void GameManager::spawnAGoldCoin(int pos) {
 bool GameManager::holdNextQuestion() { return calm && calm->holdNextQuestion(); }
 
 void GameManager::spawnAMonster(int pos) {
-    // In calm play the box only wobbles; the answer still counts as one that
-    // let a zombie loose.
-    if (calm && calm->wrongAnswer(pos)) {
-        state().zombieSpawned = true;
-        return;
-    }
+    // In calm play the box only wobbles; the box still raises zombieSpawned,
+    // so the answer counts as one that let a zombie loose.
+    if (calm && calm->wrongAnswer(pos)) return;
     const Vec3 at = spawnPoint(pos);
     if (explosion) engine().destroy(engine().spawn(explosion, at), 1.f);
     gameObject().startRoutine(spawnTheZombiesWithDelay(1, pos));

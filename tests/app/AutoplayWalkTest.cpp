@@ -2,9 +2,12 @@
 // offline adverts: what it did on the screens around the play field is what
 // the screens show happened, and a panel it opens is closed again.
 #include "app/autoplay/Autoplayer.h"
+#include "app/autoplay/ScreenWalker.h"
 #include "engine/ads/LocalAdService.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/MemoryPrefs.h"
+#include "engine/ui/UIButton.h"
 #include "game/ads/HouseAdvertCards.h"
 #include "game/art/Art.h"
 #include "game/layouts/Screens.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,4 +99,49 @@ TEST(AutoplayWalk, FromTheTitleThroughTutorialSelectionGamesReportCardAndAdverts
     EXPECT_GE(walked.advertsClosed, 1);
     EXPECT_LE(w.advertFrames, walked.advertsClosed * (4 * 60 + 30));
     EXPECT_TRUE(walked.bannerSeen);
+}
+
+namespace {
+
+// The walker alone on the title, each frame a walk of its own; `before` runs
+// ahead of it in every frame.
+struct WalkerAlone : engine::InputSource {
+    app::ScreenWalker walker{app::ScreenWalker::Settings{{3}}};
+    std::function<void(engine::Engine&)> before;
+    void poll(engine::Engine& e, engine::Input& input) override {
+        if (before) before(e);
+        walker.walk(e, input, false);
+    }
+};
+
+} // namespace
+
+// An advert whose close button did not answer the first tap is tapped again,
+// and still counted as the one advert it is.
+TEST(AutoplayWalk, AnAdvertIsCountedOnceHoweverManyTapsItsCloseTakes) {
+    engine::MemoryPrefs prefs;
+    prefs.setInt(game::StoredKeys::kTutorial, 1);
+    engine::Engine engine;
+    engine.setPrefs(&prefs);
+    game::registerScreens(engine);
+    auto service = std::make_unique<engine::LocalAdService>(engine, game::houseAdvertCards(engine.state<game::Art>()));
+    engine::LocalAdService& ads = *service;
+    engine.setAdService(std::move(service));
+    auto source = std::make_unique<WalkerAlone>();
+    WalkerAlone& hand = *source;
+    engine.setInputSource(std::move(source));
+    engine.startScreen(0);
+    engine.runFrame();
+    ads.player().show(1, {});
+    // The close button answers nothing for its first second on show.
+    int closeFrames = 0;
+    hand.before = [&](engine::Engine&) {
+        engine::UIButton* close = ads.player().closeButton();
+        if (!close || !ads.player().closeVisible()) return;
+        close->interactable = ++closeFrames > 60;
+    };
+    for (int f = 0; f < 60 * 10 && ads.player().showing(); ++f) engine.runFrame();
+    EXPECT_FALSE(ads.player().showing()) << "closed in the end";
+    EXPECT_GT(closeFrames, 60) << "the first tap did not take";
+    EXPECT_EQ(hand.walker.counts().advertsClosed, 1);
 }

@@ -41,7 +41,7 @@ public:
     app::ScreenshotFile::Temporary picture(const std::string& text, bool unnamed) const {
         auto made = app::ScreenshotFile::makeTemporary(path, unnamed);
         EXPECT_GE(made.fd, 0) << made.error;
-        EXPECT_EQ(engine::PngFile::writeAll(made.fd, {text.begin(), text.end()}), "");
+        EXPECT_EQ(engine::PngFile::writeAll(made.fd, std::string_view(text)), "");
         return made;
     }
     std::size_t count() const {
