@@ -48,6 +48,8 @@ void AnswerRecord::clear() {
     folded_.clear();
     removed_.clear();
     changedTotals_.clear();
+    boxes_.clear();
+    changedBoxes_.clear();
     cleared_ = true;
     // Rows added after a clear are new to the file, whatever their ids.
     savedThrough_ = nextId_ - 1;
@@ -60,16 +62,27 @@ void AnswerRecord::loadRow(const AnswerRow& row) {
     while (rows_.size() > kKept) foldOldest();
 }
 
+void AnswerRecord::setBox(const Fact& fact, const FactBox& box) {
+    boxes_[fact] = box;
+    changedBoxes_.insert(fact);
+}
+
+void AnswerRecord::removeBox(const Fact& fact) {
+    if (boxes_.erase(fact) > 0) changedBoxes_.insert(fact);
+}
+
 void AnswerRecord::loadTotals(const Fact& fact, const FactTotals& totals) { folded_[fact] = totals; }
 
 bool AnswerRecord::unsaved() const {
-    return cleared_ || !removed_.empty() || !changedTotals_.empty() || nextId_ - 1 > savedThrough_;
+    return cleared_ || !removed_.empty() || !changedTotals_.empty() || !changedBoxes_.empty() ||
+           nextId_ - 1 > savedThrough_;
 }
 
 void AnswerRecord::markSaved() {
     cleared_ = false;
     removed_.clear();
     changedTotals_.clear();
+    changedBoxes_.clear();
     savedThrough_ = nextId_ - 1;
 }
 

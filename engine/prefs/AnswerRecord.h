@@ -55,6 +55,16 @@ struct FactTotals {
     bool operator==(const FactTotals&) const = default;
 };
 
+// Where the game has put one fact in a schedule of its own, kept with the
+// record: which box (of the game's numbering) and the game it has been in
+// that box since. The store checks only that both are 0 or more.
+struct FactBox {
+    std::int32_t box = 0;
+    std::int32_t sinceGame = 0;
+
+    bool operator==(const FactBox&) const = default;
+};
+
 // The answers kept in memory: the newest kKept rows, in the order they were
 // added, and per-fact totals of the older ones. It also remembers what
 // changed since the last markSaved(), so a store on disk writes only that.
@@ -69,24 +79,33 @@ public:
     // Drops the rows with these ids (rows the game could not have written),
     // without folding them into any totals.
     void remove(const std::vector<std::int64_t>& ids);
-    // Forgets every row and every total.
+    // Forgets every row, every total and every fact's box.
     void clear();
+
+    // The facts' boxes, each written or dropped on its own.
+    void setBox(const Fact& fact, const FactBox& box);
+    void removeBox(const Fact& fact);
+    const std::map<Fact, FactBox>& boxes() const { return boxes_; }
 
     const std::deque<AnswerRow>& rows() const { return rows_; }
     const std::map<Fact, FactTotals>& folded() const { return folded_; }
-    bool empty() const { return rows_.empty() && folded_.empty(); }
+    bool empty() const { return rows_.empty() && folded_.empty() && boxes_.empty(); }
 
     // --- for the store that keeps the record on disk
     // Totals and then rows read back from the file: ids as stored, in rising
     // order. Folds at once when the file held more than kKept rows.
     void loadTotals(const Fact& fact, const FactTotals& totals);
     void loadRow(const AnswerRow& row);
+    void loadBox(const Fact& fact, const FactBox& box) { boxes_[fact] = box; }
     // Since the last markSaved(): whether everything was cleared first, the
     // ids removed, the folded facts whose totals changed, and the rows added
     // (those with an id above savedThrough()).
     bool clearedSinceSave() const { return cleared_; }
     const std::vector<std::int64_t>& removedSinceSave() const { return removed_; }
     const std::set<Fact>& totalsChangedSinceSave() const { return changedTotals_; }
+    // Facts whose box was set or dropped: a fact in boxes() is written, one
+    // not there any more is removed from the file.
+    const std::set<Fact>& boxesChangedSinceSave() const { return changedBoxes_; }
     std::int64_t savedThrough() const { return savedThrough_; }
     // Rows with an id below this are folded or cleared, and a file drops
     // them. Every fold changes a total, so it is due whenever totals are.
@@ -104,6 +123,8 @@ private:
     bool cleared_ = false;
     std::vector<std::int64_t> removed_;
     std::set<Fact> changedTotals_;
+    std::map<Fact, FactBox> boxes_;
+    std::set<Fact> changedBoxes_;
 };
 
 } // namespace engine

@@ -33,6 +33,7 @@ public:
         record().loadTotals(fact, totals);
     }
     void loadAnswerRow(const AnswerRow& row) { record().loadRow(row); }
+    void loadFactBox(const AnswerRecord::Fact& fact, const FactBox& box) { record().loadBox(fact, box); }
 
 private:
     // std::less<> lets lookups take a string_view without building a string.

@@ -19,4 +19,15 @@ void PrefsStore::clearAnswers() {
     answersChanged();
 }
 
+void PrefsStore::setFactBox(const AnswerRecord::Fact& fact, const FactBox& box) {
+    answers_.setBox(fact, box);
+    answersChanged();
+}
+
+void PrefsStore::removeFactBox(const AnswerRecord::Fact& fact) {
+    if (answers_.boxes().count(fact) == 0) return;
+    answers_.removeBox(fact);
+    answersChanged();
+}
+
 } // namespace engine

@@ -36,8 +36,11 @@ public:
     AnswerRow addAnswer(const AnswerRow& row);
     // Drops rows the game could not have written, say at the start-up repair.
     void removeAnswers(const std::vector<std::int64_t>& ids);
-    // Forgets the whole record.
+    // Forgets the whole record, the facts' boxes with it.
     void clearAnswers();
+    // Puts a fact in a box of the game's schedule, or takes it out.
+    void setFactBox(const AnswerRecord::Fact& fact, const FactBox& box);
+    void removeFactBox(const AnswerRecord::Fact& fact);
 
 protected:
     bool inTransaction() const { return transactionDepth_ > 0; }
