@@ -37,6 +37,7 @@ const std::vector<StoredKey>& StoredKeys::all() {
             {kPointsCounter, 0, "GameManager"},
             {kMaxScore, kFirstMaxScore, "GameManager"},
             {kCorrCount, std::nullopt, "GameManager"},
+            {kGamesPlayed, std::nullopt, "AnswerRecorder"},
         };
         for (int t = 1; t <= 12; ++t) k.push_back({corr(t), 0, "GameManager"});
         for (int t = 1; t <= 12; ++t) k.push_back({totQues(t), 0, "GameManager"});
@@ -73,7 +74,7 @@ void StoredKeys::increment(engine::PrefsStore& store, std::string_view key) {
 
 void StoredKeys::repair(engine::PrefsStore& store, engine::Log& log) {
     engine::PrefsTransaction scope(store);
-    for (const char* key : {kCoins, kCorrCount, kCurrentLevel, kPointsCounter}) notNegative(store, log, key);
+    for (const char* key : {kCoins, kCorrCount, kCurrentLevel, kPointsCounter, kGamesPlayed}) notNegative(store, log, key);
     for (int t = 1; t <= 12; ++t) {
         notNegative(store, log, corr(t));
         notNegative(store, log, totQues(t));

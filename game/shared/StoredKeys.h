@@ -44,6 +44,9 @@ public:
     static constexpr const char* kNoRepeats = "noRepeats";
     static constexpr const char* kCalmPlay = "calmPlay";
     static constexpr const char* kGameLength = "gameLength";
+    // Games that had a first try, the clock of the tricky facts' schedule
+    // (TrickyFacts); created by the first game's first try.
+    static constexpr const char* kGamesPlayed = "gamesPlayed";
 
     // The program's window: its last size as a window and whether it was full
     // screen. Written by the program (not the game) once the user changes them.
