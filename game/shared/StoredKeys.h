@@ -65,7 +65,7 @@ public:
 
     // Mends stored values the game itself never writes (an edit, a damaged
     // disk, an old bug), with one warning each, in one transaction: negative
-    // counts become 0, "maxScore" becomes 5 + "currentLevel", "pointsCounter"
+    // counts ("gamesPlayed" too) become 0, "maxScore" becomes 5 + "currentLevel", "pointsCounter"
     // stays below "maxScore", a table's "corr" never exceeds its "totQues",
     // and a play setting the parents' panel never offers ("noRepeats" or
     // "calmPlay" other than 0 and 1, "gameLength" other than 0, 10, 15 and
