@@ -55,11 +55,12 @@ public:
 // Draws a rematch's questions from its pool: the pool once in its order,
 // then again and again shuffled, and never the same fact twice in a row
 // unless the pool holds only one. `last` is the fact asked just before (the
-// last game's, for the first question), if any.
+// last game's, for the first question), if any. Nothing from an empty
+// pool: the game then draws as it does without a rematch.
 class RematchDraw {
 public:
     using Fact = TrickyFacts::Fact;
-    Fact next(engine::Random& random, const std::vector<Fact>& pool, const std::optional<Fact>& last);
+    std::optional<Fact> next(engine::Random& random, const std::vector<Fact>& pool, const std::optional<Fact>& last);
 
 private:
     std::vector<Fact> toCome_;
