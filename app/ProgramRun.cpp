@@ -196,6 +196,7 @@ ProgramRun::Exit ProgramRun::openStore(const std::string& prefsPath) {
     }
     game::StoredKeys::repair(*opened_.store, engine_.log());
     game::AnswerRepair::repair(*opened_.store, engine_.log(), engine_.wallClock().nowMs());
+    game::AnswerRepair::repairBoxes(*opened_.store, engine_.log());
     engine_.state<game::StoreNotice>().text = opened_.notice;
     // Saving can also start failing (or work again) while the game runs.
     if (onDisk_) onDisk_->setNoticeListener(game::StoreNotice::savingListener(engine_));
@@ -279,12 +280,14 @@ void ProgramRun::makeAutoplayer() {
     // Begun away from the field, it goes the whole way round: two more
     // games of the same tables, other tables, two more, back to the title,
     // where calm play is switched on for the next round and off for the one
-    // after, so that both kinds of game are played.
+    // after, so that both kinds of game are played; and a results panel that
+    // offers a rematch of the tricky facts gets it pressed, once in a row.
     if (engine_.screenName(firstScreen_) != game::kGameScreen) {
         settings.resultsCycle = {Autoplayer::OnResults::Replay,       Autoplayer::OnResults::Replay,
                                  Autoplayer::OnResults::ChooseTables, Autoplayer::OnResults::Replay,
                                  Autoplayer::OnResults::Replay,       Autoplayer::OnResults::Back};
         settings.calmEveryOtherRound = true;
+        settings.practiseWhenOffered = true;
     }
     auto player = std::make_unique<Autoplayer>(settings, std::move(windowInput_));
     autoplayer_ = player.get();

@@ -54,6 +54,7 @@ const char* buttonFor(Autoplayer::OnResults press) {
     case Autoplayer::OnResults::Replay: return "ReplayButton";
     case Autoplayer::OnResults::ChooseTables: return "ChooseTablesButton";
     case Autoplayer::OnResults::Back: return "BackButton";
+    case Autoplayer::OnResults::Practise: return "PractiseButton";
     }
     return "ReplayButton";
 }
@@ -146,9 +147,13 @@ void Autoplayer::play(engine::Engine& engine, engine::Input& input, const Scene&
     // The game is over but the field goes on: until the panel's button is
     // pressed it still picks up coins and bombs zombies, and butts no box.
     if (panelShown_) {
+        const int pause = std::max(1, settings_.resultsPause);
+        ++panelFrames_;
+        // The panel's buttons show in its first frames: "Practise my tricky
+        // ones" only once the panel has looked at the schedule.
+        if (!pressChosen_ && panelFrames_ >= std::min(kPanelSettleFrames, pause)) chooseResultsPress(scene);
         // Pressed again after each pause, in case a press did not take.
-        if (++panelFrames_ % std::max(1, settings_.resultsPause) == 0)
-            panel_.press(input, scene.button(buttonFor(press_)));
+        if (panelFrames_ % pause == 0) panel_.press(input, scene.button(buttonFor(press_)));
     }
     if (!scene.player) {
         releaseAll(input);
@@ -283,6 +288,22 @@ void Autoplayer::releaseAll(engine::Input& input) {
     for (Finger* f : {&left_, &right_, &jump_, &bomb_, &panel_}) f->lift(input);
 }
 
+void Autoplayer::chooseResultsPress(const Scene& scene) {
+    pressChosen_ = true;
+    if (settings_.practiseWhenOffered && scene.practise && !practisedLast_) {
+        press_ = OnResults::Practise;
+        practisedLast_ = true;
+        ++counts_.rematches;
+        return;
+    }
+    practisedLast_ = false;
+    press_ = nextResultsPress();
+    if (press_ == OnResults::Back) {
+        walker_.visitReportCard();
+        if (settings_.calmEveryOtherRound) walker_.setCalmPlay(calmRound_ = !calmRound_);
+    }
+}
+
 Autoplayer::OnResults Autoplayer::nextResultsPress() {
     const auto& cycle = settings_.resultsCycle;
     if (cycle.empty()) return settings_.onResults;
@@ -297,7 +318,7 @@ std::string Autoplayer::summaryLine(engine::Engine& engine) const {
          << " games=" << counts_.gamesFinished << " adverts=" << walker_.counts().advertsClosed
          << " banner=" << (walker_.counts().bannerSeen ? "yes" : "no") << " credited=" << counts_.credited
          << " peakObjects=" << counts_.peakObjects << " peakRssKb=" << MemoryUse::now().peakRssKb
-         << " cards=" << walker_.counts().reportCards;
+         << " cards=" << walker_.counts().reportCards << " rematches=" << counts_.rematches;
     return line.str();
 }
 

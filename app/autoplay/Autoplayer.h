@@ -43,7 +43,8 @@ namespace app {
 class Autoplayer : public engine::InputSource {
 public:
     // What to press when the results panel shows.
-    enum class OnResults { Replay, ChooseTables, Back };
+    // Practise: "Practise my tricky ones", a rematch of the facts due.
+    enum class OnResults { Replay, ChooseTables, Back, Practise };
 
     struct Settings {
         // The chance of going for the right box at each attempt, 0 to 1.
@@ -63,6 +64,9 @@ public:
         // through the parents' corner, on for the round that follows, off
         // for the one after, and so on.
         bool calmEveryOtherRound = false;
+        // Where a results panel offers "Practise my tricky ones" and its last
+        // press was not that, it presses it instead of the next press above.
+        bool practiseWhenOffered = false;
         // The tables it picks on the selection screen; none: select-all.
         std::vector<int> tables;
         // How long the panel stays before the press, in frames.
@@ -83,6 +87,7 @@ public:
         int coinsSeen = 0;       // coins that appeared
         int gamesFinished = 0;   // times the results panel appeared
         int credited = 0;        // right boxes with no wrong one since the answer before, in a game
+        int rematches = 0;       // presses of "Practise my tricky ones" on a results panel
         std::size_t peakObjects = 0; // the most live objects the engine held at a poll
         int answered() const { return right + wrong; }
     };
@@ -131,7 +136,7 @@ public:
 
     // "frames=... answered=... right=... wrong=... coins=... zombies=...
     // bombs=... games=... adverts=... banner=yes|no credited=...
-    // peakObjects=... peakRssKb=... cards=...", coins being the stored coins
+    // peakObjects=... peakRssKb=... cards=... rematches=...", coins being the stored coins
     // now, adverts those it closed, peakRssKb the process's peak resident
     // memory so far (-1 when unknown) and cards the report cards it opened.
     std::string summaryLine(engine::Engine& engine) const;
@@ -162,6 +167,8 @@ private:
     void jumpUnder(engine::Input& input, const Scene& scene, int target);
     void choose(const Board& board);
     OnResults nextResultsPress();
+    // What the panel on show gets pressed, once it has settled.
+    void chooseResultsPress(const Scene& scene);
     void releaseAll(engine::Input& input);
     void see(std::string_view sight);
 
@@ -206,6 +213,8 @@ private:
 
     OnResults press_ = OnResults::Replay; // on the panel on show
     std::size_t pressesMade_ = 0;
+    bool pressChosen_ = false;
+    bool practisedLast_ = false;
     bool calmRound_ = false; // what it last set calm play to
 
     ScreenWalker walker_;

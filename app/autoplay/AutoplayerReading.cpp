@@ -92,6 +92,7 @@ void Autoplayer::lookAround(engine::Engine& engine, Scene& scene) {
             scene.bombPicture = o->getComponent<engine::UIImage>();
         } else if (name == "ReplayButton") scene.replay = find();
         else if (name == "ChooseTablesButton") scene.chooseTables = find();
+        else if (name == "PractiseButton" && o->activeInHierarchy()) scene.practise = find();
         else if (name == "BackButton") scene.back = find();
     }
 }
@@ -124,11 +125,7 @@ void Autoplayer::watch(engine::Engine& engine, const Scene& scene) {
     if (panel && !panelShown_) {
         finishing_ = true;
         panelFrames_ = 0;
-        press_ = nextResultsPress();
-        if (press_ == OnResults::Back) {
-            walker_.visitReportCard();
-            if (settings_.calmEveryOtherRound) walker_.setCalmPlay(calmRound_ = !calmRound_);
-        }
+        pressChosen_ = false;
     }
     panelShown_ = panel;
 }

@@ -38,6 +38,7 @@ struct Autoplayer::Scene {
     const engine::UIImage* bombPicture = nullptr;
     const engine::UIButton* replay = nullptr;
     const engine::UIButton* chooseTables = nullptr;
+    const engine::UIButton* practise = nullptr;
     const engine::UIButton* back = nullptr;
     std::vector<const engine::GameObject*> zombies, coins, bombs;
 
@@ -49,6 +50,7 @@ struct Autoplayer::Scene {
     const engine::UIButton* button(std::string_view name) const {
         if (name == "ReplayButton") return replay;
         if (name == "ChooseTablesButton") return chooseTables;
+        if (name == "PractiseButton") return practise;
         if (name == "BackButton") return back;
         return nullptr;
     }

@@ -13,18 +13,9 @@ namespace {
 // where the child was just reading its question; clear of the pause button,
 // the level plate and everything under the answer boxes.
 constexpr Rect kFactPlate{352, 22, 520, 140};
-} // namespace
-
-void buildCalmPlay(LayoutKit& kit, GameObject& canvas, GameManager& game) {
-    // On the controller's own object, after it, so each frame it comes after
-    // the controller's; and nothing else is made unless calm play is on, so a
-    // plain game holds exactly the objects it always did.
-    auto& calm = game.gameObject().addComponent<CalmPlay>();
-    calm.game = &game;
-    game.calm = &calm;
-    if (!CalmPlay::switchedOn(kit.engine())) return;
-    // Behind the box (drawn at 2), a little larger, so it shows round its edge;
-    // a child of the box, it rises and wobbles with it.
+// Behind each box (drawn at 2), a little larger, so it shows round its edge;
+// a child of the box, it rises and wobbles with it.
+void buildGlows(LayoutKit& kit, CalmPlay& calm, GameManager& game) {
     const Vec2 glowSize{kAnswerBoxWidth * 288.f / 224.f, kAnswerBoxHeight * 176.f / 120.f};
     for (int slot = 0; slot < 4; ++slot) {
         GameObject* box = game.answerBoxes[std::size_t(slot)].get();
@@ -34,6 +25,20 @@ void buildCalmPlay(LayoutKit& kit, GameObject& canvas, GameManager& game) {
         calm.glows[std::size_t(slot)] = &glow;
         glow.setActive(false);
     }
+}
+
+} // namespace
+
+void buildCalmPlay(LayoutKit& kit, GameObject& canvas, GameManager& game) {
+    // On the controller's own object, after it, so each frame it comes after
+    // the controller's; and nothing else is made unless calm play is on or
+    // the game is a rematch, so a plain game holds exactly the objects it
+    // always did. A rematch has the fact's plate but no glows.
+    auto& calm = game.gameObject().addComponent<CalmPlay>();
+    calm.game = &game;
+    game.calm = &calm;
+    if (!CalmPlay::teachesFacts(kit.engine())) return;
+    if (CalmPlay::switchedOn(kit.engine())) buildGlows(kit, calm, game);
     GameObject& plate = kit.image(canvas, "CalmFact", kFactPlate, "hudPanel").gameObject();
     calm.factPlate = &plate;
     calm.factText = &kit.label(plate, "CalmFactText", {14, 10, 492, 120}, "", 60, TextAlign::Center, true);

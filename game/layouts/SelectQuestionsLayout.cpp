@@ -3,6 +3,7 @@
 #include "engine/core/Translate.h"
 #include "engine/ui/UIPanel.h"
 #include "game/layouts/LayoutKit.h"
+#include "game/quiz/Rematch.h"
 #include "game/quiz/StrategySets.h"
 #include "game/screens/levelSelection.h"
 
@@ -97,6 +98,14 @@ void buildSelectQuestionsScreen(Engine& engine) {
               LayoutKit::kWhite);
     sets.onClick.push_back([&selection] { selection.openSets(); });
     selection.setsButton = &sets;
+    // Across from it, left of select-all: a rematch of the facts due, there
+    // only when some are.
+    UIButton& practise = kit.button(canvas, "PractiseButton", {30, 512, 220, 82}, "selectAllButton");
+    kit.label(practise.gameObject(), "Caption", {12, 0, 196, 82}, tr("Practise my tricky ones"), 24,
+              TextAlign::Center, true, LayoutKit::kWhite);
+    practise.onClick.push_back([&selection] { selection.practiseTrickyOnes(); });
+    selection.practiseButton = &practise.gameObject();
+    practise.gameObject().setActive(Rematch::offered(engine));
 
     // Above the start row: the pop-up does not hold the screen, and a further
     // start press while it shows must still reach the start button.

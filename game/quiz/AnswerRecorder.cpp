@@ -4,9 +4,13 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/actors/Player.h"
+#include "game/quiz/Mastery.h"
+#include "game/quiz/TrickyFacts.h"
+#include "game/shared/StoredKeys.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace game {
 
@@ -71,14 +75,27 @@ void AnswerRecorder::butted(Engine& engine, int slot, float boxX, bool right) {
     }
 }
 
+void AnswerRecorder::add(PrefsStore& store, const AnswerRow& row) {
+    store.addAnswer(row);
+    if (row.attempt != 1 || !Mastery::isFact(row.table, row.factor)) return;
+    if (!std::exchange(gameCounted_, true)) StoredKeys::increment(store, StoredKeys::kGamesPlayed);
+    const AnswerRecord::Fact fact{row.table, row.factor};
+    const auto& boxes = store.answers().boxes();
+    const auto at = boxes.find(fact);
+    const std::optional<FactBox> now = at == boxes.end() ? std::nullopt : std::optional<FactBox>(at->second);
+    const std::optional<FactBox> next =
+        TrickyFacts::afterFirstTry(now, row.right, store.getInt(StoredKeys::kGamesPlayed));
+    if (next && next != now) store.setFactBox(fact, *next);
+}
+
 void AnswerRecorder::addWrong(PrefsStore& store) {
-    for (const AnswerRow& row : wrong_) store.addAnswer(row);
+    for (const AnswerRow& row : wrong_) add(store, row);
     wrong_.clear();
 }
 
 void AnswerRecorder::addRight(PrefsStore& store) {
     if (!right_) return;
-    store.addAnswer(*right_);
+    add(store, *right_);
     right_.reset();
 }
 

@@ -32,6 +32,7 @@ public:
     // A game starts: every row the record gets from now on is this game's.
     void gameStarted(const engine::AnswerRecord& record) {
         firstRowOfGame_ = record.rows().empty() ? 1 : record.rows().back().id + 1;
+        gameCounted_ = false;
     }
     // The id of the game's first row: the record gives every new row a
     // higher id than any it holds.
@@ -45,6 +46,8 @@ public:
 
     bool wrongWaiting() const { return !wrong_.empty(); }
     // The wrong butts' rows, in their order; the caller holds the transaction.
+    // A first try also moves its fact in the tricky facts' schedule, in the
+    // same transaction, and the game's first one counts the game there.
     void addWrong(engine::PrefsStore& store);
     // The right answer's row, if one waits; inside the caller's transaction.
     void addRight(engine::PrefsStore& store);
@@ -53,6 +56,7 @@ public:
     static std::optional<ThinkingTime::Start> characterStart(engine::Engine& engine);
 
 private:
+    void add(engine::PrefsStore& store, const engine::AnswerRow& row);
     engine::AnswerRow rowFor(engine::Engine& engine, int slot, float boxX, bool right) const;
 
     bool onShow_ = false;
@@ -65,6 +69,7 @@ private:
     std::vector<engine::AnswerRow> wrong_;
     std::optional<engine::AnswerRow> right_;
     std::int64_t firstRowOfGame_ = 1;
+    bool gameCounted_ = false;
 };
 
 } // namespace game

@@ -23,16 +23,20 @@ constexpr float kGlowPulsesPerSecond = 1.2f;
 
 bool CalmPlay::switchedOn(Engine& engine) { return engine.prefs().getInt(StoredKeys::kCalmPlay) == 1; }
 
+bool CalmPlay::teachesFacts(Engine& engine) { return switchedOn(engine) || engine.state<GameState>().rematch; }
+
 void CalmPlay::onStart() {
     on_ = switchedOn(engine());
+    teaches_ = teachesFacts(engine());
     for (auto& g : glows)
         if (g) g->setActive(false);
     if (factPlate) factPlate->setActive(false);
 }
 
 void CalmPlay::onFrame() {
-    if (!on_) return;
+    if (!teaches_) return;
     endFactWhenDue();
+    if (!on_) return;
     wobbleBoxes();
     const float pulse = 1.f + kGlowPulse * std::sin(kTwoPi * kGlowPulsesPerSecond * float(engine().time()));
     for (auto& g : glows)
@@ -40,8 +44,9 @@ void CalmPlay::onFrame() {
 }
 
 bool CalmPlay::wrongAnswer(int slot) {
-    if (!on_ || slot < 0 || slot > 3) return false;
+    if (!teaches_ || slot < 0 || slot > 3) return false;
     ++wrongTries_;
+    if (!on_) return false;
     wobbled_[std::size_t(slot)] = 0;
     // One slip is a slip; two at the same question is a child who needs the answer shown.
     if (wrongTries_ >= 2) glow(engine().state<GameState>().correctBoxPos);
@@ -49,7 +54,7 @@ bool CalmPlay::wrongAnswer(int slot) {
 }
 
 bool CalmPlay::holdNextQuestion() {
-    if (!on_) return false;
+    if (!teaches_) return false;
     glow(-1);
     const bool hadWrongTry = wrongTries_ > 0;
     wrongTries_ = 0;

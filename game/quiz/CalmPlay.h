@@ -18,7 +18,9 @@ class GameManager;
 // right box glows until it is butted. A question that had a wrong try ends
 // with its whole fact on show for a moment of game time, while no box
 // judges anything, before the next question (or the results) comes.
-// With calm play off it changes nothing.
+// A rematch of the tricky facts shows the fact that way too, calm play or
+// not (its wrong boxes let zombies loose as ever). Otherwise, with calm play
+// off, it changes nothing.
 class CalmPlay : public engine::Component {
 public:
     static constexpr float kFactSeconds = 1.5f;
@@ -39,9 +41,12 @@ public:
     // What the parents chose, in the store.
     static bool switchedOn(engine::Engine& engine);
     bool on() const { return on_; }
+    // Whether the fact shows after a question that had a wrong try: in calm
+    // play and in a rematch.
+    static bool teachesFacts(engine::Engine& engine);
     bool showingFact() const { return showingFact_; }
     // The box in `slot` was judged wrong: in calm play it wobbles instead of
-    // letting a zombie loose, and true is returned.
+    // letting a zombie loose, and true is returned. A rematch only notes the try.
     bool wrongAnswer(int slot);
     // The right box was butted: true when the next question waits for the
     // fact, which calm play shows after a question that had a wrong try.
@@ -58,6 +63,7 @@ private:
     void blankAnswerBoxes();
 
     bool on_ = false;
+    bool teaches_ = false;
     int wrongTries_ = 0;
     // Seconds each box has wobbled, or below 0 while it is still.
     std::array<float, 4> wobbled_{-1, -1, -1, -1};

@@ -6,6 +6,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/actors/theBomb.h"
 #include "game/quiz/CalmPlay.h"
+#include "game/quiz/Rematch.h"
 #include "game/screens/resultsManager.h"
 #include "game/shared/AudioManager.h"
 #include "game/shared/ScreenNames.h"
@@ -38,6 +39,12 @@ void GameManager::onStart() {
     // no question until the first frame.
     s.correctBoxPos = GameState::kNoQuestion;
     theResultMan.reset(engine().findComponent<resultsManager>());
+    // A rematch asks what is due now, which the last game may have changed.
+    if (s.rematch) {
+        Rematch::prepare(engine());
+        const auto& rows = engine().prefs().answers().rows();
+        if (!rows.empty()) lastAsked_ = TrickyFacts::Fact{rows.back().table, rows.back().factor};
+    }
     // A length the parents chose draws nothing, so the plain game's draw
     // stays the only one made when they chose none.
     const std::int32_t chosen = engine().prefs().getInt(StoredKeys::kGameLength);
@@ -155,10 +162,10 @@ void GameManager::theQuestionSetup() {
         theQuestionTrans[q][1] = box ? box->findChild("two") : nullptr;
     }
     const auto& tables = state().timeTables;
-    // Questions that do not repeat deal from the game's facts (a set's, or
-    // the tables'); else a strategy set's game asks only its facts; a plain
-    // game draws as always.
-    if (!dealNoRepeat(tables)) {
+    // A rematch draws from its pool; questions that do not repeat deal from
+    // the game's facts (a set's, or the tables'); else a strategy set's game
+    // asks only its facts; a plain game draws as always.
+    if (!drawRematch(tables) && !dealNoRepeat(tables)) {
         const std::optional<Fact> setFact =
             state().onlyFacts.empty() ? std::nullopt : setDraw_.next(engine().random(), state().onlyFacts, tables);
         if (setFact) {
@@ -189,6 +196,19 @@ void GameManager::theQuestionSetup() {
     setSprite(theQuestionTrans[1][0], questionNumbers[2] != 0 ? digit(questionNumbers[2]) : blankBox);
     setSprite(theQuestionTrans[1][1], digit(questionNumbers[3]));
     potAnswers.push_back(finalAnswer);
+}
+
+bool GameManager::drawRematch(const std::vector<int>& tables) {
+    if (!state().rematch) return false;
+    const std::optional<TrickyFacts::Fact> fact = rematchDraw_.next(engine().random(), state().onlyFacts, lastAsked_);
+    if (!fact) return false;
+    const auto at = std::find(tables.begin(), tables.end(), fact->first);
+    if (at == tables.end()) return false; // never: the pool's tables are the game's
+    choiceOfTable = int(at - tables.begin());
+    question[0] = fact->first;
+    question[1] = fact->second;
+    lastAsked_ = fact;
+    return true;
 }
 
 bool GameManager::dealNoRepeat(const std::vector<int>& tables) {
@@ -323,6 +343,13 @@ void GameManager::leaveForScreen(const char* name) {
 void GameManager::replayLevel() { leaveForScreen(kGameScreen); }
 
 void GameManager::reSelectLevels() { leaveForScreen(kSelectQuestionsScreen); }
+
+void GameManager::practiseTrickyOnes() {
+    // The panel offers it only with facts due; a press that finds none
+    // (the store changed meanwhile) plays the game again instead.
+    Rematch::prepare(engine());
+    leaveForScreen(kGameScreen);
+}
 
 void GameManager::previousPage() {
     AudioManager::playEffect(engine(), "button");

@@ -8,6 +8,7 @@
 #include "game/quiz/AnswerRecorder.h"
 #include "game/quiz/StrategySets.h"
 #include "game/quiz/NoRepeatDeck.h"
+#include "game/quiz/TrickyFacts.h"
 #include "game/shared/GameState.h"
 
 #include <array>
@@ -85,6 +86,8 @@ public:
     // --- buttons
     void replayLevel();
     void reSelectLevels();
+    // "Practise my tricky ones" on the results panel: a rematch of the facts due.
+    void practiseTrickyOnes();
     void previousPage();
 
     // --- what a butted answer box makes happen
@@ -113,6 +116,8 @@ private:
     // With "noRepeats" on, deals the question's fact into question and
     // choiceOfTable and says so; otherwise leaves the plain draw to the caller.
     bool dealNoRepeat(const std::vector<int>& tables);
+    // In a rematch, draws the question's fact from the game's pool and says so.
+    bool drawRematch(const std::vector<int>& tables);
 
     // The table of the question on show, kept for counting it once the next
     // question has replaced it.
@@ -125,6 +130,10 @@ private:
     // first question, once the tables are in order.
     bool noRepeats_ = false;
     std::optional<NoRepeatDeck> deck_;
+    // A rematch's draw, and the fact asked before the question it draws
+    // (at first the record's last one, so "Play again" does not start with it).
+    RematchDraw rematchDraw_;
+    std::optional<TrickyFacts::Fact> lastAsked_;
     // Calm play holds the next question back while it shows the fact just
     // found: that answer is counted at once all the same, so leaving the game
     // meanwhile loses nothing, and the results wait for the fact.

@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/UIImage.h"
 #include "engine/ui/UIRouter.h"
+#include "game/quiz/Rematch.h"
 #include "game/quiz/StrategySets.h"
 #include "game/shared/AudioManager.h"
 #include "game/shared/GameState.h"
@@ -31,6 +32,7 @@ void levelSelection::endSet() {
     GameState& s = engine().state<GameState>();
     s.onlyFacts.clear();
     s.tip.clear();
+    s.rematch = false;
     setOn_ = false;
 }
 
@@ -125,6 +127,15 @@ void levelSelection::letsPlay() {
         selectATimeTable->setActive(true);
         if (engine::UIButton* close = closePopupButton.get()) engine().ui().moveShownFocus(*close);
     }
+}
+
+void levelSelection::practiseTrickyOnes() {
+    if (leaving_) return;
+    buttonSound();
+    // The tables it asks are the due facts' own, whatever is lit here.
+    if (!Rematch::prepare(engine())) return;
+    leaving_ = true;
+    engine().loadScreen(engine().currentScreen() + 1);
 }
 
 void levelSelection::previousPage() {

@@ -63,6 +63,10 @@ public:
     void buttonSound();
     void addRemoveNumber(int number);
 
+    // "Practise my tricky ones", shown only when some fact is due.
+    engine::Ref<engine::GameObject> practiseButton;
+    void practiseTrickyOnes();
+
     void openSets();
     void closeSets();
     // Lights the tables of strategySets()[index] and hands the game its

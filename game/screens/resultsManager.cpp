@@ -3,6 +3,7 @@
 #include "engine/core/Translate.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/quiz/GameManager.h"
+#include "game/quiz/Rematch.h"
 #include "game/quiz/ResultsWords.h"
 #include "game/shared/GameState.h"
 
@@ -25,6 +26,9 @@ std::string resultsManager::percentageText(float rounded) {
 
 void resultsManager::onStart() {
     theGamMan.reset(engine().findComponent<GameManager>());
+    // The game's last answer is in the schedule by now: the panel shows as
+    // that answer is counted.
+    if (practiseButton) practiseButton->setActive(Rematch::offered(engine()));
     if (!theGamMan) return;
     if (words)
         words->text =

@@ -19,6 +19,8 @@ public:
     // One sentence beside "Well done!" on what this game did, from the
     // answer record (ResultsWords).
     engine::Ref<engine::UIText> words;
+    // "Practise my tricky ones", shown only when some fact is due.
+    engine::Ref<engine::GameObject> practiseButton;
 
     void onStart() override;
 

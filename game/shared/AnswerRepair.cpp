@@ -3,9 +3,12 @@
 #include "engine/prefs/PrefsTransaction.h"
 #include "game/quiz/AnswerRecorder.h"
 #include "game/quiz/Mastery.h"
+#include "game/quiz/TrickyFacts.h"
+#include "game/shared/StoredKeys.h"
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -69,6 +72,37 @@ std::size_t AnswerRepair::repair(engine::PrefsStore& store, engine::Log& log, st
     }
     log.warn(line + ".");
     return dropped.size();
+}
+
+std::size_t AnswerRepair::repairBoxes(engine::PrefsStore& store, engine::Log& log) {
+    const std::int32_t games = store.getInt(StoredKeys::kGamesPlayed);
+    std::vector<engine::AnswerRecord::Fact> dropped;
+    std::vector<std::pair<engine::AnswerRecord::Fact, engine::FactBox>> redated;
+    for (const auto& [fact, box] : store.answers().boxes()) {
+        if (!Mastery::isFact(fact.first, fact.second) || box.box < TrickyFacts::kFirstBox ||
+            box.box > TrickyFacts::kLearntBox)
+            dropped.push_back(fact);
+        else if (box.sinceGame > games)
+            redated.push_back({fact, {box.box, games}});
+    }
+    if (dropped.empty() && redated.empty()) return 0;
+    {
+        engine::PrefsTransaction scope(store);
+        for (const auto& fact : dropped) store.removeFactBox(fact);
+        for (const auto& [fact, box] : redated) store.setFactBox(fact, box);
+    }
+    const std::size_t mended = dropped.size() + redated.size();
+    std::string line = "The practice schedule held " + std::to_string(mended) +
+                       (mended == 1 ? " box" : " boxes") + " the game never writes:";
+    if (!dropped.empty())
+        line += " " + std::to_string(dropped.size()) + " for no fact or outside boxes 1 to 5, now dropped";
+    if (!redated.empty()) {
+        const std::string game = "game " + std::to_string(games);
+        line += std::string(dropped.empty() ? " " : "; ") + std::to_string(redated.size()) + " dated after " + game +
+                ", the last played, now dated to it";
+    }
+    log.warn(line + ".");
+    return mended;
 }
 
 } // namespace game

@@ -41,6 +41,12 @@ public:
     // how many went and why; nothing is logged when all are sound. Returns
     // how many rows went.
     static std::size_t repair(engine::PrefsStore& store, engine::Log& log, std::int64_t nowMs);
+
+    // The same for the tricky facts' schedule, after StoredKeys::repair: a
+    // box for no fact, or outside 1 to 5, goes; a box dated after the games
+    // played so far (which would never come due) is dated to the last game.
+    // One warning for all of them; returns how many were mended.
+    static std::size_t repairBoxes(engine::PrefsStore& store, engine::Log& log);
 };
 
 } // namespace game

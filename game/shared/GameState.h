@@ -18,6 +18,10 @@ struct GameState {
     // every factor 0 to 12 as always.
     std::vector<std::pair<int, int>> onlyFacts;
     std::string tip;
+    // The game is a rematch of the tricky facts: each start (a "Play again"
+    // too) asks the facts due then, put into onlyFacts and timeTables by
+    // Rematch::prepare. The selection screen ends it.
+    bool rematch = false;
     // The slot 0 to 3 of the right answer on show. A game sets kNoQuestion
     // while it shows no question, so that no box is judged at all.
     static constexpr int kNoQuestion = -1;

@@ -38,22 +38,22 @@ struct Scratch : testsupport::TempFolder {
 
 struct Summary {
     long frames = -1, answered = -1, right = -1, wrong = -1, coins = -1, zombies = -1, bombs = -1, games = -1,
-         adverts = -1, credited = -1, peakObjects = -1, peakRssKb = -1, cards = -1;
+         adverts = -1, credited = -1, peakObjects = -1, peakRssKb = -1, cards = -1, rematches = -1;
     bool banner = false;
 };
 
 // The one line a headless autoplay prints at exit.
 std::optional<Summary> parseSummary(const std::string& out) {
     static const std::regex line(
-        R"(^autoplay: frames=(\d+) answered=(\d+) right=(\d+) wrong=(\d+) coins=(-?\d+) zombies=(\d+) bombs=(\d+) games=(\d+) adverts=(\d+) banner=(yes|no) credited=(\d+) peakObjects=(\d+) peakRssKb=(-?\d+) cards=(\d+)\n$)");
+        R"(^autoplay: frames=(\d+) answered=(\d+) right=(\d+) wrong=(\d+) coins=(-?\d+) zombies=(\d+) bombs=(\d+) games=(\d+) adverts=(\d+) banner=(yes|no) credited=(\d+) peakObjects=(\d+) peakRssKb=(-?\d+) cards=(\d+) rematches=(\d+)\n$)");
     std::smatch m;
     if (!std::regex_match(out, m, line)) return std::nullopt;
     Summary s;
     long* fields[] = {&s.frames, &s.answered, &s.right, &s.wrong, &s.coins, &s.zombies, &s.bombs, &s.games, &s.adverts};
     for (std::size_t i = 0; i < 9; ++i) *fields[i] = std::stol(m[i + 1].str());
     s.banner = m[10].str() == "yes";
-    long* more[] = {&s.credited, &s.peakObjects, &s.peakRssKb, &s.cards};
-    for (std::size_t i = 0; i < 4; ++i) *more[i] = std::stol(m[i + 11].str());
+    long* more[] = {&s.credited, &s.peakObjects, &s.peakRssKb, &s.cards, &s.rematches};
+    for (std::size_t i = 0; i < 5; ++i) *more[i] = std::stol(m[i + 11].str());
     return s;
 }
 

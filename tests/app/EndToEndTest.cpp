@@ -1,8 +1,9 @@
 // Over 400 lines: the one path through every screen reads best in one file.
 // The whole program driven as a family uses it, by taps on the real buttons
 // of the real screens, from the first start to the report card's reset, with
-// three games played by the autoplayer on the way, the third in calm play
-// that a parent switched on through the title's corner for grown-ups.
+// four games played by the autoplayer on the way: two plain, a rematch of
+// the tricky facts from the results panel, and one in calm play that a
+// parent switched on through the title's corner for grown-ups.
 #include "app/autoplay/Autoplayer.h"
 #include "engine/ads/ScriptedAdService.h"
 #include "engine/audio/AudioBackend.h"
@@ -13,6 +14,7 @@
 #include "engine/render/UIText.h"
 #include "engine/render/UIImage.h"
 #include "game/layouts/Screens.h"
+#include "game/quiz/TrickyFacts.h"
 #include "game/screens/FactGrid.h"
 #include "game/shared/GameState.h"
 #include "game/shared/ScreenNames.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -287,6 +290,32 @@ void lookAtTheFacts(Program& p, bool wiped) {
     EXPECT_AT(p, game::kTitleScreen, "ReportCard");
 }
 
+// After games with misses the results panel offers "Practise my tricky
+// ones": a game of the facts due only, counted as any game is.
+void playARematch(Program& p, bool adsOff, PathOutcome& out, int& asked) {
+    ASSERT_NE(shownNamed(p.engine, "PractiseButton"), nullptr)
+        << "no fact due after two games at 80 %: the seeds no longer cover the rematch";
+    const std::vector<game::TrickyFacts::Fact> pool = game::TrickyFacts::rematchPool(
+        p.prefs.answers(), p.prefs.getInt(StoredKeys::kGamesPlayed), p.engine.wallClock().nowMs());
+    ASSERT_FALSE(pool.empty());
+    const std::int64_t lastRow = p.prefs.answers().rows().back().id;
+    const auto beforeGame = p.stored();
+    pressOnResults(p, "PractiseButton", adsOff, out);
+    EXPECT_AT(p, game::kGameScreen, );
+    EXPECT_TRUE(p.engine.state<game::GameState>().rematch);
+    playOneGame(p, beforeGame, asked);
+    if (testing::Test::HasFatalFailure()) return;
+    int rows = 0;
+    for (const engine::AnswerRow& row : p.prefs.answers().rows()) {
+        if (row.id <= lastRow) continue;
+        ++rows;
+        EXPECT_NE(std::find(pool.begin(), pool.end(), game::TrickyFacts::Fact{row.table, row.factor}), pool.end())
+            << row.table << " x " << row.factor << " is not one of the facts due";
+    }
+    EXPECT_GE(rows, 10);
+    EXPECT_EQ(p.prefs.getInt(StoredKeys::kGamesPlayed), beforeGame.at(StoredKeys::kGamesPlayed) + 1);
+}
+
 PathOutcome walkThePath(Program& p, bool adsOff) {
     PathOutcome out;
     // First run: the tutorial's first page covers the title.
@@ -326,9 +355,13 @@ PathOutcome walkThePath(Program& p, bool adsOff) {
     playOneGame(p, beforeGame, asked);
     if (testing::Test::HasFatalFailure()) return out;
 
+    playARematch(p, adsOff, out, asked);
+    if (testing::Test::HasFatalFailure()) return out;
+
     pressOnResults(p, "ChooseTablesButton", adsOff, out);
     EXPECT_AT(p, game::kSelectQuestionsScreen, );
     EXPECT_TRUE(p.engine.state<game::GameState>().timeTables.empty()) << "the screen starts with no table chosen";
+    EXPECT_FALSE(p.engine.state<game::GameState>().rematch) << "new tables end the rematch";
     const auto atSelection = p.stored();
     p.tap("BackButton", kLoadFrames);
     EXPECT_AT(p, game::kTitleScreen, );

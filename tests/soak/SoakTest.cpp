@@ -67,7 +67,7 @@ using Values = testsupport::KeyValues;
 // The summary line a headless autoplay prints at exit, by field name.
 std::optional<Values> parseSummary(const std::string& out) {
     static const std::regex line(
-        R"(^autoplay: frames=\d+ answered=\d+ right=\d+ wrong=\d+ coins=-?\d+ zombies=\d+ bombs=\d+ games=\d+ adverts=\d+ banner=(yes|no) credited=\d+ peakObjects=\d+ peakRssKb=-?\d+ cards=\d+\n$)");
+        R"(^autoplay: frames=\d+ answered=\d+ right=\d+ wrong=\d+ coins=-?\d+ zombies=\d+ bombs=\d+ games=\d+ adverts=\d+ banner=(yes|no) credited=\d+ peakObjects=\d+ peakRssKb=-?\d+ cards=\d+ rematches=\d+\n$)");
     if (!std::regex_match(out, line)) return std::nullopt;
     std::string numbers = out.substr(std::string("autoplay: ").size());
     const auto banner = numbers.find("banner=");

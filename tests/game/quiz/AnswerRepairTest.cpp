@@ -4,11 +4,13 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/shared/AnswerRepair.h"
+#include "game/shared/StoredKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -184,4 +186,68 @@ TEST(AnswerRepair, OneFaultyRowIsOneRow) {
                                           std::string(AnswerRepair::describe(Fault::Fact)) + ".");
     ASSERT_EQ(store.answers().rows().size(), 1u);
     EXPECT_EQ(store.answers().rows()[0].table, 7);
+}
+
+// ------------------------------------------------------------ the schedule's boxes
+
+TEST(AnswerRepair, BoxesForNoFactOrNoBoxGoAndBoxesFromLaterGamesAreDatedToTheLast) {
+    engine::MemoryPrefs store;
+    store.setInt(game::StoredKeys::kGamesPlayed, 4);
+    struct Case {
+        std::pair<int, int> fact;
+        engine::FactBox box;
+        std::optional<engine::FactBox> after;
+    };
+    const Case cases[] = {
+        {{7, 8}, {1, 4}, engine::FactBox{1, 4}}, // sound, this game
+        {{7, 0}, {5, 1}, engine::FactBox{5, 1}}, // learnt
+        {{12, 12}, {4, 0}, engine::FactBox{4, 0}},
+        {{0, 3}, {1, 1}, std::nullopt},  // no table 0
+        {{13, 2}, {1, 1}, std::nullopt},
+        {{3, 13}, {1, 1}, std::nullopt},
+        {{3, -1}, {1, 1}, std::nullopt},
+        {{6, 6}, {0, 1}, std::nullopt},  // below box 1
+        {{6, 7}, {6, 1}, std::nullopt},  // past the learnt box
+        {{9, 9}, {2, 5}, engine::FactBox{2, 4}}, // from a game not played yet
+        {{9, 8}, {3, 900}, engine::FactBox{3, 4}},
+    };
+    for (const Case& c : cases) store.setFactBox(c.fact, c.box);
+    Logged logged;
+    EXPECT_EQ(AnswerRepair::repairBoxes(store, logged.log), 8u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fact.first) + " x " + std::to_string(c.fact.second));
+        const auto& boxes = store.answers().boxes();
+        const auto at = boxes.find(c.fact);
+        if (!c.after) {
+            EXPECT_EQ(at, boxes.end());
+        } else {
+            ASSERT_NE(at, boxes.end());
+            EXPECT_EQ(at->second, *c.after);
+        }
+    }
+    ASSERT_EQ(logged.lines.size(), 1u);
+    EXPECT_EQ(logged.lines[0].first, engine::LogLevel::Warning);
+    EXPECT_EQ(logged.lines[0].second,
+              "The practice schedule held 8 boxes the game never writes: 6 for no fact or outside boxes 1 to 5, now "
+              "dropped; 2 dated after game 4, the last played, now dated to it.");
+
+    // Sound now: nothing more to say.
+    Logged again;
+    EXPECT_EQ(AnswerRepair::repairBoxes(store, again.log), 0u);
+    EXPECT_TRUE(again.lines.empty());
+}
+
+TEST(AnswerRepair, TheBoxesAreMendedInOneCommit) {
+    CountingPrefs store;
+    store.setFactBox({0, 1}, {1, 0});
+    store.setFactBox({2, 1}, {1, 3}); // a store whose games read as 0
+    store.setFactBox({2, 2}, {9, 0});
+    const int commits = store.commits;
+    const int outside = store.changesOutside;
+    Logged logged;
+    EXPECT_EQ(AnswerRepair::repairBoxes(store, logged.log), 3u);
+    EXPECT_EQ(store.commits, commits + 1);
+    EXPECT_EQ(store.changesOutside, outside);
+    EXPECT_EQ(store.answers().boxes().size(), 1u);
+    EXPECT_EQ(store.answers().boxes().at({2, 1}), (engine::FactBox{1, 0}));
 }
