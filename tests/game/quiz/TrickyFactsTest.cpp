@@ -298,8 +298,26 @@ TEST(RematchDraw, APoolOfOneAsksItEveryTime) {
         last = draw.next(random, pool, last);
         EXPECT_EQ(last, Fact(7, 8)) << "question " << i;
     }
-    // A fact named twice is still one fact.
+}
+
+// A fact named twice in a pool is asked no more often than the others.
+TEST(RematchDraw, AFactNamedTwiceIsOneFact) {
+    const std::vector<Fact> pool{{7, 8}, {6, 7}, {7, 8}, {8, 9}};
+    std::vector<Fact> distinct{{7, 8}, {6, 7}, {8, 9}};
+    std::sort(distinct.begin(), distinct.end());
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        engine::Random random(seed);
+        RematchDraw draw;
+        std::optional<Fact> last;
+        for (int r = 0; r < 5; ++r) {
+            std::vector<Fact> round;
+            for (int i = 0; i < 3; ++i) round.push_back(*(last = draw.next(random, pool, last)));
+            std::sort(round.begin(), round.end());
+            EXPECT_EQ(round, distinct) << "seed " << seed << ", round " << r << ": " << named(round);
+        }
+    }
     RematchDraw twice;
+    engine::Random random(3);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(twice.next(random, {{7, 8}, {7, 8}}, Fact{7, 8}), Fact(7, 8));
 }
 
