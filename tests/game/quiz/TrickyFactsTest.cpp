@@ -149,9 +149,11 @@ TEST(TrickyFacts, DueFactsComeMostMissedThenLeastRecentlySeen) {
     folded25.rightFirst = 2;
     folded25.lastWallMs = kNow - 40 * kDay;
     record.loadTotals({2, 5}, folded25);
-    FactTotals folded44; // 4 x 4 was last seen in a folded row, lately
+    // 4 x 4 was last seen in a folded row, lately, and a damaged file left
+    // its totals with more right than asked: that is no fewer misses.
+    FactTotals folded44;
     folded44.questions = 1;
-    folded44.rightFirst = 1;
+    folded44.rightFirst = 3;
     folded44.lastWallMs = kNow - kHour;
     record.loadTotals({4, 4}, folded44);
     firstTry(record, {3, 4}, false, 500, 3 * kDay);
