@@ -36,7 +36,8 @@ public:
     static std::optional<engine::FactBox> afterFirstTry(const std::optional<engine::FactBox>& now, bool right,
                                                         std::int32_t game);
 
-    // Whether a fact in `box` is due after `gamesPlayed` games.
+    // Whether a fact in `box` is due after `gamesPlayed` games. A box from a
+    // game after the count (the count was lost) is due at once.
     static bool isDue(const engine::FactBox& box, std::int32_t gamesPlayed);
 
     // The due facts, the most missed first (wrong first tries over the whole
@@ -56,13 +57,19 @@ public:
 // then again and again shuffled, and never the same fact twice in a row
 // unless the pool holds only one. `last` is the fact asked just before (the
 // last game's, for the first question), if any. Nothing from an empty
-// pool: the game then draws as it does without a rematch.
+// pool: the game then draws as it does without a rematch. A pool other than
+// the last call's is dealt afresh, from its first fact.
 class RematchDraw {
 public:
     using Fact = TrickyFacts::Fact;
     std::optional<Fact> next(engine::Random& random, const std::vector<Fact>& pool, const std::optional<Fact>& last);
 
 private:
+    // The next round: the pool as given the first time, shuffled after.
+    std::vector<Fact> round(engine::Random& random);
+
+    // The pool being dealt, each fact once, and what is left of its round.
+    std::vector<Fact> pool_;
     std::vector<Fact> toCome_;
     bool firstRound_ = true;
 };
