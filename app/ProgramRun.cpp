@@ -280,8 +280,9 @@ void ProgramRun::makeAutoplayer() {
     // Begun away from the field, it goes the whole way round: two more
     // games of the same tables, other tables, two more, back to the title,
     // where calm play is switched on for the next round and off for the one
-    // after, so that both kinds of game are played; and a results panel that
-    // offers a rematch of the tricky facts gets it pressed, once in a row.
+    // after, so that both kinds of game are played; and a "Play again" on a
+    // panel that offers a rematch of the tricky facts becomes that, never
+    // twice in a row.
     if (engine_.screenName(firstScreen_) != game::kGameScreen) {
         settings.resultsCycle = {Autoplayer::OnResults::Replay,       Autoplayer::OnResults::Replay,
                                  Autoplayer::OnResults::ChooseTables, Autoplayer::OnResults::Replay,

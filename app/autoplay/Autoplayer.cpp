@@ -290,14 +290,15 @@ void Autoplayer::releaseAll(engine::Input& input) {
 
 void Autoplayer::chooseResultsPress(const Scene& scene) {
     pressChosen_ = true;
-    if (settings_.practiseWhenOffered && scene.practise && !practisedLast_) {
-        press_ = OnResults::Practise;
-        practisedLast_ = true;
-        ++counts_.rematches;
-        return;
-    }
-    practisedLast_ = false;
     press_ = nextResultsPress();
+    // In place of a "Play again", so a round is as many games as ever.
+    const bool practise =
+        press_ == OnResults::Replay && settings_.practiseWhenOffered && scene.practise && !practisedLast_;
+    practisedLast_ = practise;
+    if (practise) {
+        press_ = OnResults::Practise;
+        ++counts_.rematches;
+    }
     if (press_ == OnResults::Back) {
         walker_.visitReportCard();
         if (settings_.calmEveryOtherRound) walker_.setCalmPlay(calmRound_ = !calmRound_);

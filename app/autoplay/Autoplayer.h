@@ -64,8 +64,9 @@ public:
         // through the parents' corner, on for the round that follows, off
         // for the one after, and so on.
         bool calmEveryOtherRound = false;
-        // Where a results panel offers "Practise my tricky ones" and its last
-        // press was not that, it presses it instead of the next press above.
+        // Where a results panel offers "Practise my tricky ones" when its
+        // turn is "Play again", and the panel before did not get it, that
+        // is pressed instead.
         bool practiseWhenOffered = false;
         // The tables it picks on the selection screen; none: select-all.
         std::vector<int> tables;

@@ -57,9 +57,11 @@ void buildResultsPanel(LayoutKit& kit, GameObject& canvas, GameManager& game) {
     choose.shortcuts = {Key::GamepadB};
     choose.onClick.push_back([&game] { game.reSelectLevels(); });
     kit.caption(choose, "ChooseTablesCaption", onBoard({rightWing - 125, 340, 250, 50}), tr("New tables"), 30);
-    // Under "Play again", for a rematch of the facts the schedule has due.
-    UIButton& practise = kit.button(p, "PractiseButton", onBoard({leftWing - 135, 394, 270, 76}), "selectAllButton");
-    kit.label(practise.gameObject(), "Caption", {14, 0, 242, 76}, tr("Practise my tricky ones"), 24,
+    // Under "Play again", inside the wing's card, for a rematch of the facts
+    // the schedule has due.
+    UIButton& practise = kit.button(p, "PractiseButton", onBoard({leftWing - 120, 395, 240, 54}), "selectAllButton");
+    // Narrow enough that the words break after "my".
+    kit.label(practise.gameObject(), "Caption", {35, 0, 170, 54}, tr("Practise my tricky ones"), 20,
               TextAlign::Center, true, LayoutKit::kWhite);
     practise.onClick.push_back([&game] { game.practiseTrickyOnes(); });
     results.practiseButton = &practise.gameObject();

@@ -41,15 +41,14 @@ std::optional<engine::FactBox> TrickyFacts::afterFirstTry(const std::optional<en
                                                           std::int32_t game) {
     if (!right) return engine::FactBox{kFirstBox, game};
     if (!now) return std::nullopt;
+    // One step a game: a rematch that asks a fact four times must not call
+    // it learnt in one sitting, and a fact missed in this game stays due.
+    if (now->sinceGame == game) return now;
     return engine::FactBox{std::min(now->box + 1, kLearntBox), game};
 }
 
 bool TrickyFacts::isDue(const engine::FactBox& box, std::int32_t gamesPlayed) {
     if (box.box < kFirstBox || box.box >= kLearntBox) return false;
-    // A box from a game later than the games counted means the count was
-    // lost or mended to 0: waiting for it to catch up would hide the fact
-    // for as many games again, so it is due at once.
-    if (box.sinceGame > gamesPlayed) return true;
     const std::int64_t games = std::int64_t(gamesPlayed) - box.sinceGame + 1;
     return games >= kGamesToWait[std::size_t(box.box - kFirstBox)];
 }

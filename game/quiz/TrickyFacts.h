@@ -13,7 +13,7 @@ namespace game {
 
 // The schedule behind "Practise my tricky ones": five boxes, as flash cards
 // are kept. A fact enters box 1 at its first wrong first try. A right first
-// try moves it up a box, a wrong one sends it back to box 1. A fact in
+// try moves it up a box (once a game), a wrong one sends it back to box 1. A fact in
 // boxes 1 to 4 comes due once enough games have been played since it came
 // into its box (the game it moved in counts as the first); box 5 holds the
 // facts learnt, which wait there until they are missed again. Every game
@@ -32,12 +32,13 @@ public:
 
     // Where a first try at a fact leaves it: `now` is its box, if it has
     // one; `game` is the number of the game the try was in (1 for the
-    // first game). Nothing when a fact that never had a box was right.
+    // first game). Nothing when a fact that never had a box was right. A
+    // fact moves up at most once a game: right again in the game it moved
+    // in (or was missed in), it stays where it is.
     static std::optional<engine::FactBox> afterFirstTry(const std::optional<engine::FactBox>& now, bool right,
                                                         std::int32_t game);
 
-    // Whether a fact in `box` is due after `gamesPlayed` games. A box from a
-    // game after the count (the count was lost) is due at once.
+    // Whether a fact in `box` is due after `gamesPlayed` games.
     static bool isDue(const engine::FactBox& box, std::int32_t gamesPlayed);
 
     // The due facts, the most missed first (wrong first tries over the whole

@@ -197,7 +197,9 @@ TEST_P(AutoplayRuns, PlayThroughTheButtonsAndTheStoreAgreesWithWhatWasSeen) {
     ASSERT_TRUE(s) << "one summary line, not: " << r.out;
     EXPECT_EQ(s->frames, c.frames);
     EXPECT_EQ(s->answered, s->right + s->wrong);
-    if (c.calm) EXPECT_EQ(s->zombies, 0) << "calm play lets no zombie loose";
+    if (c.calm) {
+        EXPECT_EQ(s->zombies, 0) << "calm play lets no zombie loose";
+    }
     else EXPECT_EQ(s->zombies, s->wrong) << "one zombie for every wrong box";
     EXPECT_GE(s->coins, 0);
 

@@ -155,9 +155,12 @@ TEST(AnswerRecord, AWrongButtIsAddedNextFrameInACommitOfItsOwn) {
     EXPECT_NE(row.picked, row.factor);
     EXPECT_EQ(row.attempt, 1);
     EXPECT_EQ(row.thinkMs, firstTryThinkMs(slot, row.rawMs));
-    ASSERT_EQ(g.store.commits.size(), commitsBefore + 1) << "one commit, for the row alone";
-    EXPECT_EQ(g.store.commits.back().rows, 1);
-    EXPECT_TRUE(g.store.commits.back().keys.empty()) << "a wrong butt counts nothing";
+    ASSERT_EQ(g.store.commits.size(), commitsBefore + 1) << "one commit of its own";
+    // The game's first try also puts its fact in box 1 and counts the game.
+    EXPECT_EQ(g.store.commits.back().rows, 2) << "the row and its fact's box";
+    EXPECT_EQ(g.store.commits.back().keys, std::vector<std::string>{StoredKeys::kGamesPlayed})
+        << "a wrong butt counts nothing of the tables";
+    EXPECT_EQ(g.store.answers().boxes().at({7, row.factor}), (engine::FactBox{1, 1}));
     EXPECT_EQ(g.store.changesOutsideATransaction, 0);
 }
 

@@ -160,8 +160,11 @@ TEST(CalmPlay, TheWrongBoxWobblesOnTheGameClockAndComesToRest) {
     for (int f = 0; f < 12; ++f) {
         g.engine.runFrame();
         widest = std::max(widest, std::abs(g.angle(wrong)));
-        for (int s = 0; s < 4; ++s)
-            if (s != wrong) EXPECT_EQ(g.angle(s), 0.f) << "only the butted box";
+        for (int s = 0; s < 4; ++s) {
+            if (s != wrong) {
+                EXPECT_EQ(g.angle(s), 0.f) << "only the butted box";
+            }
+        }
     }
     EXPECT_GT(widest, 3.f) << "a shake a child sees";
     // A pause holds the box where it is.

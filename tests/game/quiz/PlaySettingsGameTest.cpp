@@ -261,7 +261,9 @@ TEST_P(NoRepeats, EveryFactComesOnceBeforeAnyComesTwiceAndNeverTwiceInARow) {
                 // The first deal holds every fact once; the second the
                 // favoured ones, then the rest.
                 const std::size_t dealt = i < facts.size() ? 1 : i < facts.size() + favoured.size() ? 2 : 3;
-                if (dealt == 1) EXPECT_EQ(times[f], 1) << "question " << i + 1;
+                if (dealt == 1) {
+                    EXPECT_EQ(times[f], 1) << "question " << i + 1;
+                }
                 if (dealt == 2) {
                     EXPECT_EQ(favoured.count(f), 1u) << "question " << i + 1 << ": " << f.first << " x " << f.second;
                     EXPECT_LE(times[f], 2) << "question " << i + 1;

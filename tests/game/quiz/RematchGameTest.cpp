@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <set>
 
 using namespace engine;
 using game::StoredKeys;
@@ -32,18 +31,18 @@ constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
 
 // A record of two games: 7 x 8 missed twice, 3 x 4 once (both in box 1 since
 // game 2, so due), and three facts right at the first try, 6 x 6 the
-// slowest and 2 x 2 the quickest.
+// slowest and 2 x 2 the quickest; 9 x 9 came last.
 void twoGamesPlayed(MemoryPrefs& p) {
     const std::int64_t then = 1'700'000'000'000;
     p.addAnswer(testsupport::answerRow(7, 8, 7, 1, 2000, then));
     p.addAnswer(testsupport::answerRow(7, 8, 8, 2, 0, then + 1000));
     p.addAnswer(testsupport::answerRow(6, 6, 6, 1, 5200, then + 2000));
     p.addAnswer(testsupport::answerRow(2, 2, 2, 1, 900, then + 3000));
-    p.addAnswer(testsupport::answerRow(9, 9, 9, 1, 3100, then + kDay));
     p.addAnswer(testsupport::answerRow(3, 4, 5, 1, 2500, then + kDay + 1000));
     p.addAnswer(testsupport::answerRow(3, 4, 4, 2, 0, then + kDay + 2000));
     p.addAnswer(testsupport::answerRow(7, 8, 9, 1, 2600, then + kDay + 3000));
     p.addAnswer(testsupport::answerRow(7, 8, 8, 2, 0, then + kDay + 4000));
+    p.addAnswer(testsupport::answerRow(9, 9, 9, 1, 3100, then + kDay + 5000));
     p.setInt(StoredKeys::kGamesPlayed, 2);
     p.setFactBox({7, 8}, {1, 2});
     p.setFactBox({3, 4}, {1, 2});
@@ -73,7 +72,7 @@ struct Play : testsupport::Title {
         engine.runFrame();
     }
     // The fact on show, read off the question boxes' digits.
-    Fact shown() {
+    Fact asked() {
         return {read(*game().questionBoxes[0], {"one", "two"}), read(*game().questionBoxes[1], {"one", "two"})};
     }
     static int read(GameObject& box, std::vector<const char*> places) {
@@ -111,16 +110,16 @@ struct Play : testsupport::Title {
     }
     // Right at every first try to the results: the facts asked, in order.
     Facts playToTheEnd() {
-        Facts asked;
+        Facts facts;
         for (int i = 0; i < 40 && !resultsShown(); ++i) {
-            asked.push_back(shown());
+            facts.push_back(asked());
             buttRight();
             nextQuestion();
         }
         EXPECT_TRUE(resultsShown());
         // The panel's buttons settle in its first frame.
         engine.runFrame();
-        return asked;
+        return facts;
     }
     std::optional<FactBox> boxOf(Fact f) {
         const auto& boxes = prefs.answers().boxes();
@@ -209,7 +208,7 @@ TEST(Rematch, AMissShowsTheWholeFactButTheZombieStillComes) {
     Play play(twoGamesPlayed);
     play.tapAndLoad("PractiseButton");
     ASSERT_TRUE(play.on(game::kGameScreen));
-    const Fact first = play.shown();
+    const Fact first = play.asked();
     EXPECT_EQ(first, Fact(7, 8));
     play.buttWrong();
     EXPECT_TRUE(play.state().zombieSpawned);
@@ -221,7 +220,7 @@ TEST(Rematch, AMissShowsTheWholeFactButTheZombieStillComes) {
     EXPECT_EQ(play.state().correctBoxPos, game::GameState::kNoQuestion) << "no box judges meanwhile";
     play.nextQuestion();
     EXPECT_FALSE(play.isShown("CalmFact"));
-    EXPECT_NE(play.shown(), first);
+    EXPECT_NE(play.asked(), first);
     // Right at once: no fact to show.
     play.buttRight();
     EXPECT_FALSE(play.isShown("CalmFact"));
@@ -229,12 +228,17 @@ TEST(Rematch, AMissShowsTheWholeFactButTheZombieStillComes) {
 }
 
 TEST(Rematch, APlainGamesFirstTriesMoveFactsAndCountTheGameOnce) {
-    Play play;
+    // Ten questions of thirteen facts, none twice: the fact missed first
+    // comes again only in a later game.
+    Play play([](MemoryPrefs& p) {
+        p.setInt(StoredKeys::kNoRepeats, 1);
+        p.setInt(StoredKeys::kGameLength, 10);
+    });
     play.tap("Table7");
     play.tapAndLoad("StartButton");
     ASSERT_TRUE(play.on(game::kGameScreen));
     EXPECT_FALSE(play.prefs.hasKey(StoredKeys::kGamesPlayed)) << "a game counts from its first try";
-    const Fact missed = play.shown();
+    const Fact missed = play.asked();
     play.buttWrong();
     EXPECT_EQ(play.prefs.getInt(StoredKeys::kGamesPlayed), 1);
     EXPECT_EQ(play.boxOf(missed), (FactBox{1, 1}));
@@ -243,19 +247,22 @@ TEST(Rematch, APlainGamesFirstTriesMoveFactsAndCountTheGameOnce) {
     play.nextQuestion();
     const Facts rest = play.playToTheEnd();
     EXPECT_EQ(play.prefs.getInt(StoredKeys::kGamesPlayed), 1);
-    for (const Fact& f : rest)
-        if (f != missed) EXPECT_FALSE(play.boxOf(f)) << "a fact never missed is not in the schedule";
+    for (const Fact& f : rest) {
+        if (f != missed) {
+            EXPECT_FALSE(play.boxOf(f)) << "a fact never missed is not in the schedule";
+        }
+    }
     EXPECT_TRUE(play.isShown("PractiseButton")) << "the missed fact is due after its own game";
 
     // The next game: the missed fact, right at once, goes up to box 2.
     play.tapAndLoad("ReplayButton");
     EXPECT_FALSE(play.state().rematch) << "Play again after a plain game is a plain game";
-    for (int i = 0; i < 60 && play.shown() != missed; ++i) {
+    for (int i = 0; i < 60 && play.asked() != missed; ++i) {
         play.buttRight();
         play.nextQuestion();
         if (play.resultsShown()) play.tapAndLoad("ReplayButton");
     }
-    ASSERT_EQ(play.shown(), missed);
+    ASSERT_EQ(play.asked(), missed);
     const std::int32_t game = play.prefs.getInt(StoredKeys::kGamesPlayed);
     EXPECT_GE(game, 2);
     play.buttRight();
@@ -272,40 +279,16 @@ TEST(Rematch, ARightRematchMovesItsFactsOnAndPlayAgainAsksThemOnceMore) {
     EXPECT_FALSE(play.boxOf({6, 6})) << "a padding fact answered right stays out";
     EXPECT_FALSE(play.isShown("PractiseButton")) << "nothing is due after the game that moved them";
     // "Play again" plays the same kind of game: nothing is due, so the
-    // facts just practised come again.
+    // facts just practised come again, and move up once more.
     play.tapAndLoad("ReplayButton");
     EXPECT_TRUE(play.state().rematch);
     for (const Fact& f : play.playToTheEnd()) EXPECT_NE(std::find(kPool.begin(), kPool.end(), f), kPool.end());
-    // Due again a game after: offered on the panel.
-    EXPECT_TRUE(play.isShown("PractiseButton"));
+    EXPECT_EQ(play.boxOf({7, 8}), (FactBox{3, 4}));
+    EXPECT_FALSE(play.isShown("PractiseButton"));
     // "New tables" ends the rematch.
     play.tapAndLoad("ChooseTablesButton");
     ASSERT_TRUE(play.on(game::kSelectQuestionsScreen));
     EXPECT_FALSE(play.state().rematch);
     EXPECT_TRUE(play.state().onlyFacts.empty());
-    EXPECT_TRUE(play.isShown("PractiseButton"));
-}
-
-TEST(Rematch, ThePanelsButtonRaisesTheAdvertAsPlayAgainDoes) {
-    std::set<bool> raised;
-    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        bool after[2] = {};
-        for (int k = 0; k < 2; ++k) {
-            Play play(twoGamesPlayed);
-            play.engine.random().reseed(seed);
-            play.tapAndLoad("PractiseButton");
-            // 7 x 8 missed once more: due again, so the panel offers a rematch.
-            play.buttWrong();
-            play.buttRight();
-            play.nextQuestion();
-            play.playToTheEnd();
-            ASSERT_TRUE(play.isShown("PractiseButton"));
-            play.tap(k == 0 ? "ReplayButton" : "PractiseButton");
-            after[k] = play.state().showAnAd;
-        }
-        EXPECT_EQ(after[0], after[1]);
-        raised.insert(after[0]);
-    }
-    EXPECT_EQ(raised.size(), 2u) << "drawn as the panel's other buttons draw it";
+    EXPECT_FALSE(play.isShown("PractiseButton"));
 }

@@ -239,23 +239,25 @@ TEST(Scoring, ACollectedCoinRefreshesTheLabelOnTheNextFrame) {
     EXPECT_FALSE(s.state().updateCoinsBool);
 }
 
-TEST(Scoring, PlayAgainAndNewTablesAskForAnAdvertHalfTheTime) {
+TEST(Scoring, EveryResultsButtonAsksForAnAdvertHalfTheTime) {
     // Enough presses of each button that a chance of 1 in 3 or 2 in 3 lies
     // far outside four standard deviations of 1 in 2 (about 63 of 1000),
-    // while a fair coin strays that far in either count about once in eight
+    // while a fair coin strays that far in any count about once in five
     // thousand runs.
     constexpr int kPresses = 1000;
     const double bound = 4 * std::sqrt(kPresses * 0.5 * 0.5);
-    int asked[2] = {0, 0}; // play again, new tables
-    for (int press = 0; press < 2 * kPresses; ++press) {
-        const bool replay = press % 2 == 0;
+    int asked[3] = {0, 0, 0}; // play again, new tables, practise my tricky ones
+    for (int press = 0; press < 3 * kPresses; ++press) {
+        const int button = press % 3;
         GameScreen s({5}, std::uint64_t(press + 1));
-        if (replay) s.game->replayLevel();
-        else s.game->reSelectLevels();
-        asked[replay ? 0 : 1] += s.state().showAnAd;
+        if (button == 0) s.game->replayLevel();
+        else if (button == 1) s.game->reSelectLevels();
+        else s.game->practiseTrickyOnes();
+        asked[button] += s.state().showAnAd;
         s.engine.runFrame();
-        ASSERT_EQ(s.engine.currentScreen(), replay ? 2u : 1u);
+        ASSERT_EQ(s.engine.currentScreen(), button == 1 ? 1u : 2u);
     }
     EXPECT_NEAR(asked[0], kPresses / 2, bound) << "play again";
     EXPECT_NEAR(asked[1], kPresses / 2, bound) << "new tables";
+    EXPECT_NEAR(asked[2], kPresses / 2, bound) << "practise my tricky ones";
 }

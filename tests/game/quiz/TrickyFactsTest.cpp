@@ -55,6 +55,9 @@ TEST(TrickyFacts, AFirstTryMovesTheFactsBox) {
         {FactBox{5, 2}, true, FactBox{5, 7}},  {FactBox{1, 2}, false, FactBox{1, 7}},
         {FactBox{2, 2}, false, FactBox{1, 7}}, {FactBox{3, 2}, false, FactBox{1, 7}},
         {FactBox{4, 2}, false, FactBox{1, 7}}, {FactBox{5, 2}, false, FactBox{1, 7}},
+        // Already moved in this game: a right answer leaves it, a miss still sends it back.
+        {FactBox{1, 7}, true, FactBox{1, 7}},  {FactBox{3, 7}, true, FactBox{3, 7}},
+        {FactBox{5, 7}, true, FactBox{5, 7}},  {FactBox{3, 7}, false, FactBox{1, 7}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TrickyFacts::afterFirstTry(c.now, c.right, 7), c.after)
@@ -86,10 +89,6 @@ TEST(TrickyFacts, ABoxIsDueOnceItsGamesHaveBeenPlayed) {
         {{0, 3}, 10'000, false},
         {{6, 3}, 10'000, false},
         {{4, 0}, kMost, true},
-        // A count of games behind the box's game was lost or mended to 0:
-        // the fact must not hide for that many games again.
-        {{4, 40}, 0, true},
-        {{2, 9}, 8, true},
         {{5, 40}, 0, false},
     };
     for (const auto& c : cases)

@@ -94,17 +94,23 @@ TEST(PlaySettings, EachIsStoredAtOnceAndSaidBesideItsControl) {
             else t.tapWords(c.control);
             EXPECT_EQ(t.prefs.getInt(c.key), s.stored) << "press " << i + 1;
             EXPECT_EQ(t.words(c.control), s.words) << "press " << i + 1;
-            if (*s.picture) EXPECT_EQ(t.picture(c.control), s.picture) << "press " << i + 1;
+            if (*s.picture) {
+                EXPECT_EQ(t.picture(c.control), s.picture) << "press " << i + 1;
+            }
         }
         // Only its own key changed.
         for (const char* other :
              {StoredKeys::kNoRepeats, StoredKeys::kCalmPlay, StoredKeys::kGameLength, StoredKeys::kAdsOff})
-            if (std::string(other) != c.key) EXPECT_FALSE(t.prefs.hasKey(other)) << other;
+            if (std::string(other) != c.key) {
+                EXPECT_FALSE(t.prefs.hasKey(other)) << other;
+            }
         // Closed and opened again, it says what is stored.
         t.tap("ParentsCloseButton");
         t.open();
         EXPECT_EQ(t.words(c.control), c.presses.back().words);
-        if (*c.presses.back().picture) EXPECT_EQ(t.picture(c.control), c.presses.back().picture);
+        if (*c.presses.back().picture) {
+            EXPECT_EQ(t.picture(c.control), c.presses.back().picture);
+        }
     }
 }
 
