@@ -146,11 +146,10 @@ public:
         // Rows written, in id order.
         std::vector<AnswerRow> added;
         // Facts' boxes written, in fact order; none for a fact whose box was dropped.
-        std::vector<std::pair<AnswerRecord::Fact, std::optional<FactBox>>> boxes;
+        using Boxes = std::vector<std::pair<AnswerRecord::Fact, std::optional<FactBox>>>;
+        Boxes boxes;
 
-        bool empty() const {
-            return !cleared && removed.empty() && foldedBelow == 0 && added.empty() && boxes.empty();
-        }
+        bool empty() const { return !cleared && removed.empty() && foldedBelow == 0 && added.empty() && boxes.empty(); }
     };
     // Told of the keys and of what the commit did to the record.
     using CommitListener = std::function<void(const Committed&, const CommittedAnswers&)>;

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <map>
-#include <optional>
 #include <span>
 
 namespace engine::prefs {
@@ -141,7 +139,7 @@ std::string factName(sqlite3_stmt* row) {
     return std::string(table != nullptr ? table : "?") + "x" + (factor != nullptr ? factor : "?");
 }
 
-// What one table's reading met: rows left out, and the first of them described.
+// What reading the record met: rows left out, and the first of them described.
 struct LeftOut {
     std::size_t count = 0;
     std::string first;

@@ -10,6 +10,26 @@
 // What a commit writes of the answer record, and the statements that write it.
 namespace engine::prefs {
 
+namespace {
+
+// Every box when the file is to be rewritten, else those set or dropped since
+// the last save; none for a fact whose box is dropped.
+SqlitePrefs::CommittedAnswers::Boxes boxesToWrite(const AnswerRecord& record, bool rewrite) {
+    SqlitePrefs::CommittedAnswers::Boxes written;
+    const auto& boxes = record.boxes();
+    if (rewrite) {
+        for (const auto& [fact, box] : boxes) written.emplace_back(fact, box);
+        return written;
+    }
+    for (const AnswerRecord::Fact& fact : record.boxesChangedSinceSave()) {
+        const auto box = boxes.find(fact);
+        written.emplace_back(fact, box != boxes.end() ? std::optional(box->second) : std::nullopt);
+    }
+    return written;
+}
+
+} // namespace
+
 SqlitePrefs::CommittedAnswers changesToWrite(const AnswerRecord& record, bool rewrite) {
     SqlitePrefs::CommittedAnswers changes;
     changes.cleared = rewrite || record.clearedSinceSave();
@@ -20,15 +40,7 @@ SqlitePrefs::CommittedAnswers changesToWrite(const AnswerRecord& record, bool re
     const auto& rows = record.rows();
     const auto from = rows.end() - static_cast<std::ptrdiff_t>(rowsToWrite(record, rewrite));
     changes.added.assign(from, rows.end());
-    const auto& boxes = record.boxes();
-    if (rewrite) {
-        for (const auto& [fact, box] : boxes) changes.boxes.emplace_back(fact, box);
-    } else {
-        for (const AnswerRecord::Fact& fact : record.boxesChangedSinceSave()) {
-            const auto box = boxes.find(fact);
-            changes.boxes.emplace_back(fact, box != boxes.end() ? std::optional(box->second) : std::nullopt);
-        }
-    }
+    changes.boxes = boxesToWrite(record, rewrite);
     return changes;
 }
 
@@ -160,16 +172,8 @@ int RecordWriter::write(const AnswerRecord& record, bool rewrite) {
          rc == SQLITE_DONE && row != rows.end(); ++row) {
         rc = writeRow(*row);
     }
-    const auto& boxes = record.boxes();
-    if (rewrite) {
-        for (auto box = boxes.begin(); rc == SQLITE_DONE && box != boxes.end(); ++box) rc = writeBox(box->first, &box->second);
-    } else {
-        for (auto fact = record.boxesChangedSinceSave().begin();
-             rc == SQLITE_DONE && fact != record.boxesChangedSinceSave().end(); ++fact) {
-            const auto box = boxes.find(*fact);
-            rc = writeBox(*fact, box != boxes.end() ? &box->second : nullptr);
-        }
-    }
+    for (const auto& [fact, box] : boxesToWrite(record, rewrite))
+        if (rc == SQLITE_DONE) rc = writeBox(fact, box ? &*box : nullptr);
     return rc;
 }
 

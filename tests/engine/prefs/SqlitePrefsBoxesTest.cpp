@@ -61,7 +61,8 @@ TEST_F(SqlitePrefsBoxesTest, BoxesAreCommittedWithTheAnswerThatMovedThemAndReadA
         store->removeFactBox({12, 0});
     }
     ASSERT_EQ(commits.size(), 2u);
-    EXPECT_EQ(commits[1].second.boxes, (Written{{{3, 4}, std::nullopt}, {{7, 8}, FactBox{2, 4}}, {{12, 0}, std::nullopt}}));
+    EXPECT_EQ(commits[1].second.boxes,
+              (Written{{{3, 4}, std::nullopt}, {{7, 8}, FactBox{2, 4}}, {{12, 0}, std::nullopt}}));
     EXPECT_EQ(boxesInFile(path), (std::vector<std::string>{"7 8 2 4"}));
     store->removeFactBox({3, 4});
     EXPECT_EQ(commits.size(), 2u) << "a fact without a box has nothing to drop";
