@@ -24,6 +24,17 @@ std::string commitWords(const SqlitePrefs::Committed& keys, const SqlitePrefs::C
             ":" + std::to_string(row.picked) + ":" + (row.right ? "right" : "wrong") + ":" +
             std::to_string(row.attempt) + ":" + std::to_string(row.rawMs) + ":" + std::to_string(row.thinkMs));
     }
+    for (const auto& [fact, box] : answers.boxes) {
+        std::string word = "answer-box=" + std::to_string(fact.first) + "x" + std::to_string(fact.second) + ":";
+        if (box) {
+            word += std::to_string(box->box);
+            word += ':';
+            word += std::to_string(box->sinceGame);
+        } else {
+            word += "gone";
+        }
+        add(word);
+    }
     return words;
 }
 

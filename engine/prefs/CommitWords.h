@@ -14,6 +14,8 @@ namespace engine {
 //   answers-folded-below=ID      older rows folded into their facts' totals
 //   answer=ID:TxF:PICKED:right|wrong:TRY:RAW_MS:THINK_MS   a row written,
 //     e.g. answer=17:7x8:8:right:1:2140:1310
+//   answer-box=TxF:BOX:SINCE     a fact's box written, e.g. answer-box=7x8:2:14
+//   answer-box=TxF:gone          a fact's box dropped
 std::string commitWords(const SqlitePrefs::Committed& keys, const SqlitePrefs::CommittedAnswers& answers);
 
 } // namespace engine

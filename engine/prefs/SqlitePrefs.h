@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -123,7 +124,7 @@ public:
     std::size_t unsavedCount() const { return unsaved_.size(); }
     // Answer rows only in memory so far (every row when the file is to be
     // brought in line with memory), and whether any change of the record
-    // waits: rows, removals, a clear, a fold.
+    // waits: rows, removals, a clear, a fold, a fact's box.
     std::size_t unsavedAnswerCount() const;
     bool answersWaiting() const { return rewriteRecord_ || answers().unsaved(); }
     // True from a failed save until a later one succeeds.
@@ -144,8 +145,11 @@ public:
         std::int64_t foldedBelow = 0;
         // Rows written, in id order.
         std::vector<AnswerRow> added;
+        // Facts' boxes written, in fact order; none for a fact whose box was dropped.
+        using Boxes = std::vector<std::pair<AnswerRecord::Fact, std::optional<FactBox>>>;
+        Boxes boxes;
 
-        bool empty() const { return !cleared && removed.empty() && foldedBelow == 0 && added.empty(); }
+        bool empty() const { return !cleared && removed.empty() && foldedBelow == 0 && added.empty() && boxes.empty(); }
     };
     // Told of the keys and of what the commit did to the record.
     using CommitListener = std::function<void(const Committed&, const CommittedAnswers&)>;

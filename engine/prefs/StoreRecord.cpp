@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <span>
 
 namespace engine::prefs {
 
-// The fold's totals have a primary key of two small numbers and nothing else
-// to look them up by, so they need no rowid (and no index beside them).
+// The fold's totals and the facts' boxes have a primary key of two small
+// numbers and nothing else to look them up by, so they need no rowid (and no
+// index beside them).
 const char* const kCreateRecordTables =
     "CREATE TABLE IF NOT EXISTS answers(id INTEGER PRIMARY KEY NOT NULL, wall_ms INTEGER NOT NULL,"
     " game_ms INTEGER NOT NULL, table_no INTEGER NOT NULL, factor INTEGER NOT NULL, picked INTEGER NOT NULL,"
@@ -18,7 +20,9 @@ const char* const kCreateRecordTables =
     " questions INTEGER NOT NULL, right_first INTEGER NOT NULL, wrong_butts INTEGER NOT NULL,"
     " best_think_ms INTEGER NOT NULL, last_wall_ms INTEGER NOT NULL, tail1 INTEGER NOT NULL,"
     " tail2 INTEGER NOT NULL, tail3 INTEGER NOT NULL, tail_count INTEGER NOT NULL,"
-    " PRIMARY KEY(table_no, factor)) WITHOUT ROWID; ";
+    " PRIMARY KEY(table_no, factor)) WITHOUT ROWID;"
+    " CREATE TABLE IF NOT EXISTS fact_boxes(table_no INTEGER NOT NULL, factor INTEGER NOT NULL,"
+    " box INTEGER NOT NULL, since_game INTEGER NOT NULL, PRIMARY KEY(table_no, factor)) WITHOUT ROWID; ";
 
 namespace {
 
@@ -65,6 +69,22 @@ constexpr std::array<Field, 11> kTotalsFields{{
     {{"tail3", "INTEGER", 0}, -1, kInt32Max},
     {{"tail_count", "INTEGER", 0}, 0, 3},
 }};
+
+// In FactBox's order after the fact. The schedule numbers its boxes and its
+// games from 0.
+constexpr std::array<Field, 4> kBoxFields{{
+    {{"table_no", "INTEGER", 1}, kInt32Min, kInt32Max},
+    {{"factor", "INTEGER", 2}, kInt32Min, kInt32Max},
+    {{"box", "INTEGER", 0}, 0, kInt32Max},
+    {{"since_game", "INTEGER", 0}, 0, kInt32Max},
+}};
+
+// A record table: its name, and the version of the game's tables that brought it.
+struct RecordTable {
+    const char* name;
+    std::int32_t since;
+};
+constexpr std::array<RecordTable, 3> kRecordTables{{{"answers", 1}, {"answer_totals", 1}, {"fact_boxes", 2}}};
 
 template <std::size_t N>
 std::array<Column, N> columnsOf(const std::array<Field, N>& fields) {
@@ -119,8 +139,17 @@ std::string factName(sqlite3_stmt* row) {
     return std::string(table != nullptr ? table : "?") + "x" + (factor != nullptr ? factor : "?");
 }
 
-// Totals, then rows; the first that did not fit is described in firstBad.
-Check readTables(sqlite3* db, MemoryPrefs& values, std::size_t& bad, std::string& firstBad) {
+// What reading the record met: rows left out, and the first of them described.
+struct LeftOut {
+    std::size_t count = 0;
+    std::string first;
+
+    void add(const std::string& what) {
+        if (count++ == 0) first = what;
+    }
+};
+
+Check readTotals(sqlite3* db, MemoryPrefs& values, LeftOut& bad) {
     int rc;
     const Statement totals = prepareStatement(db, selectOf(kTotalsFields, "answer_totals", "table_no, factor").c_str(), rc);
     if (!totals) return failure(db, rc);
@@ -137,27 +166,72 @@ Check readTables(sqlite3* db, MemoryPrefs& values, std::size_t& bad, std::string
             why = "it keeps more tries than it had questions";
         }
         if (!fits) {
-            if (bad++ == 0) firstBad = "the totals of " + factName(totals.get()) + ", " + why;
+            bad.add("the totals of " + factName(totals.get()) + ", " + why);
             continue;
         }
         const auto i32 = [&](std::size_t i) { return static_cast<std::int32_t>(t[i]); };
         values.loadAnswerTotals({i32(0), i32(1)},
                                 FactTotals{i32(2), i32(3), i32(4), i32(5), t[6], {i32(7), i32(8), i32(9)}, i32(10)});
     }
-    if (rc != SQLITE_DONE) return failure(db, rc);
+    return rc == SQLITE_DONE ? usable() : failure(db, rc);
+}
 
+Check readRows(sqlite3* db, MemoryPrefs& values, LeftOut& bad) {
+    int rc;
     const Statement rows = prepareStatement(db, selectOf(kRowFields, "answers", "id").c_str(), rc);
     if (!rows) return failure(db, rc);
     std::array<std::int64_t, kRowFields.size()> r{};
+    std::string why;
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         if (!readFields(rows.get(), kRowFields, r, why)) {
-            if (bad++ == 0) firstBad = "answer " + std::to_string(sqlite3_column_int64(rows.get(), 0)) + ", " + why;
+            bad.add("answer " + std::to_string(sqlite3_column_int64(rows.get(), 0)) + ", " + why);
             continue;
         }
         const auto i32 = [&](std::size_t i) { return static_cast<std::int32_t>(r[i]); };
         values.loadAnswerRow(AnswerRow{r[0], r[1], r[2], i32(3), i32(4), i32(5), r[6] == 1, i32(7), i32(8), i32(9)});
     }
-    if (rc != SQLITE_DONE) return failure(db, rc);
+    return rc == SQLITE_DONE ? usable() : failure(db, rc);
+}
+
+Check readBoxes(sqlite3* db, MemoryPrefs& values, LeftOut& bad) {
+    int rc;
+    const Statement boxes = prepareStatement(db, selectOf(kBoxFields, "fact_boxes", "table_no, factor").c_str(), rc);
+    if (!boxes) return failure(db, rc);
+    std::array<std::int64_t, kBoxFields.size()> b{};
+    std::string why;
+    while ((rc = sqlite3_step(boxes.get())) == SQLITE_ROW) {
+        if (!readFields(boxes.get(), kBoxFields, b, why)) {
+            bad.add("the box of " + factName(boxes.get()) + ", " + why);
+            continue;
+        }
+        const auto i32 = [&](std::size_t i) { return static_cast<std::int32_t>(b[i]); };
+        values.loadFactBox({i32(0), i32(1)}, FactBox{i32(2), i32(3)});
+    }
+    return rc == SQLITE_DONE ? usable() : failure(db, rc);
+}
+
+// Totals, then rows, then boxes, each only where the file has its table: a
+// store of an older version has not got them all yet, and a newer game's
+// store is read as far as it goes.
+Check readTables(sqlite3* db, MemoryPrefs& values, LeftOut& bad) {
+    static const auto kRowColumns = columnsOf(kRowFields);
+    static const auto kTotalsColumns = columnsOf(kTotalsFields);
+    static const auto kBoxColumns = columnsOf(kBoxFields);
+    struct Reading {
+        const char* table;
+        std::span<const Column> columns;
+        Check (*read)(sqlite3*, MemoryPrefs&, LeftOut&);
+    };
+    for (const Reading& reading : {Reading{"answer_totals", kTotalsColumns, readTotals},
+                                   Reading{"answers", kRowColumns, readRows},
+                                   Reading{"fact_boxes", kBoxColumns, readBoxes}}) {
+        int rc = SQLITE_OK;
+        const TableFound found = findTable(db, reading.table, reading.columns, rc);
+        if (found == TableFound::Failed) return failure(db, rc);
+        if (found == TableFound::Absent) continue;
+        const Check check = reading.read(db, values, bad);
+        if (check.verdict != Verdict::Usable) return check;
+    }
     return usable();
 }
 
@@ -166,21 +240,22 @@ Check readTables(sqlite3* db, MemoryPrefs& values, std::size_t& bad, std::string
 Check checkRecordShape(sqlite3* db, std::int32_t version) {
     static const auto kRowColumns = columnsOf(kRowFields);
     static const auto kTotalsColumns = columnsOf(kTotalsFields);
-    struct Table {
-        const char* name;
-        std::span<const Column> columns;
-    };
-    int absent = 0;
-    for (const Table& table : {Table{"answers", kRowColumns}, Table{"answer_totals", kTotalsColumns}}) {
+    static const auto kBoxColumns = columnsOf(kBoxFields);
+    const std::array<std::span<const Column>, kRecordTables.size()> columns{kRowColumns, kTotalsColumns, kBoxColumns};
+    std::size_t absent = 0;
+    for (std::size_t i = 0; i < kRecordTables.size(); ++i) {
+        const RecordTable& table = kRecordTables[i];
         int rc = SQLITE_OK;
-        switch (findTable(db, table.name, table.columns, rc)) {
+        switch (findTable(db, table.name, columns[i], rc)) {
         case TableFound::Failed:
             return failure(db, rc);
         case TableFound::Ours:
             break;
         case TableFound::Absent:
-            // Before version 1 the tables are made when the store is opened for writing.
-            if (version >= 1) return {Verdict::Bad, "it is damaged: its " + std::string(table.name) + " table is missing", false};
+            // Before its version a table is made when the store is opened for writing.
+            if (version >= table.since) {
+                return {Verdict::Bad, "it is damaged: its " + std::string(table.name) + " table is missing", false};
+            }
             ++absent;
             break;
         case TableFound::Other:
@@ -188,133 +263,18 @@ Check checkRecordShape(sqlite3* db, std::int32_t version) {
                     "it is damaged: its " + std::string(table.name) + " table is not the one the game makes", false};
         }
     }
-    return usable(absent == 2);
+    return usable(absent == kRecordTables.size());
 }
 
 Check loadRecord(sqlite3* db, const std::string& path, MemoryPrefs& values, Log& log) {
-    std::size_t bad = 0;
-    std::string firstBad;
-    const Check check = readTables(db, values, bad, firstBad);
-    if (bad > 0) {
-        log.warn("Ignoring " + std::to_string(bad) + (bad == 1 ? " row" : " rows") + " of the answer record in " +
-                 path + " that the game could not have written (the first: " + firstBad +
-                 "). The game leaves them out of the record.");
+    LeftOut bad;
+    const Check check = readTables(db, values, bad);
+    if (bad.count > 0) {
+        log.warn("Ignoring " + std::to_string(bad.count) + (bad.count == 1 ? " row" : " rows") +
+                 " of the answer record in " + path + " that the game could not have written (the first: " +
+                 bad.first + "). The game leaves them out of the record.");
     }
     return check;
-}
-
-SqlitePrefs::CommittedAnswers changesToWrite(const AnswerRecord& record, bool rewrite) {
-    SqlitePrefs::CommittedAnswers changes;
-    changes.cleared = rewrite || record.clearedSinceSave();
-    if (!rewrite) {
-        changes.removed = record.removedSinceSave();
-        if (!record.totalsChangedSinceSave().empty()) changes.foldedBelow = record.oldestKeptId();
-    }
-    const auto& rows = record.rows();
-    const auto from = rows.end() - static_cast<std::ptrdiff_t>(rowsToWrite(record, rewrite));
-    changes.added.assign(from, rows.end());
-    return changes;
-}
-
-std::size_t rowsToWrite(const AnswerRecord& record, bool rewrite) {
-    const auto& rows = record.rows();
-    if (rewrite) return rows.size();
-    // Rows keep rising ids, so the new ones are the last ones.
-    const auto from = std::upper_bound(rows.begin(), rows.end(), record.savedThrough(),
-                                       [](std::int64_t id, const AnswerRow& row) { return id < row.id; });
-    return static_cast<std::size_t>(rows.end() - from);
-}
-
-bool holdsWhatWasSaved(const AnswerRecord& fileRecord, const AnswerRecord& memory) {
-    // What memory saved last can't be told apart from what it changed since
-    // a clear, a removal or a fold, so then the file is written afresh.
-    if (memory.clearedSinceSave() || !memory.removedSinceSave().empty() || !memory.totalsChangedSinceSave().empty())
-        return false;
-    if (fileRecord.folded() != memory.folded()) return false;
-    const auto& rows = memory.rows();
-    const auto saved = rows.end() - static_cast<std::ptrdiff_t>(rowsToWrite(memory, false));
-    return std::equal(rows.begin(), saved, fileRecord.rows().begin(), fileRecord.rows().end());
-}
-
-RecordWriter::RecordWriter()
-    : clearRows_(nullptr, &sqlite3_finalize),
-      clearTotals_(nullptr, &sqlite3_finalize),
-      removeRow_(nullptr, &sqlite3_finalize),
-      removeBelow_(nullptr, &sqlite3_finalize),
-      upsertTotals_(nullptr, &sqlite3_finalize),
-      insertRow_(nullptr, &sqlite3_finalize) {}
-
-bool RecordWriter::prepare(sqlite3* db, int& rc) {
-    const auto compile = [&](Statement& into, const char* sql) {
-        if (rc == SQLITE_OK) into = prepareStatement(db, sql, rc);
-    };
-    rc = SQLITE_OK;
-    compile(clearRows_, "DELETE FROM answers");
-    compile(clearTotals_, "DELETE FROM answer_totals");
-    compile(removeRow_, "DELETE FROM answers WHERE id = ?1");
-    compile(removeBelow_, "DELETE FROM answers WHERE id < ?1");
-    compile(upsertTotals_,
-            "INSERT OR REPLACE INTO answer_totals(table_no, factor, questions, right_first, wrong_butts, best_think_ms,"
-            " last_wall_ms, tail1, tail2, tail3, tail_count) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
-    // A row already under its id is one the file could not be read for, or
-    // one of a commit SQLite called failed after it had reached the disk:
-    // either way the row in memory is the one to keep.
-    compile(insertRow_, "INSERT OR REPLACE INTO answers(id, wall_ms, game_ms, table_no, factor, picked, right, attempt,"
-                        " raw_ms, think_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-    return rc == SQLITE_OK;
-}
-
-int RecordWriter::writeTotals(const AnswerRecord::Fact& fact, const FactTotals& totals) {
-    sqlite3_stmt* s = upsertTotals_.get();
-    const std::array<std::int64_t, 11> values{fact.first,          fact.second,      totals.questions,
-                                              totals.rightFirst,   totals.wrongButts, totals.bestThinkMs,
-                                              totals.lastWallMs,   totals.tail[0],   totals.tail[1],
-                                              totals.tail[2],      totals.tailCount};
-    for (std::size_t i = 0; i < values.size(); ++i) sqlite3_bind_int64(s, static_cast<int>(i + 1), values[i]);
-    return runOnce(s);
-}
-
-int RecordWriter::writeRow(const AnswerRow& row) {
-    sqlite3_stmt* s = insertRow_.get();
-    const std::array<std::int64_t, 10> values{row.id,     row.wallMs,  row.gameMs,  row.table, row.factor,
-                                              row.picked, row.right,   row.attempt, row.rawMs, row.thinkMs};
-    for (std::size_t i = 0; i < values.size(); ++i) sqlite3_bind_int64(s, static_cast<int>(i + 1), values[i]);
-    return runOnce(s);
-}
-
-int RecordWriter::write(const AnswerRecord& record, bool rewrite) {
-    int rc = SQLITE_DONE;
-    const auto step = [&rc](sqlite3_stmt* s) {
-        if (rc == SQLITE_DONE) rc = runOnce(s);
-    };
-    if (rewrite || record.clearedSinceSave()) {
-        step(clearRows_.get());
-        step(clearTotals_.get());
-    }
-    if (!rewrite) {
-        for (const std::int64_t id : record.removedSinceSave()) {
-            sqlite3_bind_int64(removeRow_.get(), 1, id);
-            step(removeRow_.get());
-        }
-    }
-    if (rewrite) {
-        for (const auto& [fact, totals] : record.folded())
-            if (rc == SQLITE_DONE) rc = writeTotals(fact, totals);
-    } else if (!record.totalsChangedSinceSave().empty()) {
-        // Every fold changes a total: the rows folded go in the same commit.
-        sqlite3_bind_int64(removeBelow_.get(), 1, record.oldestKeptId());
-        step(removeBelow_.get());
-        for (const AnswerRecord::Fact& fact : record.totalsChangedSinceSave()) {
-            const auto totals = record.folded().find(fact);
-            if (rc == SQLITE_DONE && totals != record.folded().end()) rc = writeTotals(fact, totals->second);
-        }
-    }
-    const auto& rows = record.rows();
-    for (auto row = rows.end() - static_cast<std::ptrdiff_t>(rowsToWrite(record, rewrite));
-         rc == SQLITE_DONE && row != rows.end(); ++row) {
-        rc = writeRow(*row);
-    }
-    return rc;
 }
 
 } // namespace engine::prefs

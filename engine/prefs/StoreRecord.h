@@ -13,25 +13,26 @@
 
 struct sqlite3;
 
-// The answer record in the store's file: its two tables, reading them, and
+// The answer record in the store's file: its three tables, reading them, and
 // writing what changed in the transaction of the keys written with it.
 namespace engine::prefs {
 
 // The version of the game's tables (PRAGMA user_version) this program
-// writes: 0 was the keys alone, 1 adds the answer record.
-inline constexpr std::int32_t kRecordVersion = 1;
+// writes: 0 was the keys alone, 1 adds the answer record, 2 the facts' boxes.
+inline constexpr std::int32_t kRecordVersion = 2;
 
 // Makes the record's tables where they are missing; run inside a transaction.
 extern const char* const kCreateRecordTables;
 
 // The record's tables as the game makes them, each where present; a store
-// of version 1 or later without them is damaged too. fresh: neither is there
-// yet, so there is nothing to read.
+// without a table its version has (the rows and totals from 1, the boxes
+// from 2) is damaged too. fresh: none is there yet, so there is nothing to read.
 Check checkRecordShape(sqlite3* db, std::int32_t version);
 
-// The totals, then the rows by id, read into values. A row or a total whose
-// value does not fit its field is left out (the file keeps it), and all of
-// them together get one log line.
+// The totals, then the rows by id, then the boxes where the file has their
+// table, read into values. A row, a total or a box whose value does not fit
+// its field is left out (the file keeps it), and all of them together get
+// one log line.
 Check loadRecord(sqlite3* db, const std::string& path, MemoryPrefs& values, Log& log);
 
 // What a commit writes of the record (see SqlitePrefs::CommittedAnswers);
@@ -58,6 +59,7 @@ public:
 private:
     int writeTotals(const AnswerRecord::Fact& fact, const FactTotals& totals);
     int writeRow(const AnswerRow& row);
+    int writeBox(const AnswerRecord::Fact& fact, const FactBox* box);
 
     Statement clearRows_;
     Statement clearTotals_;
@@ -65,6 +67,9 @@ private:
     Statement removeBelow_;
     Statement upsertTotals_;
     Statement insertRow_;
+    Statement clearBoxes_;
+    Statement upsertBox_;
+    Statement removeBox_;
 };
 
 } // namespace engine::prefs

@@ -30,15 +30,34 @@ using testsupport::kCommittedPrefix;
 // The answer rows a line says were written, by id, as the line spells them
 // ("ID:TABLExFACTOR:PICKED:right|wrong:TRY:RAW:THINK").
 using Rows = std::map<long, std::string>;
+// The facts' boxes, "BOX:SINCE" by "TABLExFACTOR".
+using Boxes = std::map<std::string, std::string>;
+
+// What the lines say the record holds.
+struct Record {
+    Rows rows;
+    Boxes boxes;
+};
 
 // Splits a commit line's words into its keys and its record's changes,
 // which are applied to rows in the order the line gives them.
-std::string keyWordsOf(const std::string& words, Rows& rows) {
+std::string keyWordsOf(const std::string& words, Record& record) {
+    Rows& rows = record.rows;
     std::istringstream in(words);
     std::string keys;
     for (std::string word; in >> word;) {
         if (word == "answers=cleared") {
             rows.clear();
+            record.boxes.clear();
+        } else if (word.rfind("answer-box=", 0) == 0) {
+            // TABLExFACTOR:BOX:SINCE or TABLExFACTOR:gone
+            const std::string box = word.substr(11);
+            const auto colon = box.find(':');
+            if (box.substr(colon + 1) == "gone") {
+                record.boxes.erase(box.substr(0, colon));
+            } else {
+                record.boxes[box.substr(0, colon)] = box.substr(colon + 1);
+            }
         } else if (word.rfind("answers-removed=", 0) == 0) {
             std::istringstream ids(word.substr(16));
             for (std::string id; std::getline(ids, id, ',');) rows.erase(std::stol(id));
@@ -77,6 +96,27 @@ Rows rowsInStore(const std::string& path) {
     return rows;
 }
 
+// The facts' boxes in the store, spelled as a commit line spells them.
+Boxes boxesInStore(const std::string& path) {
+    Boxes boxes;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        const char* sql = "SELECT table_no || 'x' || factor, box || ':' || since_game FROM fact_boxes";
+        if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(query) == SQLITE_ROW) {
+                boxes[reinterpret_cast<const char*>(sqlite3_column_text(query, 0))] =
+                    reinterpret_cast<const char*>(sqlite3_column_text(query, 1));
+            }
+        } else {
+            boxes["(unreadable)"] = sqlite3_errmsg(db);
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return boxes;
+}
+
 } // namespace
 
 TEST(CommitLog, ReplayingTheLinesGivesWhatTheStoreHolds) {
@@ -87,7 +127,7 @@ TEST(CommitLog, ReplayingTheLinesGivesWhatTheStoreHolds) {
     ASSERT_EQ(run.status, 0) << run.err;
 
     KeyValues replayed;
-    Rows rows;
+    Record record;
     int lines = 0, groups = 0;
     std::istringstream err(run.err);
     for (std::string line; std::getline(err, line);) {
@@ -95,7 +135,7 @@ TEST(CommitLog, ReplayingTheLinesGivesWhatTheStoreHolds) {
         const std::string words = line.substr(kCommittedPrefix.size());
         ASSERT_NE(words.find_first_not_of(' '), std::string::npos) << line;
         // A wrong butt's row is committed alone, without a key.
-        const KeyValues pairs = testsupport::pairsOf(keyWordsOf(words, rows));
+        const KeyValues pairs = testsupport::pairsOf(keyWordsOf(words, record));
         ++lines;
         if (pairs.size() > 1) ++groups;
         for (const auto& [key, value] : pairs) replayed[key] = value;
@@ -107,7 +147,8 @@ TEST(CommitLog, ReplayingTheLinesGivesWhatTheStoreHolds) {
     const auto dump = testsupport::runProgramProcess(MJ_PROGRAM_PATH, {"--prefs", scratch.store(), "--dump-prefs"});
     ASSERT_EQ(dump.status, 0) << dump.err;
     EXPECT_EQ(replayed, testsupport::pairsOf(dump.out));
-    EXPECT_EQ(rows, rowsInStore(scratch.store())) << "the answer record's rows, as the lines told them";
+    EXPECT_EQ(record.rows, rowsInStore(scratch.store())) << "the answer record's rows, as the lines told them";
+    EXPECT_EQ(record.boxes, boxesInStore(scratch.store())) << "the facts' boxes, as the lines told them";
 }
 
 TEST(CommitLog, WithoutTheOptionNothingIsPrinted) {

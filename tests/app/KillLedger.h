@@ -53,11 +53,21 @@ inline void addCounts(const engine::AnswerRecord& record, Values& into) {
 // One word of a commit line about the record, applied to the counts; false
 // when it is not one the game writes. A fold or a removal would leave the
 // counts unknown: the killed runs make neither (they write far fewer rows
-// than the record keeps, and nothing they write is dropped).
+// than the record keeps, and nothing they write is dropped). The facts'
+// boxes are not counted: a box's word is only checked to be one the game writes.
 inline bool applyWord(std::string_view word, Values& counts) {
     if (word == "answers=cleared") {
         for (const std::string* k : {&kRight, &kRightFirst, &kWrong, &kLastId}) counts[*k] = 0;
         return true;
+    }
+    constexpr std::string_view kBox = "answer-box=";
+    if (word.starts_with(kBox)) {
+        // TABLExFACTOR:BOX:SINCE or TABLExFACTOR:gone
+        const std::string_view box = word.substr(kBox.size());
+        const auto times = box.find('x');
+        const auto colon = box.find(':');
+        return times != std::string_view::npos && colon != std::string_view::npos && times < colon &&
+               (box.substr(colon + 1) == "gone" || box.find(':', colon + 1) != std::string_view::npos);
     }
     constexpr std::string_view kAnswer = "answer=";
     if (!word.starts_with(kAnswer)) return false;

@@ -120,17 +120,22 @@ TEST_P(PrefsStoreContract, ACopyHoldsEveryKeyAndTheWholeRecordAndStaysApart) {
     for (int n = 0; n < 5; ++n) store->addAnswer(testsupport::answerRow(n));
     // Ids with a gap, as a repair leaves them.
     store->removeAnswers({store->answers().rows()[1].id});
+    store->setFactBox({7, 8}, FactBox{2, 14});
+    store->setFactBox({12, 0}, FactBox{0, 3});
     MemoryPrefs copy = MemoryPrefs::copyOf(*store);
     EXPECT_EQ(copy.keys(), store->keys());
     for (const std::string& key : store->keys()) EXPECT_EQ(copy.getInt(key), store->getInt(key)) << key;
     EXPECT_TRUE(copy.hasKey("zero")) << "a stored 0 is copied, not left missing";
     EXPECT_EQ(copy.answers().rows(), store->answers().rows()) << "the rows with their own ids";
+    EXPECT_EQ(copy.answers().boxes(), store->answers().boxes());
 
     copy.setInt("coins", 13);
     copy.addAnswer(testsupport::answerRow(9));
+    copy.removeFactBox({12, 0});
     copy.clearAnswers();
     EXPECT_EQ(store->getInt("coins"), 12);
     EXPECT_EQ(store->answers().rows().size(), 4u);
+    EXPECT_EQ(store->answers().boxes().size(), 2u);
     store->setInt("new", 1);
     EXPECT_FALSE(copy.hasKey("new"));
 }

@@ -38,6 +38,16 @@ std::vector<std::string> recordInFile(const std::string& path) {
     return lines;
 }
 
+std::vector<std::string> boxesInFile(const std::string& path) {
+    std::vector<std::string> lines;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        addLines(db, "SELECT table_no, factor, box, since_game FROM fact_boxes ORDER BY table_no, factor", lines);
+    }
+    sqlite3_close(db);
+    return lines;
+}
+
 long rowsInFile(const std::string& path, const std::string& table) {
     long count = -1;
     sqlite3* db = nullptr;

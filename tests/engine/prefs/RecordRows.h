@@ -48,6 +48,10 @@ inline engine::AnswerRow answerRow(int n) {
 // each, totals first; nothing when the file can't be read.
 std::vector<std::string> recordInFile(const std::string& path);
 
+// Every fact's box as the file holds it, "TABLE FACTOR BOX SINCE_GAME" in
+// fact order; nothing when the file can't be read.
+std::vector<std::string> boxesInFile(const std::string& path);
+
 // Counts rows of a table in the file; -1 when it can't be read.
 long rowsInFile(const std::string& path, const std::string& table);
 

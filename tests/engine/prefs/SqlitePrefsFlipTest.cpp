@@ -49,7 +49,14 @@ std::vector<AnswerRow> playedAnswers() {
     return rows;
 }
 
-// Keys and rows lost or changed.
+// A few facts in boxes of the game's schedule, no two alike.
+std::map<AnswerRecord::Fact, FactBox> playedBoxes() {
+    std::map<AnswerRecord::Fact, FactBox> boxes;
+    for (int i = 0; i < 5; ++i) boxes[{2 + i, 3 * i}] = FactBox{i, 10 + 3 * i};
+    return boxes;
+}
+
+// Keys, rows and boxes lost or changed.
 int changesIn(const PrefsStore& store, const Values& stored, const std::vector<AnswerRow>& rows) {
     int changed = 0;
     for (const auto& [key, value] : stored) {
@@ -58,6 +65,13 @@ int changesIn(const PrefsStore& store, const Values& stored, const std::vector<A
     const auto& kept = store.answers().rows();
     for (const AnswerRow& row : rows) {
         if (std::find(kept.begin(), kept.end(), row) == kept.end()) ++changed;
+    }
+    // A box that moved to another fact is one value changed, as a key renamed is.
+    const auto boxes = playedBoxes();
+    const auto& keptBoxes = store.answers().boxes();
+    for (const auto& [fact, box] : boxes) {
+        const auto kept = keptBoxes.find(fact);
+        if (kept == keptBoxes.end() || kept->second != box) ++changed;
     }
     return changed + static_cast<int>(store.answers().folded().size());
 }
@@ -109,11 +123,12 @@ TEST(SqlitePrefsFlip, NoFlippedByteStartsAfreshWithoutMovingTheFileAside) {
         ASSERT_TRUE(opened.savesToDisk) << recorder.dump();
         for (const auto& [key, value] : stored) opened.store->setInt(key, value);
         for (AnswerRow& row : rows) row = opened.store->addAnswer(row);
+        for (const auto& [fact, box] : playedBoxes()) opened.store->setFactBox(fact, box);
     }
     const std::string original = testsupport::readBytes(made).value();
-    // The schema, the keys' table and its key index, and the record's two
+    // The schema, the keys' table and its key index, and the record's three
     // tables, as in the game's own store.
-    ASSERT_EQ(original.size(), 5u * 4096u);
+    ASSERT_EQ(original.size(), 6u * 4096u);
 
     const std::string tries = folder.file("tries");
     const std::string path = tries + "/prefs.sqlite";

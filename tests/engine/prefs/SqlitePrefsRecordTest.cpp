@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -265,12 +266,16 @@ TEST(CommitWords, KeysThenTheRecordsChangesInTheOrderTheyWereMade) {
     const AnswerRow wrong{18, 1700000001000, 6000, 12, 0, 3, false, 2, 800, 0};
     const std::vector<Case> cases{
         {{{"corr7", 3}, {"corrCount", -1}}, {}, "corr7=3 corrCount=-1"},
-        {{{"corrCount", 5}}, {false, {}, 0, {right}}, "corrCount=5 answer=17:7x8:8:right:1:2140:1310"},
-        {{}, {false, {}, 0, {wrong}}, "answer=18:12x0:3:wrong:2:800:0"},
-        {{{"coins", 0}}, {true, {}, 0, {}}, "coins=0 answers=cleared"},
-        {{}, {false, {4, 9}, 0, {}}, "answers-removed=4,9"},
-        {{}, {true, {}, 3, {right, wrong}},
+        {{{"corrCount", 5}}, {false, {}, 0, {right}, {}}, "corrCount=5 answer=17:7x8:8:right:1:2140:1310"},
+        {{}, {false, {}, 0, {wrong}, {}}, "answer=18:12x0:3:wrong:2:800:0"},
+        {{{"coins", 0}}, {true, {}, 0, {}, {}}, "coins=0 answers=cleared"},
+        {{}, {false, {4, 9}, 0, {}, {}}, "answers-removed=4,9"},
+        {{}, {true, {}, 3, {right, wrong}, {}},
          "answers=cleared answers-folded-below=3 answer=17:7x8:8:right:1:2140:1310 answer=18:12x0:3:wrong:2:800:0"},
+        // The boxes the answer moved come after its row.
+        {{{"corrCount", 5}}, {false, {}, 0, {right}, {{{7, 8}, FactBox{2, 14}}, {{12, 0}, std::nullopt}}},
+         "corrCount=5 answer=17:7x8:8:right:1:2140:1310 answer-box=7x8:2:14 answer-box=12x0:gone"},
+        {{}, {true, {}, 0, {}, {{{1, 0}, FactBox{0, 0}}}}, "answers=cleared answer-box=1x0:0:0"},
     };
     for (const Case& c : cases) EXPECT_EQ(commitWords(c.keys, c.answers), c.words);
 }
