@@ -16,12 +16,12 @@ inline const std::string kCommittedPrefix = "multiplyjump: committed ";
 
 // Adds the "KEY=VALUE" words of `text` to `into`, later words winning;
 // throws on a word that is not such a pair. A commit line's words about the
-// answer record ("answer=...", "answers=...", "answers-...=...") are no
-// keys and are passed over.
+// answer record ("answer=...", "answer-box=...", "answers=...",
+// "answers-...=...") are no keys and are passed over.
 inline void addPairs(const std::string& text, KeyValues& into) {
     std::istringstream words(text);
     for (std::string word; words >> word;) {
-        if (word.starts_with("answer=") || word.starts_with("answers")) continue;
+        if (word.starts_with("answer=") || word.starts_with("answer-") || word.starts_with("answers")) continue;
         const auto eq = word.find('=');
         if (eq == std::string::npos || eq == 0) throw std::runtime_error("not KEY=VALUE: " + word);
         into[word.substr(0, eq)] = std::stol(word.substr(eq + 1));
