@@ -300,6 +300,9 @@ TEST_P(AutoplayFromTheTitle, GoesTheWholeWayRoundAndPlaysOnlyItsTables) {
     // its wrong boxes let no zombie loose.
     EXPECT_GE(std::count(sights.begin(), sights.end(), "parents"), 1) << "after the sixth game";
     EXPECT_LT(s->zombies, s->wrong) << "no calm game was played";
+    // A miss puts its fact due: a results panel offered the rematch, and it
+    // was pressed in place of a "Play again".
+    EXPECT_GE(s->rematches, 1) << "no rematch of the tricky facts was played";
     // The last advert may still be on the screen when the run ends.
     const long adverts = long(std::count(sights.begin(), sights.end(), "advert"));
     EXPECT_GE(adverts, s->adverts);
