@@ -15,23 +15,17 @@
 #include "game/shared/StoredKeys.h"
 #include "tests/support/Named.h"
 
+#include "tests/game/layouts/LayoutChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace engine;
+using testsupport::overlaps;
+using testsupport::under;
 
 namespace {
-
-bool overlaps(Rect a, Rect b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-bool under(const GameObject* o, const GameObject* top) {
-    for (; o; o = o->parent())
-        if (o == top) return true;
-    return false;
-}
 
 struct CalmScreen {
     Engine engine;
@@ -80,7 +74,7 @@ TEST(CalmPlayLayout, TheFactCoversTheQuestionAndNothingAChildPressesOrReads) {
     // Every control and plate of the field that shows while a child plays.
     int checked = 0;
     for (GameObject* o : s.engine.objectsInOrder()) {
-        if (under(o, plate) || !o->activeInHierarchy() || !o->getComponent<RectTransform>()) continue;
+        if (under(*o, *plate) || !o->activeInHierarchy() || !o->getComponent<RectTransform>()) continue;
         if (!o->getComponent<UIButton>() && !o->getComponent<UIImage>() && !o->getComponent<UIText>()) continue;
         ++checked;
         EXPECT_FALSE(overlaps(r, o->getComponent<RectTransform>()->screenRect())) << o->name();

@@ -12,6 +12,8 @@
 #include "game/layouts/Screens.h"
 #include "game/shared/StoredKeys.h"
 
+#include "tests/game/layouts/LayoutChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <set>
 
 using namespace engine;
+using testsupport::overlaps;
 
 namespace {
 
@@ -51,10 +54,6 @@ struct Screen {
         return nullptr;
     }
 };
-
-bool overlaps(Rect a, Rect b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
 
 } // namespace
 

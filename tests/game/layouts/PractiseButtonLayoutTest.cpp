@@ -14,24 +14,18 @@
 #include "game/shared/StoredKeys.h"
 #include "tests/game/screens/TitleScreenSupport.h"
 
+#include "tests/game/layouts/LayoutChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <sstream>
 
 using namespace engine;
+using testsupport::overlaps;
+using testsupport::under;
 
 namespace {
-
-bool overlaps(Rect a, Rect b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-bool under(const GameObject& o, const GameObject& ancestor) {
-    for (const GameObject* p = &o; p; p = p->parent())
-        if (p == &ancestor) return true;
-    return false;
-}
 
 // A store with one fact due, on the selection screen.
 struct Selection : testsupport::Title {

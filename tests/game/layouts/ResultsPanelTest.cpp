@@ -9,6 +9,8 @@
 #include "engine/ui/UIButton.h"
 #include "game/layouts/PlayField.h"
 
+#include "tests/game/layouts/LayoutChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,10 +51,6 @@ bool inside(Rect inner, Rect outer) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
            inner.y + inner.height <= outer.y + outer.height;
 }
-bool overlaps(Rect a, Rect b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
 // The game over on its first answer, with the panel shown.
 struct GameOver : GameScreen {
     GameOver() : GameScreen({3, 7}) {

@@ -16,25 +16,19 @@
 #include "game/shared/StoredKeys.h"
 #include "tests/game/screens/TitleScreenSupport.h"
 
+#include "tests/game/layouts/LayoutChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace engine;
+using testsupport::overlaps;
+using testsupport::under;
 
 namespace {
 
 constexpr float kLeastPixels = 16;
-
-bool overlaps(Rect a, Rect b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-bool under(const GameObject& o, const GameObject& ancestor) {
-    for (const GameObject* p = &o; p; p = p->parent())
-        if (p == &ancestor) return true;
-    return false;
-}
 
 // The game screen of a program whose selection handed it `tip`.
 struct Game : testsupport::Title {

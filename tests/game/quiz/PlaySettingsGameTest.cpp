@@ -107,15 +107,6 @@ Facts everyFact(const std::vector<int>& tables) {
     return all;
 }
 
-int longestRun(const Facts& asked) {
-    int longest = 0, run = 0;
-    for (std::size_t i = 0; i < asked.size(); ++i) {
-        run = i > 0 && asked[i] == asked[i - 1] ? run + 1 : 1;
-        longest = std::max(longest, run);
-    }
-    return longest;
-}
-
 } // namespace
 
 // ------------------------------------------------------------ the length
@@ -272,7 +263,7 @@ TEST_P(NoRepeats, EveryFactComesOnceBeforeAnyComesTwiceAndNeverTwiceInARow) {
             run.insert(run.end(), asked.begin(), asked.end());
             if (game == 0) g.playAgain();
         }
-        EXPECT_EQ(longestRun(run), 1);
+        EXPECT_EQ(testsupport::longestRun(run), 1);
     }
     for (const Fact& f : facts) EXPECT_GT(appearances[f], 0) << f.first << " x " << f.second << " never came";
 }
@@ -295,7 +286,7 @@ TEST(NoRepeats, AFavouredFactThatCameLastWaitsForTheRest) {
         Game g({5}, seed, {{StoredKeys::kNoRepeats, 1}, {StoredKeys::kGameLength, 10}}, {{5, 0}, {5, 1}, {5, 2}});
         const Facts asked = g.playToTheEnd();
         ASSERT_EQ(asked.size(), 10u);
-        EXPECT_EQ(longestRun(asked), 1);
+        EXPECT_EQ(testsupport::longestRun(asked), 1);
         EXPECT_EQ(std::set<Fact>(asked.begin(), asked.begin() + 3).size(), 3u);
         // Again first, or straight after one other when it closed the first deal.
         EXPECT_EQ(asked[asked[2] == Fact(5, 2) ? 4 : 3], Fact(5, 2));

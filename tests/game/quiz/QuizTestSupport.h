@@ -10,11 +10,22 @@
 #include "game/shared/GameState.h"
 #include "game/shared/StoredKeys.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace testsupport {
+
+// The most times one fact came in a row.
+inline int longestRun(const std::vector<std::pair<int, int>>& asked) {
+    int longest = 0, run = 0;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        run = i > 0 && asked[i] == asked[i - 1] ? run + 1 : 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
 
 // The real game screen, headless, with its own store and the tables given.
 struct GameScreen {

@@ -11,6 +11,7 @@
 #include "game/shared/GameState.h"
 #include "game/shared/ScreenNames.h"
 #include "game/shared/StoredKeys.h"
+#include "tests/game/quiz/QuizTestSupport.h"
 #include "tests/game/screens/TitleScreenSupport.h"
 #include "tests/support/AnswerRows.h"
 
@@ -133,15 +134,6 @@ struct Play : testsupport::Title {
     }
 };
 
-int longestRun(const Facts& asked) {
-    int longest = 0, run = 0;
-    for (std::size_t i = 0; i < asked.size(); ++i) {
-        run = i > 0 && asked[i] == asked[i - 1] ? run + 1 : 1;
-        longest = std::max(longest, run);
-    }
-    return longest;
-}
-
 } // namespace
 
 TEST(Rematch, TheSelectionScreenOffersItOnlyWithFactsDue) {
@@ -195,7 +187,7 @@ TEST(Rematch, ItAsksTheDueFactsMostMissedFirstThenTheSlowestAndNeverOneTwiceInAR
         ASSERT_GE(asked.size(), 10u);
         EXPECT_EQ(Facts(asked.begin(), asked.begin() + 4), kPool) << "the first round in the pool's order";
         for (const Fact& f : asked) EXPECT_NE(std::find(kPool.begin(), kPool.end(), f), kPool.end());
-        EXPECT_EQ(longestRun(asked), 1);
+        EXPECT_EQ(testsupport::longestRun(asked), 1);
         // Counted in the tables' statistics as any game is.
         int counted = 0;
         for (int t : {3, 6, 7, 9}) counted += play.game().questionCounter[std::size_t(t - 1)];
