@@ -93,6 +93,7 @@ table selection	plain	START
 table selection	plain	Oops!
 table selection	plain	Pick at least one times table to play!
 table selection	plain	Sets
+table selection	plain	Practise my tricky ones
 table selection	plain	Pick a set
 table selection	plain	2, 5 and 10
 table selection	plain	Doubles: 2, 4, 8
