@@ -209,8 +209,15 @@ inline std::optional<std::string> oneTransaction(const Values& before, const Val
     }
     for (const auto& [k, v] : before)
         if (!after.contains(k)) return std::nullopt; // nothing ever removes a key
+    // A game's first try, right or wrong, also counts the game.
+    const auto games = std::find(changed.begin(), changed.end(), StoredKeys::kGamesPlayed);
+    const bool gameCounted = games != changed.end() && *step != "none" && *step != "cleared" &&
+                             valueOr0(after, *games) == valueOr0(before, *games) + 1;
+    if (gameCounted) changed.erase(games);
+    const std::string counted = gameCounted ? ", the game's first try" : "";
     // A wrong box counts nothing: its row is saved alone.
-    if (changed.empty()) return *step == "a wrong row" ? std::optional<std::string>("a wrong butt") : std::nullopt;
+    if (changed.empty())
+        return *step == "a wrong row" ? std::optional<std::string>("a wrong butt" + counted) : std::nullopt;
     const bool recordStill = *step == "none";
     auto was = [&](const std::string& k) { return valueOr0(before, k); };
     auto now = [&](const std::string& k) { return valueOr0(after, k); };
@@ -265,7 +272,7 @@ inline std::optional<std::string> oneTransaction(const Values& before, const Val
         ((levelSame && now(StoredKeys::kPointsCounter) == was(StoredKeys::kPointsCounter) + 1) || levelUp)) {
         // Its row comes with it, at the first try exactly when the table's "corr" went up.
         if (*step != (corrUp ? "a right row at the first try" : "a right row")) return std::nullopt;
-        return levelUp ? "an answer with a level-up" : "an answer";
+        return (levelUp ? "an answer with a level-up" : "an answer") + counted;
     }
     if (*step != "cleared" && !recordStill) return std::nullopt;
     if (std::all_of(changed.begin(), changed.end(), [&](const std::string& k) {
