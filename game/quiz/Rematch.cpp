@@ -1,11 +1,12 @@
 #include "game/quiz/Rematch.h"
 
 #include "engine/prefs/PrefsStore.h"
+#include "game/quiz/StrategySets.h"
 #include "game/quiz/TrickyFacts.h"
 #include "game/shared/GameState.h"
 #include "game/shared/StoredKeys.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace game {
 
@@ -22,13 +23,9 @@ bool Rematch::prepare(engine::Engine& engine) {
     if (pool.empty() && !s.rematch) return false;
     if (pool.empty()) pool = s.onlyFacts;
     if (pool.empty()) return false;
-    std::vector<int> tables;
-    for (const auto& fact : pool)
-        if (std::find(tables.begin(), tables.end(), fact.first) == tables.end()) tables.push_back(fact.first);
-    std::sort(tables.begin(), tables.end());
     s.rematch = true;
+    s.timeTables = tablesOf(pool);
     s.onlyFacts = std::move(pool);
-    s.timeTables = std::move(tables);
     s.tip.clear();
     return true;
 }

@@ -67,12 +67,18 @@ SetChoice chooseSet(const StrategySet& set, const std::vector<int>& chosen) {
     case StrategySet::Kind::TurnArounds:
         choice.onlyFacts = turnArounds(chosen);
         // Every table a fact is asked from lights, 7 of 7 x 3 as well as 3.
-        for (const Fact& f : choice.onlyFacts)
-            if (!holds(choice.tables, f.first)) choice.tables.push_back(f.first);
-        std::sort(choice.tables.begin(), choice.tables.end());
+        choice.tables = tablesOf(choice.onlyFacts);
         break;
     }
     return choice;
+}
+
+std::vector<int> tablesOf(const std::vector<Fact>& facts) {
+    std::vector<int> tables;
+    for (const Fact& f : facts)
+        if (!holds(tables, f.first)) tables.push_back(f.first);
+    std::sort(tables.begin(), tables.end());
+    return tables;
 }
 
 std::vector<Fact> factsOf(const SetChoice& choice) {

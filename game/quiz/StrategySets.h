@@ -46,6 +46,10 @@ SetChoice chooseSet(const StrategySet& set, const std::vector<int>& chosen);
 // Every fact a game of the choice can ask.
 std::vector<Fact> factsOf(const SetChoice& choice);
 
+// The tables `facts` are asked from, each once, ascending: the tables that
+// light for a game of just those facts.
+std::vector<int> tablesOf(const std::vector<Fact>& facts);
+
 // Draws the questions of a set's game from its facts. A fact whose
 // turn-around is among them too is followed by that turn-around, so the
 // two are seen one after the other; every other question is one draw

@@ -57,6 +57,9 @@ std::vector<TrickyFacts::Fact> TrickyFacts::dueFacts(const engine::AnswerRecord&
     std::vector<Fact> due;
     for (const auto& [fact, box] : record.boxes())
         if (Mastery::isFact(fact.first, fact.second) && isDue(box, gamesPlayed)) due.push_back(fact);
+    // Whether any is due is asked at every results panel: one fact or none
+    // needs no look through the rows to be put in order.
+    if (due.size() < 2) return due;
     const std::map<Fact, Seen> seen = seenOf(record);
     const auto key = [&seen](const Fact& f) {
         const auto found = seen.find(f);
